@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <vector>
+
+/// One spectral line: a catalogue line or a user's custom line. `id` is fresh on every load, add or
+/// import and never persisted; lines are matched across windows, files and lists by lineKey only.
+struct SpectralLineEntry {
+    QUuid id;
+    QString label;                    ///< trimmed, never empty
+    std::vector<double> wavelengths;  ///< rest wavelengths in Å, ascending; a multiplet has several
+    bool isEnabled = false;           ///< drawn on the plot
+    bool isCustom = false;            ///< a user line rather than a catalogue line
+    bool operator==(const SpectralLineEntry&) const = default;
+};
+
+/// A named set of line keys that switches lines on when applied.
+struct AnnotationListEntry {
+    QUuid id;                    ///< persisted; kept when the list is replaced under the same name
+    QString name;                ///< trimmed, never empty
+    QSet<QString> enabledLineKeys;
+    bool operator==(const AnnotationListEntry&) const = default;
+};
+
+/// The y axis title choice; the raw text is also the label drawn beside the axis.
+enum class YAxisLabelOption { relativeIntensity, flux };
+
+/// A copy of one window's annotation settings.
+struct ChartSettingsSnapshot {
+    std::vector<SpectralLineEntry> spectralLines;
+    std::vector<AnnotationListEntry> annotationLists;
+    QString customChartTitle;
+    YAxisLabelOption yAxisLabelOption = YAxisLabelOption::relativeIntensity;
+};
+
+/// The persisted form of a custom line.
+struct CustomSpectralLineRecord {
+    QString label;
+    std::vector<double> wavelengths;
+    bool operator==(const CustomSpectralLineRecord&) const = default;
+};
+
+/// The persisted form of an annotation list.
+struct AnnotationListRecord {
+    QUuid id;
+    QString name;
+    QStringList enabledLineKeys;
+    bool operator==(const AnnotationListRecord&) const = default;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Result.h"
+#include "SpectrumRecords.h"
+
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+/// The parsed header of a FITS primary HDU.
+struct FitsHeader {
+    QHash<QString, QString> keywordValues; ///< keyword -> value text; a later card replaces an earlier one
+    qsizetype dataOffsetBytes = 0;         ///< byte offset of the first sample (a multiple of 2880)
+    QString headerText;                    ///< every card up to END, trailing spaces cut, joined by "\n"
+};
+
+/// Reads the 80-character cards up to END. Fails with invalidHeader for a missing END card or a
+/// non-ASCII byte in a card.
+Result<FitsHeader, FITSError> parseHeaderCards(QByteArrayView fileBytes);
+
+/// An integer keyword value: optional sign and decimal digits fitting 64 bits; anything else is absent.
+std::optional<long long> fitsIntegerValue(const QString& valueText);
+
+/// A floating keyword value: Fortran "D" exponents become "E", then a whole-text C-locale conversion
+/// (decimal, hexadecimal float, inf, nan); leading white space or trailing garbage make it absent.
+std::optional<double> fitsFloatValue(const QString& valueText);
+
+/// A text keyword value with white space trimmed; empty is absent.
+std::optional<QString> fitsTextValue(const QString& valueText);
+
+/// Reads a 1-D spectrum from the complete bytes of a FITS file (BITPIX 8, 16, 32, -32, -64, with
+/// BZERO/BSCALE and a linear CRVAL1/CDELT1/CRPIX1 wavelength axis).
+Result<ParsedData, FITSError> readFITSSpectrum(QByteArrayView fileBytes, int bucketCount, int displayBudget);

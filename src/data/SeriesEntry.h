@@ -1,0 +1,42 @@
+#pragma once
+
+#include "SeriesColor.h"
+#include "SpectrumRecords.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+/// Samples never change after loading, so series copies (snapshots, chart inputs) share them.
+using SharedPoints = std::shared_ptr<const std::vector<DataPoint>>;
+using SharedBuckets = std::shared_ptr<const std::vector<BucketRange>>;
+
+/// One loaded spectrum of a window. The plotted sample of a stored point is
+/// (wavelength + xShift, intensity * normalizationScale + yShift); stored samples never change.
+struct SeriesEntry {
+    QUuid id;
+    QString name;                          ///< the file's last path component, extension included
+    std::optional<QString> sourceFilePath; ///< the file that was read
+    std::optional<QString> targetName;     ///< FITS OBJNAME
+    std::optional<QString> observerName;   ///< FITS OBSERVER
+    std::optional<QString> headerText;     ///< FITS header text
+    SharedPoints points;                   ///< all samples, ascending by wavelength; never null
+    SharedPoints displayPoints;            ///< reduced samples for the full view; never null
+    std::optional<SeriesRange> range;
+    SharedBuckets buckets;                 ///< null when absent
+    bool isVisible = true;
+    SeriesColor color;
+    double normalizationScale = 1.0;
+    double xShift = 0.0; ///< added to every wavelength when plotted
+    double yShift = 0.0; ///< added to every scaled intensity when plotted
+};
+
+/// A plain copy of a series store's three fields.
+struct SeriesStoreSnapshot {
+    std::vector<SeriesEntry> series;
+    long long dataVersion = 0;
+    int colorIndex = 0;
+};

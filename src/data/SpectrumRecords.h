@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+/// One sample of a spectrum. Two points are the same point exactly when their ids are equal.
+struct DataPoint {
+    QUuid id;
+    double wavelength = 0.0; ///< spectral coordinate, in the unit of the file's axis (shown as Å)
+    double intensity = 0.0;  ///< sample value after BSCALE/BZERO
+};
+
+/// Raw extremes of a series' points, without padding.
+struct SeriesRange {
+    double minWavelength = 0.0;
+    double maxWavelength = 0.0;
+    double minIntensity = 0.0;
+    double maxIntensity = 0.0;
+    bool operator==(const SeriesRange&) const = default;
+};
+
+/// Intensity extremes of the samples that fall into one wavelength bucket.
+struct BucketRange {
+    static constexpr double emptyMin = 1.7976931348623157e308;
+    static constexpr double emptyMax = -1.7976931348623157e308;
+
+    double minIntensity = emptyMin;
+    double maxIntensity = emptyMax;
+    bool hasData = false;
+    bool operator==(const BucketRange&) const = default;
+};
+
+/// Names read from a FITS header (OBJNAME, OBSERVER); each may be absent.
+struct ParsedMetadata {
+    std::optional<QString> targetName;
+    std::optional<QString> observerName;
+    bool operator==(const ParsedMetadata&) const = default;
+};
+
+/// The result of reading one spectrum file.
+struct ParsedData {
+    std::vector<DataPoint> points;        ///< all samples, ascending by wavelength
+    std::vector<DataPoint> displayPoints; ///< points, or their reduction to the display budget
+    std::optional<SeriesRange> range;     ///< present whenever there is at least one point
+    std::optional<std::vector<BucketRange>> buckets;
+    std::optional<ParsedMetadata> metadata; ///< present for FITS files, absent for text
+    std::optional<QString> headerText;      ///< the FITS header as text, absent for text files
+};
+
+/// Why a spectrum could not be read. The message is the user-facing text, shown verbatim after the
+/// caller's own prefix.
+struct FITSError {
+    enum class Kind { invalidHeader, invalidData, unsupportedFormat };
+
+    Kind kind = Kind::invalidData;
+    QString message;
+
+    QString description() const { return message; }
+    bool operator==(const FITSError&) const = default;
+};
+
+/// The two load-path constants, passed in by the caller of the readers.
+inline constexpr int defaultBucketCount = 1024;
+inline constexpr int defaultMaxDisplayPoints = 3000;

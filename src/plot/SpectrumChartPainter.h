@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ChartStyle.h"
+#include "SpectrumChartInputs.h"
+
+#include <QRectF>
+
+class QPainter;
+class QPaintDevice;
+
+/// Paints the whole chart into `bounds` (logical coordinates of the painter): the series lines (or
+/// the velocity overlay lines), the legend, the y axis on the left, the x axis with its mark sets,
+/// the plot area frame, the spectral line overlay and the x axis title below. Nothing is drawn
+/// outside `bounds`; lines are clipped to the plot area. The same function paints the window and
+/// the exported image. Returns the plot area rectangle (the value published as the plot frame).
+QRectF paintSpectrumChart(QPainter& painter, const QRectF& bounds, const SpectrumChartInputs& inputs,
+                          const ChartStyle& style);
+
+/// The plot area rectangle paintSpectrumChart would return for these arguments, without painting.
+/// Text is measured for `device` (the target of the later paint) or, when null, the screen.
+QRectF plotAreaRect(const QRectF& bounds, const SpectrumChartInputs& inputs, const ChartStyle& style,
+                    const QPaintDevice* device = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <variant>
 
@@ -10,8 +11,8 @@ enum class PaletteColor { blue, red, green, orange, pink, teal, brown, cyan, ind
 
 /// The palette in rotation order: the first series of a store is blue, the twelfth blue again.
 inline constexpr std::array<PaletteColor, 11> seriesPalette{
-    PaletteColor::blue, PaletteColor::red,  PaletteColor::green,  PaletteColor::orange,
-    PaletteColor::pink, PaletteColor::teal, PaletteColor::brown,  PaletteColor::cyan,
+    PaletteColor::blue,   PaletteColor::red,  PaletteColor::green, PaletteColor::orange,
+    PaletteColor::pink,   PaletteColor::teal, PaletteColor::brown, PaletteColor::cyan,
     PaletteColor::indigo, PaletteColor::mint, PaletteColor::yellow};
 
 /// A series' line colour: a named palette colour, or an RGB value (0xRRGGBB) picked by the user.
@@ -27,3 +28,10 @@ struct SeriesColor {
 
     bool operator==(const SeriesColor&) const = default;
 };
+
+/// The colour handed out at a point of the rotation: the palette entry at `colorIndex` modulo 11.
+inline SeriesColor seriesColorForIndex(long long colorIndex) {
+    const long long count = static_cast<long long>(seriesPalette.size());
+    return SeriesColor::named(
+        seriesPalette[static_cast<std::size_t>(((colorIndex % count) + count) % count)]);
+}

@@ -26,12 +26,23 @@ struct SeriesEntry {
     SharedPoints points;                   ///< all samples, ascending by wavelength; never null
     SharedPoints displayPoints;            ///< reduced samples for the full view; never null
     std::optional<SeriesRange> range;
-    SharedBuckets buckets;                 ///< null when absent
+    SharedBuckets buckets; ///< null when absent
     bool isVisible = true;
     SeriesColor color;
     double normalizationScale = 1.0;
     double xShift = 0.0; ///< added to every wavelength when plotted
     double yShift = 0.0; ///< added to every scaled intensity when plotted
+};
+
+/// Builds the series of a freshly read file: a new id, the file's last path component as name, the
+/// absolute path as source, the reader's samples, metadata and header, visible, unscaled, unshifted.
+SeriesEntry makeSeriesEntry(ParsedData parsed, const QString& filePath, SeriesColor color);
+
+/// The two shifts of one series, as read and written together by the sidebar.
+struct SeriesShifts {
+    double xShift = 0.0;
+    double yShift = 0.0;
+    bool operator==(const SeriesShifts&) const = default;
 };
 
 /// A plain copy of a series store's three fields.

@@ -1,0 +1,101 @@
+#include "SpectrumFileLoader.h"
+
+#include "FitsReader.h"
+#include "TextSpectrumReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+
+QString lastPathComponent(const QString& filePath) {
+    return QFileInfo(filePath).fileName();
+}
+
+SpectrumLoadError unreadable(const QString& filePath, const QString& reason) {
+    return SpectrumLoadError{SpectrumLoadError::Kind::unreadableFile,
+                             QStringLiteral("The file \u201C%1\u201D could not be read: %2.")
+                                 .arg(lastPathComponent(filePath), reason),
+                             std::nullopt};
+}
+
+SpectrumLoadError fromReader(FITSError error) {
+    QString message = error.description();
+    return SpectrumLoadError{SpectrumLoadError::Kind::invalidSpectrum, std::move(message), std::move(error)};
+}
+
+} // namespace
+
+QString fileNameExtension(QStringView fileName) {
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot <= 0) {
+        return {};
+    }
+    return fileName.mid(dot + 1).toString();
+}
+
+SpectrumFileFormat spectrumFileFormatForPath(QStringView filePath) {
+    const qsizetype slash = filePath.lastIndexOf(u'/');
+    const QString extension = fileNameExtension(filePath.mid(slash + 1)).toLower();
+    if (extension == u"fit" || extension == u"fits") {
+        return SpectrumFileFormat::fits;
+    }
+    return SpectrumFileFormat::text;
+}
+
+Result<QByteArray, SpectrumLoadError> readWholeFile(const QString& filePath) {
+    // QFile opens a directory without complaint on some systems; reading it would then yield
+    // nothing, which the readers would misreport as an empty spectrum.
+    if (QFileInfo(filePath).isDir()) {
+        return unreadable(filePath, QStringLiteral("it is a folder"));
+    }
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return unreadable(filePath, file.errorString());
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return unreadable(filePath, file.errorString());
+    }
+    return bytes;
+}
+
+Result<QString, SpectrumLoadError> decodeUtf8Text(QByteArrayView bytes, const QString& fileName) {
+    // Stateless: a multi-byte sequence cut off at the end of the file counts as an error instead of
+    // being held back for more input that never comes.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return SpectrumLoadError{
+            SpectrumLoadError::Kind::notUtf8Text,
+            QStringLiteral("The file \u201C%1\u201D could not be read because it is not valid UTF-8 text.")
+                .arg(fileName),
+            std::nullopt};
+    }
+    return text;
+}
+
+Result<ParsedData, SpectrumLoadError> loadSpectrumFile(const QString& filePath, int bucketCount,
+                                                       int displayBudget) {
+    Result<QByteArray, SpectrumLoadError> bytes = readWholeFile(filePath);
+    if (!bytes) {
+        return bytes.error();
+    }
+    if (spectrumFileFormatForPath(filePath) == SpectrumFileFormat::fits) {
+        Result<ParsedData, FITSError> parsed = readFITSSpectrum(*bytes, bucketCount, displayBudget);
+        if (!parsed) {
+            return fromReader(parsed.error());
+        }
+        return std::move(parsed).value();
+    }
+    Result<QString, SpectrumLoadError> text = decodeUtf8Text(*bytes, lastPathComponent(filePath));
+    if (!text) {
+        return text.error();
+    }
+    Result<ParsedData, FITSError> parsed = readTextSpectrum(*text, bucketCount, displayBudget);
+    if (!parsed) {
+        return fromReader(parsed.error());
+    }
+    return std::move(parsed).value();
+}

@@ -1,0 +1,312 @@
+#include "FitsReader.h"
+
+#include "CLocaleNumber.h"
+#include "SpectrumReduction.h"
+#include "Uuid.h"
+
+#include <QtEndian>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qsizetype cardLength = 80;
+constexpr qsizetype blockLength = 2880;
+constexpr qsizetype keywordLength = 8;
+constexpr qsizetype valueColumnIndex = 10; // column 11
+
+FITSError unsupportedFormat(QString message) {
+    return FITSError{FITSError::Kind::unsupportedFormat, std::move(message)};
+}
+
+bool isSpaceOrTab(QChar character) {
+    return character == u' ' || character == u'\t';
+}
+
+QStringView trimmedSpacesAndTabs(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpaceOrTab(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && isSpaceOrTab(text[end - 1])) {
+        --end;
+    }
+    return text.sliced(begin, end - begin);
+}
+
+// The value of a keyword card from its text after column 10, or absent when the card leaves the
+// keyword's earlier value in place. The slash split comes first, so a quoted value holding "/" is
+// cut there.
+std::optional<QString> cardValue(QStringView valueField) {
+    QStringView value = valueField;
+    for (qsizetype pieceStart = 0; pieceStart <= valueField.size();) {
+        qsizetype pieceEnd = valueField.indexOf(u'/', pieceStart);
+        if (pieceEnd < 0) {
+            pieceEnd = valueField.size();
+        }
+        if (pieceEnd > pieceStart) {
+            value = valueField.sliced(pieceStart, pieceEnd - pieceStart);
+            break;
+        }
+        pieceStart = pieceEnd + 1;
+    }
+    value = trimmedSpacesAndTabs(value);
+    if (value.isEmpty()) {
+        return std::nullopt;
+    }
+    if (value.front() == u'\'') {
+        const auto isQuotePadding = [](QChar character) {
+            return character == u'\'' || isSpaceOrTab(character);
+        };
+        while (!value.isEmpty() && isQuotePadding(value.front())) {
+            value = value.sliced(1);
+        }
+        while (!value.isEmpty() && isQuotePadding(value.back())) {
+            value.chop(1);
+        }
+    }
+    return value.toString();
+}
+
+bool isEndCard(QByteArrayView card) {
+    QByteArrayView keyword = card.first(keywordLength);
+    while (!keyword.isEmpty() && (keyword.front() == ' ' || keyword.front() == '\t')) {
+        keyword = keyword.sliced(1);
+    }
+    while (!keyword.isEmpty() && (keyword.back() == ' ' || keyword.back() == '\t')) {
+        keyword.chop(1);
+    }
+    return keyword == "END";
+}
+
+std::optional<long long> integerKeyword(const FitsHeader& header, const QString& keyword) {
+    const auto found = header.keywordValues.constFind(keyword);
+    return found == header.keywordValues.cend() ? std::nullopt : fitsIntegerValue(*found);
+}
+
+double floatKeyword(const FitsHeader& header, const QString& keyword, double defaultValue) {
+    const auto found = header.keywordValues.constFind(keyword);
+    if (found == header.keywordValues.cend()) {
+        return defaultValue;
+    }
+    return fitsFloatValue(*found).value_or(defaultValue);
+}
+
+std::optional<QString> textKeyword(const FitsHeader& header, const QString& keyword) {
+    const auto found = header.keywordValues.constFind(keyword);
+    return found == header.keywordValues.cend() ? std::nullopt : fitsTextValue(*found);
+}
+
+struct SampleScaling {
+    double referenceValue = 0.0; // CRVAL1
+    double increment = 1.0;      // CDELT1
+    double referencePixel = 1.0; // CRPIX1
+    double zero = 0.0;           // BZERO
+    double scale = 1.0;          // BSCALE
+};
+
+// One loop per sample type, so the big-endian decode inlines into it.
+template <typename Decode>
+std::vector<DataPoint> decodeSamples(const uchar* data, qsizetype count, const SampleScaling& scaling,
+                                     Decode decode) {
+    std::vector<DataPoint> points;
+    points.reserve(std::size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const double raw = decode(data, i);
+        // Pixel 1 is the first sample.
+        const double wavelength =
+            (double(i + 1) - scaling.referencePixel) * scaling.increment + scaling.referenceValue;
+        points.push_back(DataPoint{makeRandomUuid(), wavelength, raw * scaling.scale + scaling.zero});
+    }
+    return points;
+}
+
+} // namespace
+
+Result<FitsHeader, FITSError> parseHeaderCards(QByteArrayView fileBytes) {
+    // Find the END card first, so that a file without one costs no allocation.
+    qsizetype endCardOffset = -1;
+    for (qsizetype offset = 0; fileBytes.size() - offset >= cardLength; offset += cardLength) {
+        const QByteArrayView card = fileBytes.sliced(offset, cardLength);
+        for (const char byte : card) {
+            if (static_cast<unsigned char>(byte) >= 0x80) {
+                return FITSError{FITSError::Kind::invalidHeader, u"FITS header contains non-ASCII data."_s};
+            }
+        }
+        if (isEndCard(card)) {
+            endCardOffset = offset;
+            break;
+        }
+    }
+    if (endCardOffset < 0) {
+        return FITSError{FITSError::Kind::invalidHeader, u"FITS header missing END card."_s};
+    }
+
+    FitsHeader header;
+    header.headerText.reserve(endCardOffset + cardLength);
+    for (qsizetype offset = 0; offset <= endCardOffset; offset += cardLength) {
+        const QString card = QString::fromLatin1(fileBytes.sliced(offset, cardLength));
+        QStringView line = card;
+        while (line.endsWith(u' ')) {
+            line.chop(1);
+        }
+        if (offset > 0) {
+            header.headerText += u'\n';
+        }
+        header.headerText += line;
+        if (offset == endCardOffset) {
+            break;
+        }
+        if (card.size() >= valueColumnIndex && card[8] == u'=') {
+            if (std::optional<QString> value = cardValue(QStringView(card).sliced(valueColumnIndex))) {
+                const QStringView keyword = trimmedSpacesAndTabs(QStringView(card).first(keywordLength));
+                header.keywordValues.insert(keyword.toString(), std::move(*value));
+            }
+        }
+    }
+    const qsizetype headerEnd = endCardOffset + cardLength;
+    header.dataOffsetBytes = headerEnd + (blockLength - headerEnd % blockLength) % blockLength;
+    return header;
+}
+
+std::optional<long long> fitsIntegerValue(const QString& valueText) {
+    qsizetype digitsStart = 0;
+    const bool isNegative = valueText.startsWith(u'-');
+    if (isNegative || valueText.startsWith(u'+')) {
+        digitsStart = 1;
+    }
+    if (digitsStart == valueText.size()) {
+        return std::nullopt;
+    }
+    // Accumulating the magnitude against the limit of its sign keeps every step inside 64 bits.
+    const unsigned long long limit =
+        isNegative ? 9223372036854775808ULL
+                   : static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    unsigned long long magnitude = 0;
+    for (qsizetype i = digitsStart; i < valueText.size(); ++i) {
+        const char16_t unit = valueText[i].unicode();
+        if (unit < u'0' || unit > u'9') {
+            return std::nullopt;
+        }
+        const unsigned digit = unit - u'0';
+        if (magnitude > (limit - digit) / 10) {
+            return std::nullopt;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    if (!isNegative) {
+        return static_cast<long long>(magnitude);
+    }
+    return magnitude == limit ? std::numeric_limits<long long>::min() : -static_cast<long long>(magnitude);
+}
+
+std::optional<double> fitsFloatValue(const QString& valueText) {
+    QString text = valueText;
+    text.replace(u'D', u'E'); // Fortran double-precision exponents such as 1.5D-03
+    return parseCLocaleDouble(text);
+}
+
+std::optional<QString> fitsTextValue(const QString& valueText) {
+    QString text = valueText.trimmed();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+Result<ParsedData, FITSError> readFITSSpectrum(QByteArrayView fileBytes, int bucketCount, int displayBudget) {
+    Result<FitsHeader, FITSError> parsedHeader = parseHeaderCards(fileBytes);
+    if (!parsedHeader) {
+        return parsedHeader.error();
+    }
+    FitsHeader& header = parsedHeader.value();
+
+    const std::optional<long long> axisCount = integerKeyword(header, u"NAXIS"_s);
+    if (!axisCount || *axisCount != 1) {
+        return unsupportedFormat(u"Only 1D FITS profiles are supported."_s);
+    }
+    const std::optional<long long> sampleCount = integerKeyword(header, u"NAXIS1"_s);
+    if (!sampleCount || *sampleCount < 1) {
+        return unsupportedFormat(u"Missing or invalid NAXIS1 in FITS header."_s);
+    }
+    const std::optional<long long> bitpix = integerKeyword(header, u"BITPIX"_s);
+    if (!bitpix) {
+        return unsupportedFormat(u"Missing BITPIX in FITS header."_s);
+    }
+    const QString unsupportedBitpixMessage = u"Unsupported BITPIX "_s + QString::number(*bitpix) + u"."_s;
+    qsizetype sampleWidthBytes = 0;
+    switch (*bitpix) {
+    case 8:
+        sampleWidthBytes = 1;
+        break;
+    case 16:
+        sampleWidthBytes = 2;
+        break;
+    case 32:
+    case -32:
+        sampleWidthBytes = 4;
+        break;
+    case 64:
+    case -64:
+        sampleWidthBytes = 8;
+        break;
+    default:
+        return unsupportedFormat(unsupportedBitpixMessage);
+    }
+
+    // Compares counts of whole samples, never NAXIS1 x width, so a huge NAXIS1 cannot overflow;
+    // nothing is allocated before the file is known to hold all samples.
+    if (fileBytes.size() < header.dataOffsetBytes ||
+        (fileBytes.size() - header.dataOffsetBytes) / sampleWidthBytes < *sampleCount) {
+        return FITSError{FITSError::Kind::invalidData, u"FITS data is shorter than expected."_s};
+    }
+    if (*bitpix == 64) {
+        return unsupportedFormat(unsupportedBitpixMessage);
+    }
+
+    SampleScaling scaling;
+    scaling.referenceValue = floatKeyword(header, u"CRVAL1"_s, 0.0);
+    scaling.increment = floatKeyword(header, u"CDELT1"_s, 1.0);
+    scaling.referencePixel = floatKeyword(header, u"CRPIX1"_s, 1.0);
+    scaling.zero = floatKeyword(header, u"BZERO"_s, 0.0);
+    scaling.scale = floatKeyword(header, u"BSCALE"_s, 1.0);
+
+    const auto* data = reinterpret_cast<const uchar*>(fileBytes.data()) + header.dataOffsetBytes;
+    const qsizetype count = qsizetype(*sampleCount);
+    std::vector<DataPoint> points;
+    switch (*bitpix) {
+    case 8:
+        points = decodeSamples(data, count, scaling,
+                               [](const uchar* bytes, qsizetype i) { return double(bytes[i]); });
+        break;
+    case 16:
+        points = decodeSamples(data, count, scaling, [](const uchar* bytes, qsizetype i) {
+            return double(qFromBigEndian<qint16>(bytes + 2 * i));
+        });
+        break;
+    case 32:
+        points = decodeSamples(data, count, scaling, [](const uchar* bytes, qsizetype i) {
+            return double(qFromBigEndian<qint32>(bytes + 4 * i));
+        });
+        break;
+    case -32:
+        points = decodeSamples(data, count, scaling, [](const uchar* bytes, qsizetype i) {
+            return double(std::bit_cast<float>(qFromBigEndian<quint32>(bytes + 4 * i)));
+        });
+        break;
+    default: // -64
+        points = decodeSamples(data, count, scaling, [](const uchar* bytes, qsizetype i) {
+            return std::bit_cast<double>(qFromBigEndian<quint64>(bytes + 8 * i));
+        });
+        break;
+    }
+
+    ParsedMetadata metadata{textKeyword(header, u"OBJNAME"_s), textKeyword(header, u"OBSERVER"_s)};
+    return finishSpectrum(std::move(points), std::move(metadata), std::move(header.headerText), bucketCount,
+                          displayBudget);
+}

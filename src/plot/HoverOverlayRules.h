@@ -1,0 +1,85 @@
+#pragma once
+
+#include "data/Interval.h"
+
+#include <QLineF>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+/// The smallest selection width (in Å) that offers the range items of the plot menu: the double
+/// precision machine epsilon, so any selection wider than a rounding error counts.
+inline constexpr double minimumSelectionWidth = 2.220446049250313e-16;
+
+/// The wavelength under the pointer. `positionInPlot` is measured from the plot rectangle's left
+/// and top edges (points); `plotFrame` is the plot rectangle (only its size matters here) and
+/// `xDomain` the wavelengths at its left and right edges. Absent without a plot rectangle, for a
+/// position outside the rectangle (edges count as inside) or for a domain of zero or negative width.
+std::optional<double> valueAtPointer(QPointF positionInPlot, const std::optional<QRectF>& plotFrame,
+                                     const Interval& xDomain);
+
+/// The selected wavelength range: (min, max) of the two drag ends, absent unless both are present.
+OptionalInterval selectedRange(std::optional<double> dragStartValue, std::optional<double> currentDragValue);
+
+/// The x position (points, in the plot frame's coordinate space) at which a wavelength is drawn:
+/// the value's fraction of `xDomain` across the plot rectangle, clamped to its left and right edges.
+/// Absent when the domain has no positive width or the position is not a number.
+std::optional<double> plotXForWavelength(double wavelength, const QRectF& plotFrame, const Interval& xDomain);
+
+/// The hover line: a vertical segment at the hovered wavelength from the plot rectangle's top down
+/// to `minorTickLengthPoints` below its bottom, but never below `layerBottomPoints`. Absent without
+/// a plot rectangle, without a hovered value or for a domain without positive width.
+std::optional<QLineF> hoverLineSegment(std::optional<double> hoveredWavelength,
+                                       const std::optional<QRectF>& plotFrame, const Interval& xDomain,
+                                       double minorTickLengthPoints, double layerBottomPoints);
+
+/// The selection band: from the left to the right drag end (each clamped into the plot rectangle),
+/// over the full height of the plot rectangle; it may have zero width. Absent unless both drag ends,
+/// the plot rectangle and a domain of positive width are present.
+std::optional<QRectF> selectionBandRect(std::optional<double> dragStartValue,
+                                        std::optional<double> currentDragValue,
+                                        const std::optional<QRectF>& plotFrame, const Interval& xDomain);
+
+/// What the pointer layer remembers between events: the published hover value and the selection.
+struct HoverPointerState {
+    std::optional<double> hoveredWavelength;
+    std::optional<double> dragStartValue;
+    std::optional<double> currentDragValue;
+    bool operator==(const HoverPointerState&) const = default;
+};
+
+/// The pointer events of the plot rectangle's tracking surface.
+enum class HoverPointerEvent { move, exit, mouseDown, mouseDragged, mouseUp };
+
+/// The state after one pointer event. `value` is valueAtPointer of the event position (ignored for
+/// exit). Buttons only act when `isSelectionEnabled` (wavelength mode): down starts a zero-width
+/// selection, dragging moves its current end and the hover value, up sets the current end; a move
+/// only sets the hover value; exit clears the hover value and the selection.
+HoverPointerState applyPointerEvent(HoverPointerState state, HoverPointerEvent event,
+                                    std::optional<double> value, bool isSelectionEnabled);
+
+/// The entries of the plot's context menu, in menu order.
+enum class PlotMenuItem {
+    zoomToSelection,
+    normalise,
+    annotate,
+    openSelectionInNewTab,
+    separator,
+    duplicateInNewTab,
+    resetZoom,
+    clearAllAnnotations
+};
+
+/// The menu for a selection: the four range items only when a selection wider than
+/// minimumSelectionWidth exists, then always the separator and the three window items.
+std::vector<PlotMenuItem> plotMenuItems(const OptionalInterval& selection);
+
+/// The user-visible text of a menu item (empty for the separator).
+QString plotMenuItemText(PlotMenuItem item);
+
+/// Whether choosing the item drops the selection afterwards ("Duplicate in New Tab" and
+/// "Reset Zoom" keep it).
+bool plotMenuItemClearsSelection(PlotMenuItem item);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "PlotAxisMode.h"
+#include "data/Interval.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+/// The strides (axis units) of the x axis mark sets. In wavelength mode minor ticks, major ticks and
+/// labels are three independent sets; in velocity mode the labels sit on the major ticks.
+struct XAxisTickStrides {
+    double minorStride = 0.0;
+    double majorStride = 0.0;
+    double labelStride = 0.0;
+    bool labelsOnMajorTicks = false; ///< velocity mode: two mark sets instead of three
+    bool operator==(const XAxisTickStrides&) const = default;
+};
+
+/// How y tick labels are written: fixed notation with `digits` fraction digits, or scientific
+/// notation with `digits` significant digits.
+struct AxisNumberFormat {
+    enum class Notation { fixed, scientific };
+    Notation notation = Notation::fixed;
+    int digits = 1;
+    bool operator==(const AxisNumberFormat&) const = default;
+};
+
+/// The most values one mark set holds. A domain that would need more (only possible with absurd
+/// shifts) takes multiples of ten times the stride instead, so a broken domain never produces
+/// millions of marks.
+inline constexpr int maxTickCount = 2000;
+
+/// The x tick strides for an axis mode and the shown x interval (width d): wavelength mode switches
+/// at d = 200, 500 and 1000 Å; velocity mode is always 100 / 500 km/s.
+XAxisTickStrides xAxisTickStrides(const PlotXAxisMode& mode, const Interval& xDomain);
+
+/// The multiples of `stride` inside `domain` (ends included), ascending. Empty for a stride that is
+/// not positive and finite or a domain that is not finite. When more than maxCount values would
+/// result, the stride is multiplied by 10 until they fit.
+std::vector<double> tickValues(const Interval& domain, double stride, int maxCount = maxTickCount);
+
+/// About `targetCount` round values (steps of 1, 2, 2.5 or 5 times a power of ten) inside `domain`,
+/// ascending; used for the y axis. A zero-width finite domain gives its single value.
+std::vector<double> niceTickValues(const Interval& domain, int targetCount = 6);
+
+/// The text of an x tick label: the formatter's text, or, when there is no formatter or it yields
+/// nothing, the value truncated toward zero written as a decimal integer.
+QString xTickLabelText(double value, const std::function<QString(double)>& formatter);
+
+/// The y tick label format for the shown y interval (absent = chosen by the chart).
+AxisNumberFormat yAxisLabelFormat(const OptionalInterval& yDomain);
+
+/// A y tick value written in `format` in `locale`.
+QString formatAxisNumber(double value, const AxisNumberFormat& format, const QLocale& locale = QLocale());
+
+/// Greedy label thinning: given the extents of the labels along the axis (ascending, in points),
+/// keeps the first label and every later one that starts at least `minimumGap` after the end of
+/// the last kept one. Returns the kept indices, ascending.
+std::vector<int> thinnedLabelIndices(std::span<const Interval> extents, double minimumGap);

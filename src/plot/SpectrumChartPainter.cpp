@@ -1,0 +1,581 @@
+#include "SpectrumChartPainter.h"
+
+#include "AxisFormat.h"
+#include "ChartPoints.h"
+#include "OverlayPalette.h"
+#include "SpectralLinesPainter.h"
+#include "data/SpectrumReduction.h"
+#include "platform/PaletteColors.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double minorTickLength = 8.0;
+constexpr double majorTickLength = 12.0;
+constexpr double yTickLength = 12.0;
+constexpr double tickStrokeWidth = 1.5;
+constexpr double labelGap = 14.0;           // between the axis line and its labels
+constexpr double labelMinimumSpacing = 4.0; // between two kept labels
+constexpr double frameStrokeWidth = 1.5;
+constexpr double xTitleSpacing = 8.0; // between the chart and the x axis title
+constexpr double lineStrokeWidth = 1.0;
+constexpr double lineMiterLimit = 10.0;
+constexpr double edgeMargin = 2.0; // keeps the outermost label glyphs off the bounds
+
+// Segments are cut to the plot area widened by this much before they reach the rasteriser, so a
+// point mapped millions of pixels away (huge shifts) never meets its fixed-point arithmetic.
+constexpr double guardMargin = 16.0;
+
+// The legend: a framed box inside the plot area's upper right corner.
+constexpr double legendInset = 10.0;
+constexpr double legendPadding = 7.0;
+constexpr double legendRowSpacing = 2.0;
+constexpr double legendSampleLength = 22.0;
+constexpr double legendSampleWidth = 2.0;
+constexpr double legendSampleGap = 6.0;
+constexpr double legendFrameWidth = 1.0;
+constexpr double legendFillOpacity = 0.9;
+constexpr double legendMaxWidthFraction = 0.45;
+
+struct AxisLabel {
+    double position = 0.0; // x (x axis) or y (y axis) of the labelled value, in points
+    QString text;
+    double width = 0.0;
+};
+
+// The chart's geometry and axis marks: everything that is decided before anything is drawn.
+struct ChartLayout {
+    QRectF plotArea;
+    QRectF xTitleRect;
+    QString xTitle;
+    bool isXUsable = false;
+    bool isYUsable = false;
+    Interval yRange{0.0, 1.0};
+    std::vector<double> minorTicks; // x positions, points
+    std::vector<double> majorTicks; // x positions, points
+    std::vector<AxisLabel> xLabels; // kept after thinning, left to right
+    std::vector<double> yTicks;     // y positions, points
+    std::vector<AxisLabel> yLabels; // kept after thinning, top to bottom
+    double labelHeight = 0.0;
+};
+
+bool isFiniteInterval(const Interval& interval) {
+    return std::isfinite(interval.lo) && std::isfinite(interval.hi) &&
+           std::isfinite(interval.hi - interval.lo);
+}
+
+bool isUsableDomain(const Interval& interval) {
+    return isFiniteInterval(interval) && interval.hi > interval.lo;
+}
+
+QFontMetricsF metricsFor(const QFont& font, const QPaintDevice* device) {
+    return device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+}
+
+std::vector<std::vector<PlotPoint>> computeLinePoints(const SpectrumChartInputs& inputs,
+                                                      const std::vector<ChartLine>& lines) {
+    std::vector<std::vector<PlotPoint>> points;
+    points.reserve(lines.size());
+    for (const ChartLine& line : lines) {
+        if (line.overlayIndex < 0) {
+            points.push_back(chartPointsForSeries(*line.series, inputs));
+        } else {
+            points.push_back(chartPointsForOverlay(
+                *line.series, inputs.velocityOverlays[static_cast<std::size_t>(line.overlayIndex)],
+                line.overlayIndex, inputs));
+        }
+    }
+    return points;
+}
+
+// The y range the axis shows: the given domain (a zero-width one widened like a flat series), or the
+// chart's own choice from the drawn points; absent when it is not finite.
+std::optional<Interval> shownYRange(const SpectrumChartInputs& inputs,
+                                    std::span<const std::vector<PlotPoint>> linePoints) {
+    Interval range = inputs.yDomain ? *inputs.yDomain : automaticYRange(linePoints);
+    if (range.hi == range.lo) {
+        range = paddedIntensityInterval(range.lo, range.hi);
+    }
+    if (!isUsableDomain(range)) {
+        return std::nullopt;
+    }
+    return range;
+}
+
+// The labels kept by greedy thinning; `extents` are their spans along the axis, in label order.
+std::vector<AxisLabel> thinnedLabels(std::vector<AxisLabel> labels, const std::vector<Interval>& extents) {
+    std::vector<AxisLabel> kept;
+    for (const int index : thinnedLabelIndices(extents, labelMinimumSpacing)) {
+        kept.push_back(std::move(labels[static_cast<std::size_t>(index)]));
+    }
+    return kept;
+}
+
+ChartLayout computeLayout(const QRectF& bounds, const SpectrumChartInputs& inputs, const ChartStyle& style,
+                          const QPaintDevice* device, const std::optional<Interval>& yRange) {
+    ChartLayout layout;
+    const QFontMetricsF labelMetrics = metricsFor(style.axisLabelFont, device);
+    const QFontMetricsF titleMetrics = metricsFor(style.titleFont3, device);
+    layout.labelHeight = labelMetrics.height();
+
+    layout.xTitle = inputs.xAxisMode.isVelocity() ? u"Velocity (km/s)"_s : u"Wavelength (Å)"_s;
+    const double titleHeight = titleMetrics.height();
+    layout.xTitleRect = QRectF(bounds.left(), bounds.bottom() - titleHeight, bounds.width(), titleHeight);
+    const double chartBottom = layout.xTitleRect.top() - xTitleSpacing;
+
+    // Y labels decide the left margin, x labels the right one; positions follow once the area is known.
+    layout.isYUsable = yRange.has_value();
+    std::vector<double> yValues;
+    std::vector<AxisLabel> yLabels;
+    double yLabelWidth = 0.0;
+    if (yRange) {
+        layout.yRange = *yRange;
+        yValues = niceTickValues(*yRange);
+        const AxisNumberFormat format = yAxisLabelFormat(inputs.yDomain);
+        for (const double value : yValues) {
+            AxisLabel label{value, formatAxisNumber(value, format), 0.0};
+            label.width = labelMetrics.horizontalAdvance(label.text);
+            yLabelWidth = std::max(yLabelWidth, label.width);
+            yLabels.push_back(std::move(label));
+        }
+    }
+
+    const Interval& xDomain = inputs.xDomain;
+    layout.isXUsable = isUsableDomain(xDomain);
+    std::vector<double> minorValues;
+    std::vector<double> majorValues;
+    std::vector<AxisLabel> xLabels;
+    double xLabelWidth = 0.0;
+    if (layout.isXUsable) {
+        const XAxisTickStrides strides = xAxisTickStrides(inputs.xAxisMode, xDomain);
+        minorValues = tickValues(xDomain, strides.minorStride);
+        majorValues = tickValues(xDomain, strides.majorStride);
+        for (const double value :
+             tickValues(xDomain, strides.labelsOnMajorTicks ? strides.majorStride : strides.labelStride)) {
+            AxisLabel label{value, xTickLabelText(value, inputs.xLabelFormatter), 0.0};
+            label.width = labelMetrics.horizontalAdvance(label.text);
+            xLabelWidth = std::max(xLabelWidth, label.width);
+            xLabels.push_back(std::move(label));
+        }
+    }
+
+    const double leftMargin =
+        edgeMargin + std::max({yLabels.empty() ? yTickLength : yLabelWidth + labelGap, xLabelWidth / 2.0});
+    const double rightMargin = edgeMargin + std::max(frameStrokeWidth, xLabelWidth / 2.0);
+    const double topMargin = edgeMargin + std::max(frameStrokeWidth, layout.labelHeight / 2.0);
+    const double bottomMargin = labelGap + layout.labelHeight;
+    const double left = bounds.left() + leftMargin;
+    const double top = bounds.top() + topMargin;
+    const double width = std::max(0.0, bounds.right() - rightMargin - left);
+    const double height = std::max(0.0, chartBottom - bottomMargin - top);
+    layout.plotArea = QRectF(left, top, width, height);
+
+    if (layout.isXUsable) {
+        const double scale = width / (xDomain.hi - xDomain.lo);
+        const auto xOf = [&](double value) { return left + (value - xDomain.lo) * scale; };
+        for (const double value : minorValues) {
+            layout.minorTicks.push_back(xOf(value));
+        }
+        for (const double value : majorValues) {
+            layout.majorTicks.push_back(xOf(value));
+        }
+        for (AxisLabel& label : xLabels) {
+            label.position = xOf(label.position);
+        }
+        std::vector<Interval> extents;
+        for (const AxisLabel& label : xLabels) {
+            extents.push_back({label.position - label.width / 2.0, label.position + label.width / 2.0});
+        }
+        layout.xLabels = thinnedLabels(std::move(xLabels), extents);
+    }
+    if (yRange) {
+        const double scale = height / (yRange->hi - yRange->lo);
+        const auto yOf = [&](double value) { return top + height - (value - yRange->lo) * scale; };
+        for (const double value : yValues) {
+            layout.yTicks.push_back(yOf(value));
+        }
+        // Ascending values run bottom to top; thinning walks the labels in screen order.
+        std::reverse(yLabels.begin(), yLabels.end());
+        for (AxisLabel& label : yLabels) {
+            label.position = yOf(label.position);
+        }
+        std::vector<Interval> extents;
+        for (const AxisLabel& label : yLabels) {
+            extents.push_back(
+                {label.position - layout.labelHeight / 2.0, label.position + layout.labelHeight / 2.0});
+        }
+        layout.yLabels = thinnedLabels(std::move(yLabels), extents);
+    }
+    return layout;
+}
+
+// The scale from the painter's logical coordinates to device pixels along x.
+double deviceScaleOf(const QPainter& painter) {
+    const QTransform transform = painter.deviceTransform();
+    const double scale = std::hypot(transform.m11(), transform.m12());
+    return scale > 0.0 && std::isfinite(scale) ? scale : 1.0;
+}
+
+// Builds the polylines of one chart line in logical coordinates. Runs of consecutive points that
+// fall into one device pixel column are folded to the run's first, lowest, highest and last point
+// (in their original order): the folded line covers the same pixels as the full one, but a
+// million-sample window costs a few thousand segments to stroke. Non-finite points break the line;
+// segments are cut to a guard rectangle around the plot area.
+class PolylineBuilder {
+public:
+    PolylineBuilder(const QRectF& guard, double deviceScale, std::vector<QPolygonF>& output)
+        : m_guard(guard)
+        , m_deviceScale(deviceScale)
+        , m_output(output) {}
+
+    void add(double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            breakLine();
+            return;
+        }
+        const double column = std::floor(x * m_deviceScale);
+        const QPointF point(x, y);
+        if (m_runLength > 0 && column == m_runColumn) {
+            if (y < m_run[1].y()) {
+                m_run[1] = point;
+                m_runOrder[1] = m_runLength;
+            }
+            if (y > m_run[2].y()) {
+                m_run[2] = point;
+                m_runOrder[2] = m_runLength;
+            }
+            m_run[3] = point;
+            m_runOrder[3] = m_runLength;
+            ++m_runLength;
+            return;
+        }
+        flushRun();
+        m_runColumn = column;
+        m_run.fill(point);
+        m_runOrder.fill(0);
+        m_runLength = 1;
+    }
+
+    void breakLine() {
+        flushRun();
+        finishPolyline();
+        m_hasPrevious = false;
+    }
+
+private:
+    void flushRun() {
+        if (m_runLength == 0) {
+            return;
+        }
+        // first (order 0), then the extremes in the order they occurred, then last.
+        int a = 1;
+        int b = 2;
+        if (m_runOrder[b] < m_runOrder[a]) {
+            std::swap(a, b);
+        }
+        int previousOrder = -1;
+        for (const int slot : {0, a, b, 3}) {
+            if (m_runOrder[static_cast<std::size_t>(slot)] != previousOrder) {
+                addVertex(m_run[static_cast<std::size_t>(slot)]);
+                previousOrder = m_runOrder[static_cast<std::size_t>(slot)];
+            }
+        }
+        m_runLength = 0;
+    }
+
+    void addVertex(const QPointF& point) {
+        if (!m_hasPrevious) {
+            m_previous = point;
+            m_hasPrevious = true;
+            if (m_guard.contains(point)) {
+                m_current.append(point);
+            }
+            return;
+        }
+        const QPointF from = m_previous;
+        m_previous = point;
+        if (m_guard.contains(from) && m_guard.contains(point)) {
+            if (m_current.isEmpty()) {
+                m_current.append(from);
+            }
+            m_current.append(point);
+            return;
+        }
+        QPointF clippedFrom = from;
+        QPointF clippedTo = point;
+        if (!clipSegment(clippedFrom, clippedTo)) {
+            finishPolyline();
+            return;
+        }
+        if (m_current.isEmpty() || m_current.constLast() != clippedFrom) {
+            finishPolyline();
+            m_current.append(clippedFrom);
+        }
+        m_current.append(clippedTo);
+        if (!m_guard.contains(point)) {
+            finishPolyline();
+        }
+    }
+
+    // Liang-Barsky clipping of the segment to the guard rectangle; false when nothing remains.
+    bool clipSegment(QPointF& from, QPointF& to) const {
+        const double dx = to.x() - from.x();
+        const double dy = to.y() - from.y();
+        double t0 = 0.0;
+        double t1 = 1.0;
+        const auto clipEdge = [&](double p, double q) {
+            if (p == 0.0) {
+                return q >= 0.0;
+            }
+            const double r = q / p;
+            if (p < 0.0) {
+                if (r > t1) {
+                    return false;
+                }
+                t0 = std::max(t0, r);
+            } else {
+                if (r < t0) {
+                    return false;
+                }
+                t1 = std::min(t1, r);
+            }
+            return true;
+        };
+        if (!clipEdge(-dx, from.x() - m_guard.left()) || !clipEdge(dx, m_guard.right() - from.x()) ||
+            !clipEdge(-dy, from.y() - m_guard.top()) || !clipEdge(dy, m_guard.bottom() - from.y())) {
+            return false;
+        }
+        const QPointF start = from;
+        from = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
+        to = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
+        return true;
+    }
+
+    void finishPolyline() {
+        if (m_current.size() >= 2) {
+            m_output.push_back(std::move(m_current));
+        }
+        m_current = QPolygonF();
+    }
+
+    QRectF m_guard;
+    double m_deviceScale = 1.0;
+    std::vector<QPolygonF>& m_output;
+    QPolygonF m_current;
+    QPointF m_previous;
+    bool m_hasPrevious = false;
+    std::array<QPointF, 4> m_run;  // first, lowest y, highest y, last
+    std::array<int, 4> m_runOrder; // position of each inside the run
+    int m_runLength = 0;
+    double m_runColumn = 0.0;
+};
+
+QColor lineColor(const ChartLine& line, const ChartStyle& style) {
+    return line.overlayIndex < 0 ? resolveSeriesColor(line.series->color, style.isDark)
+                                 : velocityOverlayColor(line.overlayIndex, style.isDark);
+}
+
+void paintLines(QPainter& painter, const ChartLayout& layout, const SpectrumChartInputs& inputs,
+                const std::vector<ChartLine>& lines, const std::vector<std::vector<PlotPoint>>& linePoints,
+                const ChartStyle& style) {
+    const QRectF& area = layout.plotArea;
+    if (!layout.isXUsable || !layout.isYUsable || area.isEmpty()) {
+        return;
+    }
+    const double xLo = inputs.xDomain.lo;
+    const double xScale = area.width() / (inputs.xDomain.hi - xLo);
+    const double yLo = layout.yRange.lo;
+    const double yScale = area.height() / (layout.yRange.hi - yLo);
+    const double left = area.left();
+    const double bottom = area.bottom();
+    const QRectF guard = area.adjusted(-guardMargin, -guardMargin, guardMargin, guardMargin);
+    const double deviceScale = deviceScaleOf(painter);
+
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    std::vector<QPolygonF> polylines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        polylines.clear();
+        PolylineBuilder builder(guard, deviceScale, polylines);
+        for (const PlotPoint& point : linePoints[i]) {
+            builder.add(left + (point.x - xLo) * xScale, bottom - (point.y - yLo) * yScale);
+        }
+        builder.breakLine();
+        QPen pen(lineColor(lines[i], style), lineStrokeWidth);
+        pen.setCapStyle(Qt::FlatCap);
+        // SVG miter joins fall back to a bevel beyond the limit instead of clipping the miter, so a
+        // noisy spectrum's sharp turns do not grow spikes of ten line widths.
+        pen.setJoinStyle(Qt::SvgMiterJoin);
+        pen.setMiterLimit(lineMiterLimit);
+        painter.setPen(pen);
+        for (const QPolygonF& polyline : polylines) {
+            painter.drawPolyline(polyline);
+        }
+    }
+    painter.restore();
+}
+
+void paintLegend(QPainter& painter, const QRectF& area, const std::vector<ChartLine>& lines,
+                 const ChartStyle& style) {
+    if (lines.empty() || area.isEmpty()) {
+        return;
+    }
+    const QFontMetricsF metrics(style.axisLabelFont, painter.device());
+    const double rowHeight = metrics.height();
+    const double availableHeight = area.height() - 2.0 * legendInset - 2.0 * legendPadding;
+    const int maxRows =
+        static_cast<int>(std::floor((availableHeight + legendRowSpacing) / (rowHeight + legendRowSpacing)));
+    const double maxNameWidth =
+        area.width() * legendMaxWidthFraction - 2.0 * legendPadding - legendSampleLength - legendSampleGap;
+    if (maxRows < 1 || maxNameWidth < metrics.averageCharWidth() * 3.0) {
+        return;
+    }
+    // When the names do not all fit, the last row says how many were left out.
+    const int lineCount = static_cast<int>(lines.size());
+    const int shownLines = lineCount <= maxRows ? lineCount : maxRows - 1;
+    std::vector<QString> names;
+    double nameWidth = 0.0;
+    for (int i = 0; i < shownLines; ++i) {
+        names.push_back(
+            metrics.elidedText(lines[static_cast<std::size_t>(i)].colorKey, Qt::ElideRight, maxNameWidth));
+        nameWidth = std::max(nameWidth, metrics.horizontalAdvance(names.back()));
+    }
+    QString moreText;
+    if (shownLines < lineCount) {
+        moreText = u"+ "_s + QString::number(lineCount - shownLines) + u" more"_s;
+        nameWidth =
+            std::max(nameWidth, metrics.horizontalAdvance(moreText) - legendSampleLength - legendSampleGap);
+    }
+    const int rows = shownLines + (moreText.isEmpty() ? 0 : 1);
+    const double boxWidth = 2.0 * legendPadding + legendSampleLength + legendSampleGap + nameWidth;
+    const double boxHeight = 2.0 * legendPadding + rows * rowHeight + (rows - 1) * legendRowSpacing;
+    const QRectF box(area.right() - legendInset - boxWidth, area.top() + legendInset, boxWidth, boxHeight);
+
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QColor fill = style.windowBackground;
+    fill.setAlphaF(legendFillOpacity);
+    QColor frame = style.primaryColor;
+    frame.setAlphaF(0.6);
+    painter.setPen(QPen(frame, legendFrameWidth));
+    painter.setBrush(fill);
+    painter.drawRect(box);
+    painter.setFont(style.axisLabelFont);
+    double y = box.top() + legendPadding;
+    const double sampleLeft = box.left() + legendPadding;
+    const double textLeft = sampleLeft + legendSampleLength + legendSampleGap;
+    for (int i = 0; i < shownLines; ++i) {
+        const double centre = y + rowHeight / 2.0;
+        QPen samplePen(lineColor(lines[static_cast<std::size_t>(i)], style), legendSampleWidth);
+        samplePen.setCapStyle(Qt::FlatCap);
+        painter.setPen(samplePen);
+        painter.drawLine(QPointF(sampleLeft, centre), QPointF(sampleLeft + legendSampleLength, centre));
+        painter.setPen(style.primaryColor);
+        painter.drawText(QRectF(textLeft, y, nameWidth + 1.0, rowHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                         names[static_cast<std::size_t>(i)]);
+        y += rowHeight + legendRowSpacing;
+    }
+    if (!moreText.isEmpty()) {
+        painter.setPen(style.primaryColor);
+        painter.drawText(QRectF(sampleLeft, y, box.right() - legendPadding - sampleLeft, rowHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, moreText);
+    }
+    painter.restore();
+}
+
+void paintAxes(QPainter& painter, const ChartLayout& layout, const ChartStyle& style) {
+    const QRectF& area = layout.plotArea;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+
+    QPen framePen(style.primaryColor, frameStrokeWidth);
+    framePen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(framePen);
+    painter.drawRect(area);
+
+    QPen tickPen(style.primaryColor, tickStrokeWidth);
+    tickPen.setCapStyle(Qt::FlatCap);
+    painter.setPen(tickPen);
+    std::vector<QLineF> ticks;
+    ticks.reserve(layout.minorTicks.size() + layout.majorTicks.size() + layout.yTicks.size());
+    for (const double x : layout.minorTicks) {
+        ticks.emplace_back(x, area.bottom(), x, area.bottom() + minorTickLength);
+    }
+    for (const double x : layout.majorTicks) {
+        ticks.emplace_back(x, area.bottom(), x, area.bottom() + majorTickLength);
+    }
+    for (const double y : layout.yTicks) {
+        ticks.emplace_back(area.left() - yTickLength, y, area.left(), y);
+    }
+    if (!ticks.empty()) {
+        painter.drawLines(ticks.data(), static_cast<int>(ticks.size()));
+    }
+
+    painter.setPen(style.primaryColor);
+    painter.setFont(style.axisLabelFont);
+    const int flags = Qt::TextSingleLine | Qt::TextDontClip;
+    for (const AxisLabel& label : layout.xLabels) {
+        painter.drawText(QRectF(label.position - label.width / 2.0 - 1.0, area.bottom() + labelGap,
+                                label.width + 2.0, layout.labelHeight),
+                         flags | Qt::AlignHCenter | Qt::AlignTop, label.text);
+    }
+    for (const AxisLabel& label : layout.yLabels) {
+        painter.drawText(QRectF(area.left() - labelGap - label.width - 2.0,
+                                label.position - layout.labelHeight / 2.0, label.width + 2.0,
+                                layout.labelHeight),
+                         flags | Qt::AlignRight | Qt::AlignVCenter, label.text);
+    }
+
+    painter.setFont(style.titleFont3);
+    painter.drawText(layout.xTitleRect, flags | Qt::AlignHCenter | Qt::AlignVCenter, layout.xTitle);
+    painter.restore();
+}
+
+} // namespace
+
+QRectF paintSpectrumChart(QPainter& painter, const QRectF& bounds, const SpectrumChartInputs& inputs,
+                          const ChartStyle& style) {
+    const std::vector<ChartLine> lines = chartLines(inputs);
+    std::vector<std::vector<PlotPoint>> linePoints;
+    if (isUsableDomain(inputs.xDomain)) {
+        linePoints = computeLinePoints(inputs, lines);
+    } else {
+        linePoints.resize(lines.size());
+    }
+    const ChartLayout layout =
+        computeLayout(bounds, inputs, style, painter.device(), shownYRange(inputs, linePoints));
+
+    painter.save();
+    painter.setClipRect(bounds, Qt::IntersectClip);
+    paintLines(painter, layout, inputs, lines, linePoints, style);
+    paintLegend(painter, layout.plotArea, lines, style);
+    paintAxes(painter, layout, style);
+    paintSpectralLines(painter, layout.plotArea, inputs.annotationXDomain, inputs.spectralLines, style);
+    painter.restore();
+    return layout.plotArea;
+}
+
+QRectF plotAreaRect(const QRectF& bounds, const SpectrumChartInputs& inputs, const ChartStyle& style,
+                    const QPaintDevice* device) {
+    std::vector<std::vector<PlotPoint>> linePoints;
+    // Only a chart that picks its own y range needs the drawn points to know its label widths.
+    if (!inputs.yDomain && isUsableDomain(inputs.xDomain)) {
+        linePoints = computeLinePoints(inputs, chartLines(inputs));
+    }
+    return computeLayout(bounds, inputs, style, device, shownYRange(inputs, linePoints)).plotArea;
+}

@@ -45,10 +45,10 @@ SpectrumFileFormat spectrumFileFormatForPath(QStringView filePath) {
 }
 
 Result<QByteArray, SpectrumLoadError> readWholeFile(const QString& filePath) {
-    // QFile opens a directory without complaint on some systems; reading it would then yield
-    // nothing, which the readers would misreport as an empty spectrum.
+    // Qt's own wording for a folder ("file to open is a directory") would stand out among the
+    // system's messages used for every other failure.
     if (QFileInfo(filePath).isDir()) {
-        return unreadable(filePath, QStringLiteral("it is a folder"));
+        return unreadable(filePath, QStringLiteral("Is a directory"));
     }
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -1,0 +1,372 @@
+#include "data/SpectrumReduction.h"
+#include "data/Uuid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DataPoint point(double wavelength, double intensity) {
+    return DataPoint{makeRandomUuid(), wavelength, intensity};
+}
+
+std::vector<DataPoint> ramp(int count, double startWavelength = 0.0) {
+    std::vector<DataPoint> points;
+    for (int i = 0; i < count; ++i) {
+        points.push_back(point(startWavelength + i, std::sin(i * 0.37) * 100.0));
+    }
+    return points;
+}
+
+std::vector<QUuid> idsOf(const std::vector<DataPoint>& points) {
+    std::vector<QUuid> ids;
+    for (const DataPoint& each : points) {
+        ids.push_back(each.id);
+    }
+    return ids;
+}
+
+Result<ParsedData, FITSError> finish(std::vector<DataPoint> points) {
+    return finishSpectrum(std::move(points), std::nullopt, std::nullopt, defaultBucketCount,
+                          defaultMaxDisplayPoints);
+}
+
+const double nan = std::numeric_limits<double>::quiet_NaN();
+const double infinity = std::numeric_limits<double>::infinity();
+
+// ---- finishSpectrum ------------------------------------------------------------------------------
+
+TEST(FinishSpectrum, RejectsEmptyNonFiniteAndUnplottableData) {
+    struct Case {
+        const char* name;
+        std::vector<DataPoint> points;
+        QString message;
+    };
+    const QString nonFinite =
+        u"Spectrum contains non-finite wavelength or intensity values (NaN or infinity)."_s;
+    const QString tooLarge = u"Spectrum values exceed the supported plotting range."_s;
+    std::vector<DataPoint> lastIsInfinite = ramp(5000);
+    lastIsInfinite.back().intensity = infinity;
+    const std::vector<Case> cases = {
+        {"no points", {}, u"No valid spectrum data points were found."_s},
+        {"NaN wavelength first", {point(nan, 1.0), point(2.0, 1.0)}, nonFinite},
+        {"NaN intensity", {point(1.0, 1.0), point(2.0, nan)}, nonFinite},
+        {"infinite wavelength", {point(1.0, 1.0), point(-infinity, 1.0)}, nonFinite},
+        {"one infinite sample among thousands", lastIsInfinite, nonFinite},
+        {"intensities of 1e308 and -1e308", {point(1.0, 1e308), point(2.0, -1e308)}, tooLarge},
+        {"wavelengths of 1e308 and -1e308", {point(1e308, 1.0), point(-1e308, 2.0)}, tooLarge},
+        {"a flat series whose padding overflows", {point(1.0, 1.79e308), point(2.0, 1.79e308)}, tooLarge},
+        {"a span just inside whose padding overflows", {point(1.0, 1.75e308), point(2.0, 0.0)}, tooLarge},
+    };
+    for (const Case& test : cases) {
+        const Result<ParsedData, FITSError> result = finish(test.points);
+        ASSERT_FALSE(result) << test.name;
+        EXPECT_EQ(result.error().kind, FITSError::Kind::invalidData) << test.name;
+        EXPECT_EQ(result.error().message, test.message) << test.name;
+    }
+}
+
+TEST(FinishSpectrum, AcceptsLargeValuesThatStillPlot) {
+    const Result<ParsedData, FITSError> result = finish({point(1.0, 1e307), point(2.0, -1e307)});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result->range, (SeriesRange{1.0, 2.0, -1e307, 1e307}));
+}
+
+TEST(FinishSpectrum, SortsStablyOnlyWhereNeeded) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> samples;
+        std::vector<int> expectedOrder; // input positions in output order
+    };
+    const std::vector<Case> cases = {
+        {"already ascending with ties", {{1, 0}, {2, 1}, {2, 2}, {3, 3}}, {0, 1, 2, 3}},
+        {"strictly descending", {{4, 0}, {3, 1}, {2, 2}, {1, 3}}, {3, 2, 1, 0}},
+        {"descending with ties keeps tie order", {{3, 0}, {2, 1}, {2, 2}, {1, 3}}, {3, 1, 2, 0}},
+        {"shuffled with ties", {{5, 0}, {1, 1}, {5, 2}, {0, 3}, {1, 4}, {5, 5}}, {3, 1, 4, 0, 2, 5}},
+        {"single point", {{7, 0}}, {0}},
+    };
+    for (const Case& test : cases) {
+        std::vector<DataPoint> points;
+        for (const auto& [wavelength, intensity] : test.samples) {
+            points.push_back(point(wavelength, intensity));
+        }
+        std::vector<QUuid> expected;
+        for (int position : test.expectedOrder) {
+            expected.push_back(points[std::size_t(position)].id);
+        }
+        const Result<ParsedData, FITSError> result = finish(points);
+        ASSERT_TRUE(result) << test.name;
+        EXPECT_EQ(idsOf(result->points), expected) << test.name;
+        EXPECT_EQ(idsOf(result->displayPoints), expected) << test.name;
+    }
+}
+
+TEST(FinishSpectrum, RangeIsTheUnpaddedExtremes) {
+    const Result<ParsedData, FITSError> result =
+        finish({point(6563.0, 4.0), point(4861.0, -2.0), point(5007.0, 9.5), point(7000.0, 1.0)});
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(result->range);
+    EXPECT_EQ(*result->range, (SeriesRange{4861.0, 7000.0, -2.0, 9.5}));
+}
+
+TEST(FinishSpectrum, ReducesForDisplayOnlyAboveTheBudget) {
+    struct Case {
+        int count;
+        bool isReduced;
+    };
+    for (const Case& test : {Case{2999, false}, Case{3000, false}, Case{3001, true}, Case{100000, true}}) {
+        const std::vector<DataPoint> points = ramp(test.count);
+        const Result<ParsedData, FITSError> result = finish(points);
+        ASSERT_TRUE(result) << test.count;
+        EXPECT_EQ(result->points.size(), std::size_t(test.count));
+        if (test.isReduced) {
+            EXPECT_LE(result->displayPoints.size(), std::size_t(defaultMaxDisplayPoints)) << test.count;
+            EXPECT_LT(result->displayPoints.size(), std::size_t(test.count)) << test.count;
+        } else {
+            EXPECT_EQ(idsOf(result->displayPoints), idsOf(points)) << test.count;
+        }
+        ASSERT_TRUE(result->buckets);
+        EXPECT_EQ(result->buckets->size(), std::size_t(defaultBucketCount));
+    }
+}
+
+TEST(FinishSpectrum, SingleWavelengthGivesOneBucketAndNoReduction) {
+    std::vector<DataPoint> points;
+    for (int i = 0; i < 5000; ++i) {
+        points.push_back(point(5000.0, double(i % 17) - 3.0));
+    }
+    const Result<ParsedData, FITSError> result = finish(points);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(idsOf(result->displayPoints), idsOf(points));
+    ASSERT_TRUE(result->buckets);
+    ASSERT_EQ(result->buckets->size(), std::size_t(1));
+    EXPECT_EQ(result->buckets->front(), (BucketRange{-3.0, 13.0, true}));
+}
+
+TEST(FinishSpectrum, PassesMetadataAndHeaderTextThrough) {
+    const ParsedMetadata metadata{u"NGC 6543"_s, std::nullopt};
+    const Result<ParsedData, FITSError> result =
+        finishSpectrum({point(1.0, 2.0)}, metadata, u"END"_s, defaultBucketCount, defaultMaxDisplayPoints);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->metadata, metadata);
+    EXPECT_EQ(result->headerText, u"END"_s);
+    const Result<ParsedData, FITSError> bare = finish({point(1.0, 2.0)});
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->metadata, std::nullopt);
+    EXPECT_EQ(bare->headerText, std::nullopt);
+}
+
+// ---- computeBuckets ------------------------------------------------------------------------------
+
+TEST(ComputeBuckets, AbsentWithoutRangeOrPoints) {
+    const std::vector<DataPoint> points = ramp(10);
+    EXPECT_EQ(computeBuckets(points, std::nullopt, 4), std::nullopt);
+    EXPECT_EQ(computeBuckets({}, SeriesRange{0, 9, 0, 1}, 4), std::nullopt);
+}
+
+TEST(ComputeBuckets, PlacesEachSampleByItsFractionOfTheSpan) {
+    // Span 0..8 in 4 buckets of width 2; the sample at the maximum lands in the last bucket.
+    const std::vector<DataPoint> points = {point(0.0, 5.0), point(1.9, -1.0), point(2.0, 7.0),
+                                           point(4.5, 3.0), point(8.0, 2.0)};
+    const std::optional<std::vector<BucketRange>> buckets =
+        computeBuckets(points, SeriesRange{0, 8, -1, 7}, 4);
+    ASSERT_TRUE(buckets);
+    const std::vector<BucketRange> expected = {BucketRange{-1.0, 5.0, true}, BucketRange{7.0, 7.0, true},
+                                               BucketRange{3.0, 3.0, true}, BucketRange{2.0, 2.0, true}};
+    EXPECT_EQ(*buckets, expected);
+}
+
+TEST(ComputeBuckets, EmptyBucketsHoldTheLargestDoubles) {
+    const std::vector<DataPoint> points = {point(0.0, 1.0), point(10.0, 2.0)};
+    const std::optional<std::vector<BucketRange>> buckets =
+        computeBuckets(points, SeriesRange{0, 10, 1, 2}, 5);
+    ASSERT_TRUE(buckets);
+    ASSERT_EQ(buckets->size(), std::size_t(5));
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_FALSE((*buckets)[i].hasData) << i;
+        EXPECT_EQ((*buckets)[i].minIntensity, 1.7976931348623157e308) << i;
+        EXPECT_EQ((*buckets)[i].maxIntensity, -1.7976931348623157e308) << i;
+    }
+}
+
+// ---- reduceForDisplay ----------------------------------------------------------------------------
+
+TEST(ReduceForDisplay, ReturnsThePointsUnchangedWhenNothingToReduce) {
+    const std::vector<DataPoint> points = ramp(50);
+    struct Case {
+        const char* name;
+        int budget;
+        double lo;
+        double hi;
+    };
+    for (const Case& test : {Case{"budget 2", 2, 0, 49}, Case{"budget 0", 0, 0, 49},
+                             Case{"budget 50", 50, 0, 49}, Case{"budget above count", 80, 0, 49},
+                             Case{"empty window", 10, 5, 5}, Case{"reversed window", 10, 49, 0}}) {
+        EXPECT_EQ(idsOf(reduceForDisplay(points, test.budget, test.lo, test.hi)), idsOf(points)) << test.name;
+    }
+}
+
+TEST(ReduceForDisplay, SlotEmitsLowestAndHighestInWavelengthOrder) {
+    // Budget 4: two slots over 0..4, [0, 2) and [2, 4].
+    const std::vector<DataPoint> points = {
+        point(0.0, 5.0), point(0.5, 9.0), point(1.0, 1.0), point(1.5, 4.0), // low after high
+        point(2.0, 3.0), point(2.5, 0.0), point(3.0, 8.0), point(4.0, 6.0), // high after low
+    };
+    const std::vector<DataPoint> reduced = reduceForDisplay(points, 4, 0.0, 4.0);
+    EXPECT_EQ(idsOf(reduced), (std::vector<QUuid>{points[1].id, points[2].id, points[5].id, points[6].id}));
+}
+
+TEST(ReduceForDisplay, TiesKeepTheFirstPointAndOnePointIsEmittedOnce) {
+    // Budget 6: three slots over 0..6; slot 0 is flat, slot 1 holds one sample, slot 2 is empty
+    // except for samples outside the window that fall into the end slots.
+    const std::vector<DataPoint> points = {point(-5.0, 1.0), point(0.0, 2.0), point(1.0, 2.0),
+                                           point(1.5, 2.0),  point(3.0, 7.0), point(9.0, 4.0),
+                                           point(10.0, 4.0)};
+    const std::vector<DataPoint> reduced = reduceForDisplay(points, 6, 0.0, 6.0);
+    // Slot 0: lowest -5.0 (1.0), highest 0.0 (first of the 2.0s); slot 1: 3.0 alone;
+    // slot 2: the two 4.0 samples beyond hi, the first keeps both roles.
+    EXPECT_EQ(idsOf(reduced), (std::vector<QUuid>{points[0].id, points[1].id, points[4].id, points[5].id}));
+}
+
+TEST(ReduceForDisplay, KeepsEverySlotsExtremesWithinBudget) {
+    std::mt19937_64 random(99);
+    std::uniform_real_distribution<double> intensity(-50.0, 50.0);
+    std::vector<DataPoint> points;
+    double wavelength = 3800.0;
+    for (int i = 0; i < 20000; ++i) {
+        wavelength += double(random() % 4) * 0.25;                          // repeated wavelengths too
+        points.push_back(point(wavelength, std::round(intensity(random)))); // many equal intensities
+    }
+    const int budget = 1001; // odd: 500 slots
+    const double lo = points.front().wavelength;
+    const double hi = points.back().wavelength;
+    const std::vector<DataPoint> reduced = reduceForDisplay(points, budget, lo, hi);
+
+    EXPECT_LE(reduced.size(), std::size_t(1000));
+    EXPECT_TRUE(std::is_sorted(reduced.begin(), reduced.end(), [](const DataPoint& a, const DataPoint& b) {
+        return a.wavelength < b.wavelength;
+    }));
+    // Every slot's minimum and maximum intensity appears with the id of its first holder.
+    std::vector<std::optional<std::size_t>> lowest(500);
+    std::vector<std::optional<std::size_t>> highest(500);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto slot =
+            std::size_t(std::clamp(std::floor((points[i].wavelength - lo) / (hi - lo) * 500.0), 0.0, 499.0));
+        if (!lowest[slot] || points[*lowest[slot]].intensity > points[i].intensity) {
+            lowest[slot] = i;
+        }
+        if (!highest[slot] || points[i].intensity > points[*highest[slot]].intensity) {
+            highest[slot] = i;
+        }
+    }
+    const std::vector<QUuid> reducedIds = idsOf(reduced);
+    std::size_t expectedCount = 0;
+    for (std::size_t slot = 0; slot < 500; ++slot) {
+        if (!lowest[slot]) {
+            continue;
+        }
+        expectedCount += *lowest[slot] == *highest[slot] ? 1 : 2;
+        EXPECT_NE(std::find(reducedIds.begin(), reducedIds.end(), points[*lowest[slot]].id), reducedIds.end())
+            << slot;
+        EXPECT_NE(std::find(reducedIds.begin(), reducedIds.end(), points[*highest[slot]].id),
+                  reducedIds.end())
+            << slot;
+    }
+    EXPECT_EQ(reduced.size(), expectedCount);
+}
+
+// ---- pointsInRange -------------------------------------------------------------------------------
+
+TEST(PointsInRange, IncludesBothEndsAndFindsTheRun) {
+    const std::vector<DataPoint> points = {point(1, 0), point(2, 0), point(2, 1), point(3, 0), point(5, 0)};
+    struct Case {
+        const char* name;
+        double lo;
+        double hi;
+        std::size_t first;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"ends on samples", 2, 3, 1, 3},    {"ends between samples", 1.5, 4, 1, 3},
+        {"everything", -10, 10, 0, 5},      {"single sample", 5, 5, 4, 1},
+        {"nothing inside", 3.5, 4.5, 0, 0}, {"below all", -3, 0.5, 0, 0},
+        {"above all", 6, 9, 0, 0},          {"reversed window", 4, 2, 0, 0},
+        {"NaN end", nan, 3, 0, 0},          {"infinite window", -infinity, infinity, 0, 5},
+    };
+    for (const Case& test : cases) {
+        const std::span<const DataPoint> inside = pointsInRange(points, test.lo, test.hi);
+        ASSERT_EQ(inside.size(), test.count) << test.name;
+        if (test.count > 0) {
+            EXPECT_EQ(inside.data(), points.data() + test.first) << test.name;
+        }
+    }
+    EXPECT_TRUE(pointsInRange({}, 0, 1).empty());
+}
+
+// ---- paddedIntensityInterval, bucketWindow, intensityRange ---------------------------------------
+
+TEST(PaddedIntensityInterval, PadsByFivePercentOrHalfAUnit) {
+    struct Case {
+        double low;
+        double high;
+        Interval expected;
+    };
+    const Case cases[] = {
+        {0.0, 10.0, {-0.5, 10.5}},  {0.0, 0.0, {-0.5, 0.5}},  {10.0, 10.0, {9.5, 10.5}},
+        {-4.0, -4.0, {-4.2, -3.8}}, {-2.0, 2.0, {-2.2, 2.2}},
+    };
+    for (const Case& test : cases) {
+        const Interval padded = paddedIntensityInterval(test.low, test.high);
+        EXPECT_DOUBLE_EQ(padded.lo, test.expected.lo) << test.low << ".." << test.high;
+        EXPECT_DOUBLE_EQ(padded.hi, test.expected.hi) << test.low << ".." << test.high;
+    }
+}
+
+TEST(BucketWindow, CoversTheWindowWithWholeBuckets) {
+    struct Case {
+        const char* name;
+        int total;
+        double lo;
+        double hi;
+        std::pair<int, int> expected;
+    };
+    // Series 100..200 in 10 buckets of width 10.
+    const Case cases[] = {
+        {"full range", 10, 100, 200, {0, 9}},      {"inside one bucket", 10, 112, 118, {1, 1}},
+        {"on bucket edges", 10, 120, 140, {2, 3}}, {"beyond both ends", 10, 0, 1000, {0, 9}},
+        {"entirely below", 10, 0, 50, {0, 0}},     {"entirely above", 10, 300, 400, {9, 9}},
+        {"reversed window", 10, 150, 120, {1, 5}}, {"NaN window", 10, nan, nan, {0, 0}},
+        {"one bucket", 1, 120, 130, {0, 0}},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(bucketWindow(test.total, test.lo, test.hi, 100, 200), test.expected) << test.name;
+    }
+    EXPECT_EQ(bucketWindow(10, 0, 1, 5, 5), (std::pair{0, 9})) << "zero span";
+    EXPECT_EQ(bucketWindow(0, 0, 1, 5, 5), (std::pair{0, 0})) << "no buckets";
+}
+
+TEST(IntensityRange, AnswersFromRangeOrBuckets) {
+    const std::optional<SeriesRange> range = SeriesRange{100, 200, -10, 50};
+    // Ten buckets; bucket 1 holds 0..10, bucket 3 holds 20..30, the rest are empty.
+    std::vector<BucketRange> buckets(10);
+    buckets[1] = BucketRange{0, 10, true};
+    buckets[3] = BucketRange{20, 30, true};
+
+    EXPECT_EQ(intensityRange(0, 1, true, std::nullopt, &buckets), std::nullopt) << "no range";
+    EXPECT_EQ(intensityRange(112, 113, true, range, &buckets), (Interval{-13, 53}))
+        << "full range ignores buckets";
+    EXPECT_EQ(intensityRange(110, 140, false, range, &buckets), (Interval{-1.5, 31.5})) << "buckets 1..3";
+    EXPECT_EQ(intensityRange(115, 116, false, range, &buckets), (Interval{-0.5, 10.5})) << "part of bucket 1";
+    EXPECT_EQ(intensityRange(150, 190, false, range, &buckets), std::nullopt) << "no bucket with data";
+    EXPECT_EQ(intensityRange(110, 140, false, range, nullptr), std::nullopt) << "no buckets";
+    const std::vector<BucketRange> none;
+    EXPECT_EQ(intensityRange(110, 140, false, range, &none), std::nullopt) << "empty buckets";
+}
+
+} // namespace

@@ -1,7 +1,7 @@
 #include "LineKey.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <limits>
 #include <vector>
 
@@ -10,14 +10,16 @@ QString lineKey(const QString& label, std::span<const double> wavelengths) {
     std::sort(sorted.begin(), sorted.end());
     QString key = label.trimmed().toLower();
     key += QLatin1Char('|');
+    // "%.9f" of the largest double needs 319 characters. std::to_chars gives exactly what "%.9f"
+    // prints, but never a locale's decimal comma: the application runs under the user's locale.
     char buffer[400];
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         if (i > 0) {
             key += QLatin1Char(',');
         }
-        // "%.9f" of the largest double needs 319 characters; the buffer holds it.
-        const int length = std::snprintf(buffer, sizeof buffer, "%.9f", sorted[i]);
-        key += QLatin1StringView(buffer, std::min<int>(length, sizeof buffer - 1));
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, sorted[i], std::chars_format::fixed, 9);
+        key += QLatin1StringView(buffer, result.ptr - buffer);
     }
     return key;
 }

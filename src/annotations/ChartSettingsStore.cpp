@@ -1,0 +1,700 @@
+#include "ChartSettingsStore.h"
+
+#include "AnnotationFiles.h"
+#include "AnnotationJson.h"
+#include "LineKey.h"
+#include "ListNames.h"
+#include "SavedAnnotationsChannel.h"
+#include "SpectralLineParsing.h"
+
+#include "data/Uuid.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString loadFailurePrefix(bool customLines) {
+    return customLines ? QStringLiteral("Failed to load custom spectral lines: ")
+                       : QStringLiteral("Failed to load annotation lists: ");
+}
+
+QString keptAsideSentence(const QString& path) {
+    return QStringLiteral("The file that could not be read was kept as “%1”, so nothing saved in it is lost.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+// -0 and +0 are one wavelength, but only +0 survives the file: keep custom lines on +0 so that their
+// keys read back the same.
+std::vector<double> withoutNegativeZero(std::vector<double> wavelengths) {
+    for (double& wavelength : wavelengths) {
+        if (wavelength == 0.0) {
+            wavelength = 0.0;
+        }
+    }
+    return wavelengths;
+}
+
+// A description of what makes the persisted file's bytes unusable, or nothing when they decode.
+std::optional<QString> decodeProblem(bool customLines, const QByteArray& bytes) {
+    if (customLines) {
+        const auto records = decodeCustomLineRecords(bytes);
+        return records ? std::nullopt : std::optional<QString>(records.error());
+    }
+    const auto records = decodeAnnotationListRecords(bytes);
+    return records ? std::nullopt : std::optional<QString>(records.error());
+}
+
+} // namespace
+
+// Collects the change notifications of one operation and sends them when the outermost operation
+// ends, so that observers see each operation's result once, complete.
+class ChartSettingsStore::NotificationBatch {
+public:
+    explicit NotificationBatch(ChartSettingsStore& store)
+        : m_store(store) {
+        ++m_store.m_notificationBatchDepth;
+    }
+    ~NotificationBatch() {
+        if (--m_store.m_notificationBatchDepth == 0) {
+            m_store.flushNotifications();
+        }
+    }
+    NotificationBatch(const NotificationBatch&) = delete;
+    NotificationBatch& operator=(const NotificationBatch&) = delete;
+
+private:
+    ChartSettingsStore& m_store;
+};
+
+struct ChartSettingsStore::FileReplacement {
+    std::optional<QString> failure;          ///< why the file was not written
+    std::optional<QString> keptAsideMessage; ///< the load failure and where the unreadable file went
+};
+
+QString ChartSettingsStore::customLinesFileName() {
+    return QStringLiteral("custom-spectral-lines.json");
+}
+
+QString ChartSettingsStore::annotationListsFileName() {
+    return QStringLiteral("annotation-lists.json");
+}
+
+QString ChartSettingsStore::defaultCatalogueResourcePath() {
+    return QStringLiteral(":/SpectralLines.csv");
+}
+
+ChartSettingsStore::ChartSettingsStore(const QString& storageDirectory, QObject* parent)
+    : ChartSettingsStore(storageDirectory, defaultCatalogueResourcePath(), parent) {}
+
+ChartSettingsStore::ChartSettingsStore(const QString& storageDirectory, const QString& catalogueResourcePath,
+                                       QObject* parent)
+    : QObject(parent)
+    , m_storageDirectory(storageDirectory)
+    , m_catalogueResourcePath(catalogueResourcePath) {
+    hydrateFromDisk();
+    m_savedAnnotationsSubscription =
+        connect(&SavedAnnotationsChannel::instance(), &SavedAnnotationsChannel::savedAnnotationsDidChange,
+                this, &ChartSettingsStore::handleSavedAnnotationsDidChange, Qt::DirectConnection);
+}
+
+ChartSettingsStore::~ChartSettingsStore() {
+    disconnect(m_savedAnnotationsSubscription);
+}
+
+// ---- observed fields ----
+
+void ChartSettingsStore::setLoadErrorMessage(const std::optional<QString>& message) {
+    if (m_loadErrorMessage == message) {
+        return;
+    }
+    m_loadErrorMessage = message;
+    markChanged(loadErrorMessageField);
+}
+
+void ChartSettingsStore::setCustomChartTitle(const QString& title) {
+    if (m_customChartTitle == title) {
+        return;
+    }
+    m_customChartTitle = title;
+    markChanged(customChartTitleField);
+}
+
+void ChartSettingsStore::setYAxisLabelOption(YAxisLabelOption option) {
+    if (m_yAxisLabelOption == option) {
+        return;
+    }
+    m_yAxisLabelOption = option;
+    markChanged(yAxisLabelOptionField);
+}
+
+void ChartSettingsStore::markChanged(unsigned fields) {
+    m_pendingNotifications |= fields;
+    if (m_notificationBatchDepth == 0) {
+        flushNotifications();
+    }
+}
+
+void ChartSettingsStore::flushNotifications() {
+    const QPointer<ChartSettingsStore> alive(this);
+    while (alive && m_pendingNotifications != 0) {
+        const unsigned fields = std::exchange(m_pendingNotifications, 0U);
+        const std::pair<unsigned, void (ChartSettingsStore::*)()> signalsInOrder[] = {
+            {spectralLinesField, &ChartSettingsStore::spectralLinesChanged},
+            {annotationListsField, &ChartSettingsStore::annotationListsChanged},
+            {loadErrorMessageField, &ChartSettingsStore::loadErrorMessageChanged},
+            {customChartTitleField, &ChartSettingsStore::customChartTitleChanged},
+            {yAxisLabelOptionField, &ChartSettingsStore::yAxisLabelOptionChanged},
+        };
+        for (const auto& [field, signal] : signalsInOrder) {
+            if ((fields & field) != 0U && alive) {
+                Q_EMIT(this->*signal)();
+            }
+        }
+        if (alive) {
+            Q_EMIT changed();
+        }
+    }
+}
+
+// ---- changes of the lines and the lists ----
+
+void ChartSettingsStore::setLineFlagAt(std::size_t index, bool enabled) {
+    if (m_spectralLines[index].isEnabled == enabled) {
+        return;
+    }
+    m_spectralLines[index].isEnabled = enabled;
+    markChanged(spectralLinesField);
+    if (!m_isHydratingFromDisk) {
+        persistCustomLinesIfNeeded();
+    }
+}
+
+void ChartSettingsStore::spectralLinesStructureChanged() {
+    m_customLinesMatchLastSaved = false;
+    markChanged(spectralLinesField);
+    if (!m_isHydratingFromDisk) {
+        persistCustomLinesIfNeeded();
+    }
+}
+
+void ChartSettingsStore::assignSpectralLines(std::vector<SpectralLineEntry> lines) {
+    if (lines == m_spectralLines) {
+        return;
+    }
+    m_spectralLines = std::move(lines);
+    spectralLinesStructureChanged();
+}
+
+void ChartSettingsStore::assignAnnotationLists(std::vector<AnnotationListEntry> lists) {
+    if (lists == m_annotationLists) {
+        return;
+    }
+    m_annotationLists = std::move(lists);
+    markChanged(annotationListsField);
+}
+
+// ---- loading ----
+
+void ChartSettingsStore::hydrateFromDisk() {
+    NotificationBatch batch(*this);
+    m_isHydratingFromDisk = true;
+    setLoadErrorMessage(std::nullopt);
+    std::vector<SpectralLineEntry> lines = loadDefaultSpectralLines();
+    std::vector<SpectralLineEntry> customLines = loadCustomSpectralLines();
+    lines.insert(lines.end(), std::make_move_iterator(customLines.begin()),
+                 std::make_move_iterator(customLines.end()));
+    assignSpectralLines(std::move(lines));
+    assignAnnotationLists(loadAnnotationLists());
+    m_lastSavedCustomLineRecords = currentCustomLineRecords();
+    m_customLinesMatchLastSaved = true;
+    m_isHydratingFromDisk = false;
+}
+
+std::vector<SpectralLineEntry> ChartSettingsStore::loadDefaultSpectralLines() {
+    setLoadErrorMessage(std::nullopt);
+    if (!QFile::exists(m_catalogueResourcePath)) {
+        setLoadErrorMessage(QStringLiteral("SpectralLines.csv not found in app resources."));
+        return {};
+    }
+    const Result<QByteArray, QString> bytes = readWholeFile(m_catalogueResourcePath);
+    if (!bytes) {
+        setLoadErrorMessage(QStringLiteral("Failed to load SpectralLines.csv: ") + bytes.error());
+        return {};
+    }
+    const std::optional<QString> text = decodeUtf8Strictly(*bytes);
+    if (!text) {
+        setLoadErrorMessage(QStringLiteral("Failed to load SpectralLines.csv: ") +
+                            QStringLiteral("The resource is not valid UTF-8 text."));
+        return {};
+    }
+    return parseSpectralLineCSV(*text);
+}
+
+std::vector<SpectralLineEntry> ChartSettingsStore::loadCustomSpectralLines() {
+    const QString path = QDir(m_storageDirectory).filePath(customLinesFileName());
+    if (!QFileInfo::exists(path)) {
+        return {};
+    }
+    const Result<QByteArray, QString> bytes = readWholeFile(path);
+    if (!bytes) {
+        setLoadErrorMessage(loadFailurePrefix(true) + bytes.error());
+        return {};
+    }
+    const auto records = decodeCustomLineRecords(*bytes);
+    if (!records) {
+        setLoadErrorMessage(loadFailurePrefix(true) + records.error());
+        return {};
+    }
+    std::vector<SpectralLineEntry> lines;
+    lines.reserve(records->size());
+    for (const CustomSpectralLineRecord& record : *records) {
+        QString label = record.label.trimmed();
+        if (label.isEmpty() || record.wavelengths.empty()) {
+            continue;
+        }
+        std::vector<double> wavelengths = record.wavelengths;
+        std::sort(wavelengths.begin(), wavelengths.end());
+        lines.push_back(
+            SpectralLineEntry{makeRandomUuid(), std::move(label), std::move(wavelengths), false, true});
+    }
+    return lines;
+}
+
+std::vector<AnnotationListEntry> ChartSettingsStore::loadAnnotationLists() {
+    const QString path = QDir(m_storageDirectory).filePath(annotationListsFileName());
+    if (!QFileInfo::exists(path)) {
+        return {};
+    }
+    const Result<QByteArray, QString> bytes = readWholeFile(path);
+    if (!bytes) {
+        setLoadErrorMessage(loadFailurePrefix(false) + bytes.error());
+        return {};
+    }
+    const auto records = decodeAnnotationListRecords(*bytes);
+    if (!records) {
+        setLoadErrorMessage(loadFailurePrefix(false) + records.error());
+        return {};
+    }
+    std::vector<AnnotationListEntry> lists;
+    lists.reserve(records->size());
+    for (const AnnotationListRecord& record : *records) {
+        QString name = record.name.trimmed();
+        if (name.isEmpty()) {
+            continue;
+        }
+        lists.push_back(
+            AnnotationListEntry{record.id, std::move(name),
+                                QSet<QString>(record.enabledLineKeys.begin(), record.enabledLineKeys.end())});
+    }
+    sortAnnotationListsByName(lists);
+    return lists;
+}
+
+// ---- writing ----
+
+std::vector<CustomSpectralLineRecord> ChartSettingsStore::currentCustomLineRecords() const {
+    std::vector<CustomSpectralLineRecord> records;
+    for (const SpectralLineEntry& line : m_spectralLines) {
+        if (line.isCustom) {
+            records.push_back(CustomSpectralLineRecord{line.label, line.wavelengths});
+        }
+    }
+    return records;
+}
+
+void ChartSettingsStore::persistCustomLinesIfNeeded() {
+    if (m_customLinesMatchLastSaved) {
+        return;
+    }
+    std::vector<CustomSpectralLineRecord> records = currentCustomLineRecords();
+    if (records == m_lastSavedCustomLineRecords) {
+        m_customLinesMatchLastSaved = true;
+        return;
+    }
+    if (!saveCustomLineRecords(records)) {
+        return;
+    }
+    m_lastSavedCustomLineRecords = std::move(records);
+    m_customLinesMatchLastSaved = true;
+    sendSavedAnnotationsDidChange();
+}
+
+bool ChartSettingsStore::saveCustomLineRecords(const std::vector<CustomSpectralLineRecord>& records) {
+    const FileReplacement outcome =
+        replacePersistedFile(PersistedFile::customLines, encodeCustomLineRecords(records));
+    if (outcome.failure) {
+        setLoadErrorMessage(QStringLiteral("Failed to save custom spectral lines: ") + *outcome.failure);
+        return false;
+    }
+    if (outcome.keptAsideMessage) {
+        setLoadErrorMessage(outcome.keptAsideMessage);
+    }
+    return true;
+}
+
+void ChartSettingsStore::saveAnnotationLists() {
+    std::vector<AnnotationListRecord> records;
+    records.reserve(m_annotationLists.size());
+    for (const AnnotationListEntry& list : m_annotationLists) {
+        records.push_back(AnnotationListRecord{
+            list.id, list.name,
+            sortedByCodePoint(QStringList(list.enabledLineKeys.begin(), list.enabledLineKeys.end()))});
+    }
+    const FileReplacement outcome =
+        replacePersistedFile(PersistedFile::annotationLists, encodeAnnotationListRecords(records));
+    if (outcome.failure) {
+        setLoadErrorMessage(QStringLiteral("Failed to save annotation lists: ") + *outcome.failure);
+        return;
+    }
+    if (outcome.keptAsideMessage) {
+        setLoadErrorMessage(outcome.keptAsideMessage);
+    }
+    sendSavedAnnotationsDidChange();
+}
+
+// Replacing a file that cannot be read would silently destroy whatever the user had saved in it
+// (the window that failed to load it never had those lines or lists to write back). Such a file is
+// first renamed aside in the same folder; if that fails, it is not replaced at all.
+ChartSettingsStore::FileReplacement ChartSettingsStore::replacePersistedFile(PersistedFile file,
+                                                                             const QByteArray& bytes) {
+    const bool customLines = file == PersistedFile::customLines;
+    const QString fileName = customLines ? customLinesFileName() : annotationListsFileName();
+    const QString path = QDir(m_storageDirectory).filePath(fileName);
+
+    FileReplacement outcome;
+    std::optional<QString> keptAsideSentence_;
+    if (QFileInfo(path).isFile()) {
+        const Result<QByteArray, QString> current = readWholeFile(path);
+        const std::optional<QString> problem =
+            current ? decodeProblem(customLines, *current) : std::optional<QString>(current.error());
+        if (problem) {
+            const Result<MovedAsideFile, QString> moved =
+                moveFileAside(m_storageDirectory, fileName, QDateTime::currentDateTimeUtc());
+            if (!moved) {
+                outcome.failure = QStringLiteral("The file there could not be read and was left in place, "
+                                                 "because it could not be kept aside. ") +
+                                  moved.error();
+                return outcome;
+            }
+            keptAsideSentence_ = keptAsideSentence(moved->path);
+            outcome.keptAsideMessage = loadFailurePrefix(customLines) + *problem + u' ' + *keptAsideSentence_;
+        }
+    }
+    const Result<Done, QString> written = writeFileAtomically(path, bytes);
+    if (!written) {
+        outcome.failure = written.error();
+        if (keptAsideSentence_) {
+            *outcome.failure += u' ' + *keptAsideSentence_;
+        }
+        outcome.keptAsideMessage.reset();
+    }
+    return outcome;
+}
+
+bool ChartSettingsStore::resetCustomSpectralLinesFile(std::optional<QString>& keptAsideMessage) {
+    const QString path = QDir(m_storageDirectory).filePath(customLinesFileName());
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        return true;
+    }
+    if (info.isFile()) {
+        // Resetting removes the lines this window knows of; lines in a file it could not read were
+        // never shown to the user, so that file is kept aside instead of deleted.
+        const Result<QByteArray, QString> current = readWholeFile(path);
+        const std::optional<QString> problem =
+            current ? decodeProblem(true, *current) : std::optional<QString>(current.error());
+        if (problem) {
+            const Result<MovedAsideFile, QString> moved =
+                moveFileAside(m_storageDirectory, customLinesFileName(), QDateTime::currentDateTimeUtc());
+            if (!moved) {
+                setLoadErrorMessage(QStringLiteral("Failed to reset custom spectral lines: ") +
+                                    moved.error());
+                return false;
+            }
+            keptAsideMessage = loadFailurePrefix(true) + *problem + u' ' + keptAsideSentence(moved->path);
+            return true;
+        }
+    }
+    QFile target(path);
+    if (!target.remove()) {
+        const QString reason = info.isDir()
+                                   ? QStringLiteral("“%1” is a folder, not a file.").arg(info.fileName())
+                                   : QStringLiteral("The file “%1” could not be deleted (%2).")
+                                         .arg(info.fileName(), target.errorString());
+        setLoadErrorMessage(QStringLiteral("Failed to reset custom spectral lines: ") + reason);
+        return false;
+    }
+    return true;
+}
+
+// ---- cross-window synchronisation ----
+
+void ChartSettingsStore::sendSavedAnnotationsDidChange() {
+    SavedAnnotationsChannel::instance().send(this);
+}
+
+void ChartSettingsStore::handleSavedAnnotationsDidChange(ChartSettingsStore* sender) {
+    if (sender == this) {
+        return;
+    }
+    reloadPersistedState();
+}
+
+void ChartSettingsStore::reloadPersistedState() {
+    NotificationBatch batch(*this);
+    const bool wasHydrating = std::exchange(m_isHydratingFromDisk, true);
+
+    std::vector<SpectralLineEntry> lines;
+    std::vector<const SpectralLineEntry*> existing;
+    for (const SpectralLineEntry& line : m_spectralLines) {
+        if (line.isCustom) {
+            existing.push_back(&line);
+        } else {
+            lines.push_back(line);
+        }
+    }
+    // Existing custom lines by key, each key's entries in order; an entry is used at most once.
+    QHash<QString, std::vector<std::size_t>> existingByKey;
+    for (std::size_t i = existing.size(); i-- > 0;) {
+        existingByKey[lineKey(existing[i]->label, existing[i]->wavelengths)].push_back(i);
+    }
+    for (SpectralLineEntry& loaded : loadCustomSpectralLines()) {
+        const auto match = existingByKey.find(lineKey(loaded.label, loaded.wavelengths));
+        if (match != existingByKey.end() && !match->empty()) {
+            lines.push_back(*existing[match->back()]);
+            match->pop_back();
+        } else {
+            lines.push_back(std::move(loaded));
+        }
+    }
+    assignSpectralLines(std::move(lines));
+    assignAnnotationLists(loadAnnotationLists());
+    m_lastSavedCustomLineRecords = currentCustomLineRecords();
+    m_customLinesMatchLastSaved = true;
+
+    m_isHydratingFromDisk = wasHydrating;
+}
+
+// ---- operations ----
+
+void ChartSettingsStore::setLineEnabled(const QUuid& id, bool enabled) {
+    NotificationBatch batch(*this);
+    for (std::size_t i = 0; i < m_spectralLines.size(); ++i) {
+        if (m_spectralLines[i].id == id) {
+            setLineFlagAt(i, enabled);
+            return;
+        }
+    }
+}
+
+bool ChartSettingsStore::isLineEnabled(const QUuid& id) const {
+    for (const SpectralLineEntry& line : m_spectralLines) {
+        if (line.id == id) {
+            return line.isEnabled;
+        }
+    }
+    return false;
+}
+
+void ChartSettingsStore::enableLinesInRange(double lowerWavelength, double upperWavelength) {
+    NotificationBatch batch(*this);
+    for (std::size_t i = 0; i < m_spectralLines.size(); ++i) {
+        const std::vector<double>& wavelengths = m_spectralLines[i].wavelengths;
+        const bool inRange = std::any_of(wavelengths.begin(), wavelengths.end(), [&](double wavelength) {
+            return lowerWavelength <= wavelength && wavelength <= upperWavelength;
+        });
+        if (inRange) {
+            setLineFlagAt(i, true);
+        }
+    }
+}
+
+void ChartSettingsStore::disableAllLines() {
+    NotificationBatch batch(*this);
+    for (std::size_t i = 0; i < m_spectralLines.size(); ++i) {
+        setLineFlagAt(i, false);
+    }
+}
+
+void ChartSettingsStore::addCustomLine(const QString& label, double wavelength, bool enabled) {
+    const QString trimmed = label.trimmed();
+    if (trimmed.isEmpty() || !std::isfinite(wavelength)) {
+        return;
+    }
+    NotificationBatch batch(*this);
+    m_spectralLines.push_back(
+        SpectralLineEntry{makeRandomUuid(), trimmed, withoutNegativeZero({wavelength}), enabled, true});
+    spectralLinesStructureChanged();
+}
+
+void ChartSettingsStore::removeLine(const QUuid& id) {
+    const auto found = std::find_if(m_spectralLines.begin(), m_spectralLines.end(),
+                                    [&id](const SpectralLineEntry& line) { return line.id == id; });
+    if (found == m_spectralLines.end()) {
+        return;
+    }
+    NotificationBatch batch(*this);
+    m_spectralLines.erase(found);
+    spectralLinesStructureChanged();
+}
+
+void ChartSettingsStore::restoreDefaults() {
+    NotificationBatch batch(*this);
+    m_isHydratingFromDisk = true;
+    std::optional<QString> keptAsideMessage;
+    if (resetCustomSpectralLinesFile(keptAsideMessage)) {
+        assignSpectralLines(loadDefaultSpectralLines());
+        if (keptAsideMessage) {
+            setLoadErrorMessage(keptAsideMessage);
+        }
+        m_lastSavedCustomLineRecords.clear();
+        m_customLinesMatchLastSaved = true;
+        sendSavedAnnotationsDidChange();
+    }
+    m_isHydratingFromDisk = false;
+}
+
+std::optional<QUuid> ChartSettingsStore::saveCurrentAsList(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    NotificationBatch batch(*this);
+    QSet<QString> keys;
+    for (const SpectralLineEntry& line : m_spectralLines) {
+        if (line.isEnabled) {
+            keys.insert(lineKey(line.label, line.wavelengths));
+        }
+    }
+    return storeList(trimmed, keys);
+}
+
+QUuid ChartSettingsStore::storeList(const QString& trimmedName, const QSet<QString>& keys) {
+    QUuid listId;
+    const auto match =
+        std::find_if(m_annotationLists.begin(), m_annotationLists.end(),
+                     [&](const AnnotationListEntry& list) { return listNamesMatch(list.name, trimmedName); });
+    if (match != m_annotationLists.end()) {
+        listId = match->id;
+        if (match->name != trimmedName || match->enabledLineKeys != keys) {
+            match->name = trimmedName;
+            match->enabledLineKeys = keys;
+            markChanged(annotationListsField);
+        }
+    } else {
+        listId = makeRandomUuid();
+        m_annotationLists.push_back(AnnotationListEntry{listId, trimmedName, keys});
+        sortAnnotationListsByName(m_annotationLists);
+        markChanged(annotationListsField);
+    }
+    saveAnnotationLists();
+    return listId;
+}
+
+void ChartSettingsStore::setLinesEnabledBy(const QSet<QString>& keys, bool switchOthersOff) {
+    for (std::size_t i = 0; i < m_spectralLines.size(); ++i) {
+        const bool named = keys.contains(lineKey(m_spectralLines[i].label, m_spectralLines[i].wavelengths));
+        if (named) {
+            setLineFlagAt(i, true);
+        } else if (switchOthersOff) {
+            setLineFlagAt(i, false);
+        }
+    }
+}
+
+void ChartSettingsStore::applyAnnotationList(const QUuid& listId) {
+    const auto list = std::find_if(m_annotationLists.begin(), m_annotationLists.end(),
+                                   [&](const AnnotationListEntry& entry) { return entry.id == listId; });
+    if (list == m_annotationLists.end()) {
+        return;
+    }
+    NotificationBatch batch(*this);
+    const QSet<QString> keys = list->enabledLineKeys;
+    setLinesEnabledBy(keys, true);
+}
+
+void ChartSettingsStore::appendAnnotationList(const QUuid& listId) {
+    const auto list = std::find_if(m_annotationLists.begin(), m_annotationLists.end(),
+                                   [&](const AnnotationListEntry& entry) { return entry.id == listId; });
+    if (list == m_annotationLists.end()) {
+        return;
+    }
+    NotificationBatch batch(*this);
+    const QSet<QString> keys = list->enabledLineKeys;
+    setLinesEnabledBy(keys, false);
+}
+
+void ChartSettingsStore::deleteAnnotationList(const QUuid& listId) {
+    NotificationBatch batch(*this);
+    const auto removed =
+        std::erase_if(m_annotationLists, [&](const AnnotationListEntry& list) { return list.id == listId; });
+    if (removed > 0) {
+        markChanged(annotationListsField);
+    }
+    saveAnnotationLists();
+}
+
+Result<QUuid, AnnotationListImportError> ChartSettingsStore::importAnnotationList(const QString& filePath) {
+    const Result<QByteArray, QString> bytes = readWholeFile(filePath);
+    if (!bytes) {
+        return AnnotationListImportError::unreadableFile;
+    }
+    const std::optional<QString> text = decodeUtf8Strictly(*bytes);
+    if (!text) {
+        return AnnotationListImportError::unreadableFile;
+    }
+    const AnnotationListCSV parsed = parseAnnotationListCSV(*text, fileNameWithoutExtension(filePath));
+    const QString name = parsed.name.trimmed();
+    if (name.isEmpty()) {
+        return AnnotationListImportError::missingListName;
+    }
+    if (parsed.rows.empty()) {
+        return AnnotationListImportError::emptyImport;
+    }
+
+    NotificationBatch batch(*this);
+    QSet<QString> knownKeys;
+    knownKeys.reserve(static_cast<qsizetype>(m_spectralLines.size()));
+    for (const SpectralLineEntry& line : m_spectralLines) {
+        knownKeys.insert(lineKey(line.label, line.wavelengths));
+    }
+    QSet<QString> keys;
+    for (const AnnotationListCSVRow& row : parsed.rows) {
+        std::vector<double> wavelengths = withoutNegativeZero(row.wavelengths);
+        const QString key = lineKey(row.label, wavelengths);
+        keys.insert(key);
+        if (knownKeys.contains(key)) {
+            continue;
+        }
+        knownKeys.insert(key);
+        // Each new line is written and announced before the next row, as every change of the lines is.
+        m_spectralLines.push_back(
+            SpectralLineEntry{makeRandomUuid(), row.label, std::move(wavelengths), false, true});
+        spectralLinesStructureChanged();
+    }
+    return storeList(name, keys);
+}
+
+ChartSettingsSnapshot ChartSettingsStore::makeSnapshot() const {
+    return ChartSettingsSnapshot{m_spectralLines, m_annotationLists, m_customChartTitle, m_yAxisLabelOption};
+}
+
+void ChartSettingsStore::restore(const ChartSettingsSnapshot& snapshot) {
+    NotificationBatch batch(*this);
+    m_isHydratingFromDisk = true;
+    assignSpectralLines(snapshot.spectralLines);
+    assignAnnotationLists(snapshot.annotationLists);
+    setCustomChartTitle(snapshot.customChartTitle);
+    setYAxisLabelOption(snapshot.yAxisLabelOption);
+    setLoadErrorMessage(std::nullopt);
+    reloadPersistedState();
+    m_isHydratingFromDisk = false;
+}

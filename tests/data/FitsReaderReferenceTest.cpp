@@ -1,0 +1,197 @@
+// Cross-checks the FITS reader against cfitsio, the reference implementation of the format: files
+// written by cfitsio for every supported BITPIX, with its own keyword formatting and scaling, must
+// read back with the samples that were written and the axis that cfitsio itself reads.
+
+#include "data/FitsReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fitsio.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ReferenceCase {
+    std::string name;
+    int imageType; // cfitsio's image type: a BITPIX, or USHORT_IMG/ULONG_IMG/SBYTE_IMG
+    double bzero;
+    double bscale;
+    std::vector<double> rawSamples; // stored values; the physical sample is raw x bscale + bzero
+    double crval1;
+    double cdelt1;
+    double crpix1;
+};
+
+std::string cfitsioError(int status) {
+    char text[FLEN_STATUS] = {};
+    fits_get_errstatus(status, text);
+    return "cfitsio status " + std::to_string(status) + ": " + text;
+}
+
+std::vector<double> rampOf(std::size_t count, double first, double last) {
+    std::vector<double> values(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = std::round(first + (last - first) * double(i) / double(count - 1));
+    }
+    return values;
+}
+
+std::vector<double> floatWave(std::size_t count) {
+    std::vector<double> values(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = double(float(1.0e-3 + 250.0 * std::sin(double(i) * 0.05) + 1e-6 * double(i)));
+    }
+    return values;
+}
+
+std::vector<ReferenceCase> referenceCases() {
+    const double int32Min = std::numeric_limits<std::int32_t>::min();
+    const double int32Max = std::numeric_limits<std::int32_t>::max();
+    std::vector<double> doubles = {0.0, -0.0, 1e-300, -2.5e300, 6562.801, 4.9e-324, 1.0 / 3.0};
+    for (int i = 0; i < 2000; ++i) {
+        doubles.push_back(std::exp(std::sin(i * 0.013) * 30.0) * (i % 2 == 0 ? 1.0 : -1.0));
+    }
+    std::vector<double> fewBitDoubles;
+    for (int i = 0; i < 1500; ++i) {
+        fewBitDoubles.push_back(double(i * 37 % 2048) - 1024.0 + 0.125 * (i % 8));
+    }
+    return {
+        {"BITPIX 8", BYTE_IMG, 0.0, 1.0, rampOf(300, 0, 255), 4000.0, 0.5, 1.0},
+        {"BITPIX 8 signed through BZERO -128", SBYTE_IMG, -128.0, 1.0, rampOf(256, 0, 255), 3800.25, 1.25,
+         10.0},
+        {"BITPIX 16", SHORT_IMG, 0.0, 1.0, rampOf(1441, -32768, 32767), 6562.801, -0.05, 721.0},
+        {"BITPIX 16 unsigned through BZERO 32768", USHORT_IMG, 32768.0, 1.0, rampOf(1441, -32768, 32767),
+         5000.0, 2.0, 0.5},
+        {"BITPIX 16 with BSCALE and BZERO", SHORT_IMG, 1000.0, 0.001, rampOf(2000, -30000, 30000), 3500.0,
+         1.5e-1, -3.0},
+        {"BITPIX 32", LONG_IMG, 0.0, 1.0, rampOf(1000, int32Min, int32Max), 1.0e4, 2.5e-3, 1.0},
+        {"BITPIX 32 unsigned through BZERO 2147483648", ULONG_IMG, 2147483648.0, 1.0,
+         rampOf(999, int32Min, int32Max), 0.0, 1.0, 1.0},
+        {"BITPIX 32 with BSCALE and BZERO", LONG_IMG, -5.5, 1.0e-6, rampOf(720, -2000000000, 2000000000),
+         4861.363, 0.02, 360.5},
+        {"BITPIX -32", FLOAT_IMG, 0.0, 1.0, floatWave(3000), 3800.0, 0.5, 1.0},
+        {"BITPIX -32 with BSCALE and BZERO", FLOAT_IMG, 10.0, 2.0, floatWave(777), 7200.0, -0.5, 1.0},
+        {"BITPIX -64", DOUBLE_IMG, 0.0, 1.0, doubles, 3800.0, 1.7, 1.0},
+        {"BITPIX -64 with BSCALE and BZERO", DOUBLE_IMG, 1024.0, 0.25, fewBitDoubles, 6548.05, 0.125, 2.0},
+    };
+}
+
+// Writes the physical samples through cfitsio, which applies the inverse scaling itself.
+void writeWithCfitsio(const QString& path, const ReferenceCase& test, const std::vector<double>& physical) {
+    int status = 0;
+    fitsfile* file = nullptr;
+    const QByteArray fileName = QFile::encodeName(path);
+    fits_create_file(&file, fileName.constData(), &status);
+    ASSERT_EQ(status, 0) << cfitsioError(status);
+    long axisLength = long(physical.size());
+    fits_create_img(file, test.imageType, 1, &axisLength, &status);
+    double crval1 = test.crval1;
+    double cdelt1 = test.cdelt1;
+    double crpix1 = test.crpix1;
+    fits_write_key(file, TDOUBLE, "CRVAL1", &crval1, "wavelength at the reference pixel", &status);
+    fits_write_key(file, TDOUBLE, "CDELT1", &cdelt1, "wavelength increment per pixel", &status);
+    fits_write_key(file, TDOUBLE, "CRPIX1", &crpix1, "reference pixel", &status);
+    char objectName[] = "HD 10000 / B";
+    char observer[] = "Reference Writer";
+    fits_write_key(file, TSTRING, "OBJNAME", objectName, "target", &status);
+    fits_write_key(file, TSTRING, "OBSERVER", observer, nullptr, &status);
+    // The unsigned and signed-byte image types write their BZERO themselves.
+    const bool typeWritesScaling =
+        test.imageType == USHORT_IMG || test.imageType == ULONG_IMG || test.imageType == SBYTE_IMG;
+    if (!typeWritesScaling && (test.bzero != 0.0 || test.bscale != 1.0)) {
+        double bzero = test.bzero;
+        double bscale = test.bscale;
+        fits_write_key(file, TDOUBLE, "BSCALE", &bscale, nullptr, &status);
+        fits_write_key(file, TDOUBLE, "BZERO", &bzero, nullptr, &status);
+        fits_set_bscale(file, bscale, bzero, &status);
+    }
+    std::vector<double> samples = physical;
+    fits_write_img(file, TDOUBLE, 1, LONGLONG(samples.size()), samples.data(), &status);
+    fits_close_file(file, &status);
+    ASSERT_EQ(status, 0) << cfitsioError(status);
+}
+
+struct CfitsioReading {
+    std::vector<double> samples;
+    double crval1 = 0.0;
+    double cdelt1 = 0.0;
+    double crpix1 = 0.0;
+};
+
+CfitsioReading readWithCfitsio(const QString& path, std::size_t count) {
+    CfitsioReading reading;
+    int status = 0;
+    fitsfile* file = nullptr;
+    const QByteArray fileName = QFile::encodeName(path);
+    fits_open_file(&file, fileName.constData(), READONLY, &status);
+    reading.samples.resize(count);
+    double nullValue = 0.0;
+    int anyNull = 0;
+    fits_read_img(file, TDOUBLE, 1, LONGLONG(count), &nullValue, reading.samples.data(), &anyNull, &status);
+    fits_read_key(file, TDOUBLE, "CRVAL1", &reading.crval1, nullptr, &status);
+    fits_read_key(file, TDOUBLE, "CDELT1", &reading.cdelt1, nullptr, &status);
+    fits_read_key(file, TDOUBLE, "CRPIX1", &reading.crpix1, nullptr, &status);
+    fits_close_file(file, &status);
+    EXPECT_EQ(status, 0) << cfitsioError(status);
+    return reading;
+}
+
+TEST(FitsReaderAgainstCfitsio, ReadsEverySampleAndTheAxisThatCfitsioWrote) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    int fileIndex = 0;
+    for (const ReferenceCase& test : referenceCases()) {
+        SCOPED_TRACE(test.name);
+        std::vector<double> physical;
+        for (const double raw : test.rawSamples) {
+            physical.push_back(raw * test.bscale + test.bzero);
+        }
+        const QString path = directory.filePath(QStringLiteral("reference-%1.fits").arg(++fileIndex));
+        writeWithCfitsio(path, test, physical);
+        const CfitsioReading reference = readWithCfitsio(path, physical.size());
+        // The reference itself must return what was written, or the comparison below means nothing.
+        ASSERT_EQ(reference.samples.size(), physical.size());
+        for (std::size_t i = 0; i < physical.size(); ++i) {
+            ASSERT_EQ(reference.samples[i], physical[i]) << "cfitsio sample " << i;
+        }
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_EQ(bytes.size() % 2880, 0) << "cfitsio pads to whole blocks";
+        const Result<ParsedData, FITSError> result =
+            readFITSSpectrum(bytes, defaultBucketCount, defaultMaxDisplayPoints);
+        ASSERT_TRUE(result) << result.error().message.toStdString();
+
+        // Expected samples in file order with the axis keywords as cfitsio reads them, then in the
+        // reader's ascending order.
+        std::vector<std::pair<double, double>> expected;
+        for (std::size_t i = 0; i < physical.size(); ++i) {
+            const double wavelength =
+                (double(i + 1) - reference.crpix1) * reference.cdelt1 + reference.crval1;
+            expected.emplace_back(wavelength, reference.samples[i]);
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        ASSERT_EQ(result->points.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const DataPoint& point = result->points[i];
+            ASSERT_EQ(point.wavelength, expected[i].first) << "wavelength of sample " << i;
+            // Bit equality: also tells -0.0 from 0.0.
+            ASSERT_EQ(std::signbit(point.intensity), std::signbit(expected[i].second)) << "sample " << i;
+            ASSERT_EQ(point.intensity, expected[i].second) << "sample " << i;
+        }
+        ASSERT_TRUE(result->metadata);
+        EXPECT_EQ(result->metadata->targetName, QStringLiteral("HD 10000")) << "cut at the slash";
+        EXPECT_EQ(result->metadata->observerName, QStringLiteral("Reference Writer"));
+    }
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -191,6 +192,65 @@ TEST(FitsReaderAgainstCfitsio, ReadsEverySampleAndTheAxisThatCfitsioWrote) {
         ASSERT_TRUE(result->metadata);
         EXPECT_EQ(result->metadata->targetName, QStringLiteral("HD 10000")) << "cut at the slash";
         EXPECT_EQ(result->metadata->observerName, QStringLiteral("Reference Writer"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The sample spectrum shipped with the application must be a valid FITS file that both readers
+// agree on, and must show the lines it is meant to show.
+TEST(SampleSpectrum, ReadsLikeCfitsioAndShowsItsLines) {
+    const QString path = QStringLiteral(HALVANE_SAMPLE_SPECTRUM);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.size() % 2880, 0);
+    const Result<ParsedData, FITSError> result =
+        readFITSSpectrum(bytes, defaultBucketCount, defaultMaxDisplayPoints);
+    ASSERT_TRUE(result) << result.error().message.toStdString();
+    const std::vector<DataPoint>& points = result->points;
+    ASSERT_GE(points.size(), std::size_t(5000));
+    EXPECT_NEAR(points.front().wavelength, 3800.0, 1.0);
+    EXPECT_NEAR(points.back().wavelength, 7200.0, 1.0);
+    ASSERT_TRUE(result->metadata);
+    EXPECT_TRUE(result->metadata->targetName.has_value());
+    EXPECT_TRUE(result->metadata->observerName.has_value());
+
+    const CfitsioReading reference = readWithCfitsio(path, points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        ASSERT_EQ(points[i].intensity, reference.samples[i]) << "sample " << i;
+        ASSERT_EQ(points[i].wavelength,
+                  (double(i + 1) - reference.crpix1) * reference.cdelt1 + reference.crval1);
+    }
+
+    // Peak near a wavelength against the median level 15 to 30 angstrom away on both sides.
+    const auto levelsAround = [&](double centre) {
+        double peak = -std::numeric_limits<double>::infinity();
+        double trough = std::numeric_limits<double>::infinity();
+        std::vector<double> continuum;
+        for (const DataPoint& point : points) {
+            const double distance = std::abs(point.wavelength - centre);
+            if (distance <= 1.5) {
+                peak = std::max(peak, point.intensity);
+                trough = std::min(trough, point.intensity);
+            } else if (distance >= 15.0 && distance <= 30.0) {
+                continuum.push_back(point.intensity);
+            }
+        }
+        std::nth_element(continuum.begin(), continuum.begin() + std::ptrdiff_t(continuum.size() / 2),
+                         continuum.end());
+        return std::tuple{peak, trough, continuum[continuum.size() / 2]};
+    };
+    for (const double emission :
+         {6562.801, 4861.363, 4340.462, 5875.62, 4958.911, 5006.843, 6548.05, 6583.45}) {
+        const auto [peak, trough, continuum] = levelsAround(emission);
+        EXPECT_GT(peak, 1.3 * continuum) << "emission at " << emission;
+    }
+    for (const double absorption : {5889.950, 5895.924}) {
+        const auto [peak, trough, continuum] = levelsAround(absorption);
+        EXPECT_LT(trough, 0.85 * continuum) << "absorption at " << absorption;
     }
 }
 

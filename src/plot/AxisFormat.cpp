@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -9,6 +12,10 @@ namespace {
 constexpr double exactIntegerLimit = 9007199254740992.0;
 
 } // namespace
+
+QString xAxisTitle(const PlotXAxisMode& mode) {
+    return mode.isVelocity() ? u"Velocity (km/s)"_s : u"Wavelength (Å)"_s;
+}
 
 XAxisTickStrides xAxisTickStrides(const PlotXAxisMode& mode, const Interval& xDomain) {
     if (mode.isVelocity()) {
@@ -66,18 +73,21 @@ std::vector<double> niceTickValues(const Interval& domain, int targetCount) {
     if (!std::isfinite(span)) {
         return {};
     }
+    // The round step whose tick count comes closest to the target; on a tie the coarser one.
     const double rawStep = span / std::max(1, targetCount - 1);
     const double magnitude = std::pow(10.0, std::floor(std::log10(rawStep)));
-    const double residual = rawStep / magnitude;
-    double step = 10.0 * magnitude;
-    for (const double nice : {1.0, 2.0, 2.5, 5.0}) {
-        if (residual <= nice * (1.0 + 1e-9)) {
-            step = nice * magnitude;
-            break;
+    double step = 0.0;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (const double decade : {magnitude / 10.0, magnitude, magnitude * 10.0}) {
+        for (const double nice : {1.0, 2.0, 2.5, 5.0}) {
+            const double candidate = nice * decade;
+            const double count = std::floor(domain.hi / candidate) - std::ceil(domain.lo / candidate) + 1.0;
+            const double distance = std::abs(count - targetCount);
+            if (std::isfinite(count) && distance <= bestDistance) {
+                bestDistance = distance;
+                step = candidate;
+            }
         }
-    }
-    if (!(step > 0.0) || !std::isfinite(step)) {
-        return {};
     }
     // A value that misses an end by rounding only still belongs to the axis.
     const double tolerance = step * 1e-9;

@@ -34,6 +34,9 @@ struct AxisNumberFormat {
 /// millions of marks.
 inline constexpr int maxTickCount = 2000;
 
+/// The title below the x axis: "Wavelength (Å)" or "Velocity (km/s)".
+QString xAxisTitle(const PlotXAxisMode& mode);
+
 /// The x tick strides for an axis mode and the shown x interval (width d): wavelength mode switches
 /// at d = 200, 500 and 1000 Å; velocity mode is always 100 / 500 km/s.
 XAxisTickStrides xAxisTickStrides(const PlotXAxisMode& mode, const Interval& xDomain);

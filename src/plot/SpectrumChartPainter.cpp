@@ -3,6 +3,7 @@
 #include "AxisFormat.h"
 #include "ChartPoints.h"
 #include "OverlayPalette.h"
+#include "PolylineFolder.h"
 #include "SpectralLinesPainter.h"
 #include "data/SpectrumReduction.h"
 #include "platform/PaletteColors.h"
@@ -127,7 +128,7 @@ ChartLayout computeLayout(const QRectF& bounds, const SpectrumChartInputs& input
     const QFontMetricsF titleMetrics = metricsFor(style.titleFont3, device);
     layout.labelHeight = labelMetrics.height();
 
-    layout.xTitle = inputs.xAxisMode.isVelocity() ? u"Velocity (km/s)"_s : u"Wavelength (Å)"_s;
+    layout.xTitle = xAxisTitle(inputs.xAxisMode);
     const double titleHeight = titleMetrics.height();
     layout.xTitleRect = QRectF(bounds.left(), bounds.bottom() - titleHeight, bounds.width(), titleHeight);
     const double chartBottom = layout.xTitleRect.top() - xTitleSpacing;
@@ -225,160 +226,6 @@ double deviceScaleOf(const QPainter& painter) {
     return scale > 0.0 && std::isfinite(scale) ? scale : 1.0;
 }
 
-// Builds the polylines of one chart line in logical coordinates. Runs of consecutive points that
-// fall into one device pixel column are folded to the run's first, lowest, highest and last point
-// (in their original order): the folded line covers the same pixels as the full one, but a
-// million-sample window costs a few thousand segments to stroke. Non-finite points break the line;
-// segments are cut to a guard rectangle around the plot area.
-class PolylineBuilder {
-public:
-    PolylineBuilder(const QRectF& guard, double deviceScale, std::vector<QPolygonF>& output)
-        : m_guard(guard)
-        , m_deviceScale(deviceScale)
-        , m_output(output) {}
-
-    void add(double x, double y) {
-        if (!std::isfinite(x) || !std::isfinite(y)) {
-            breakLine();
-            return;
-        }
-        const double column = std::floor(x * m_deviceScale);
-        const QPointF point(x, y);
-        if (m_runLength > 0 && column == m_runColumn) {
-            if (y < m_run[1].y()) {
-                m_run[1] = point;
-                m_runOrder[1] = m_runLength;
-            }
-            if (y > m_run[2].y()) {
-                m_run[2] = point;
-                m_runOrder[2] = m_runLength;
-            }
-            m_run[3] = point;
-            m_runOrder[3] = m_runLength;
-            ++m_runLength;
-            return;
-        }
-        flushRun();
-        m_runColumn = column;
-        m_run.fill(point);
-        m_runOrder.fill(0);
-        m_runLength = 1;
-    }
-
-    void breakLine() {
-        flushRun();
-        finishPolyline();
-        m_hasPrevious = false;
-    }
-
-private:
-    void flushRun() {
-        if (m_runLength == 0) {
-            return;
-        }
-        // first (order 0), then the extremes in the order they occurred, then last.
-        int a = 1;
-        int b = 2;
-        if (m_runOrder[b] < m_runOrder[a]) {
-            std::swap(a, b);
-        }
-        int previousOrder = -1;
-        for (const int slot : {0, a, b, 3}) {
-            if (m_runOrder[static_cast<std::size_t>(slot)] != previousOrder) {
-                addVertex(m_run[static_cast<std::size_t>(slot)]);
-                previousOrder = m_runOrder[static_cast<std::size_t>(slot)];
-            }
-        }
-        m_runLength = 0;
-    }
-
-    void addVertex(const QPointF& point) {
-        if (!m_hasPrevious) {
-            m_previous = point;
-            m_hasPrevious = true;
-            if (m_guard.contains(point)) {
-                m_current.append(point);
-            }
-            return;
-        }
-        const QPointF from = m_previous;
-        m_previous = point;
-        if (m_guard.contains(from) && m_guard.contains(point)) {
-            if (m_current.isEmpty()) {
-                m_current.append(from);
-            }
-            m_current.append(point);
-            return;
-        }
-        QPointF clippedFrom = from;
-        QPointF clippedTo = point;
-        if (!clipSegment(clippedFrom, clippedTo)) {
-            finishPolyline();
-            return;
-        }
-        if (m_current.isEmpty() || m_current.constLast() != clippedFrom) {
-            finishPolyline();
-            m_current.append(clippedFrom);
-        }
-        m_current.append(clippedTo);
-        if (!m_guard.contains(point)) {
-            finishPolyline();
-        }
-    }
-
-    // Liang-Barsky clipping of the segment to the guard rectangle; false when nothing remains.
-    bool clipSegment(QPointF& from, QPointF& to) const {
-        const double dx = to.x() - from.x();
-        const double dy = to.y() - from.y();
-        double t0 = 0.0;
-        double t1 = 1.0;
-        const auto clipEdge = [&](double p, double q) {
-            if (p == 0.0) {
-                return q >= 0.0;
-            }
-            const double r = q / p;
-            if (p < 0.0) {
-                if (r > t1) {
-                    return false;
-                }
-                t0 = std::max(t0, r);
-            } else {
-                if (r < t0) {
-                    return false;
-                }
-                t1 = std::min(t1, r);
-            }
-            return true;
-        };
-        if (!clipEdge(-dx, from.x() - m_guard.left()) || !clipEdge(dx, m_guard.right() - from.x()) ||
-            !clipEdge(-dy, from.y() - m_guard.top()) || !clipEdge(dy, m_guard.bottom() - from.y())) {
-            return false;
-        }
-        const QPointF start = from;
-        from = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
-        to = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
-        return true;
-    }
-
-    void finishPolyline() {
-        if (m_current.size() >= 2) {
-            m_output.push_back(std::move(m_current));
-        }
-        m_current = QPolygonF();
-    }
-
-    QRectF m_guard;
-    double m_deviceScale = 1.0;
-    std::vector<QPolygonF>& m_output;
-    QPolygonF m_current;
-    QPointF m_previous;
-    bool m_hasPrevious = false;
-    std::array<QPointF, 4> m_run;  // first, lowest y, highest y, last
-    std::array<int, 4> m_runOrder; // position of each inside the run
-    int m_runLength = 0;
-    double m_runColumn = 0.0;
-};
-
 QColor lineColor(const ChartLine& line, const ChartStyle& style) {
     return line.overlayIndex < 0 ? resolveSeriesColor(line.series->color, style.isDark)
                                  : velocityOverlayColor(line.overlayIndex, style.isDark);
@@ -407,7 +254,7 @@ void paintLines(QPainter& painter, const ChartLayout& layout, const SpectrumChar
     std::vector<QPolygonF> polylines;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         polylines.clear();
-        PolylineBuilder builder(guard, deviceScale, polylines);
+        PolylineFolder builder(guard, deviceScale, polylines);
         for (const PlotPoint& point : linePoints[i]) {
             builder.add(left + (point.x - xLo) * xScale, bottom - (point.y - yLo) * yScale);
         }

@@ -1,6 +1,7 @@
 #include "FitsReader.h"
 
 #include "CLocaleNumber.h"
+#include "HugePageAdvice.h"
 #include "SpectrumReduction.h"
 #include "Uuid.h"
 
@@ -116,6 +117,7 @@ std::vector<DataPoint> decodeSamples(const uchar* data, qsizetype count, const S
                                      Decode decode) {
     std::vector<DataPoint> points;
     points.reserve(std::size_t(count));
+    adviseHugePages(points.data(), points.capacity() * sizeof(DataPoint));
     for (qsizetype i = 0; i < count; ++i) {
         const double raw = decode(data, i);
         // Pixel 1 is the first sample.

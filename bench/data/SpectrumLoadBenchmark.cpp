@@ -1,0 +1,306 @@
+// Loading speed and memory of the spectrum readers, side by side with a reference in the same run:
+// cfitsio reading the same FITS pixels from memory, and a plain strtod loop over the same text.
+// bench/data/run.sh prints the ratios.
+
+#include "data/FitsReader.h"
+#include "data/SpectrumReduction.h"
+#include "data/TextSpectrumReader.h"
+#include "data/Uuid.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtEndian>
+
+#include <benchmark/benchmark.h>
+#include <fitsio.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t fitsSampleCount = 2'000'000;
+constexpr std::int64_t textLineCount = 200'000;
+
+double syntheticIntensity(std::int64_t i) {
+    const double x = double(i);
+    return 100.0 + 20.0 * std::sin(x * 1e-4) + 5.0 * std::sin(x * 0.37) +
+           300.0 * std::exp(-std::pow((x - 1.2e6) / 40.0, 2));
+}
+
+QByteArray paddedCard(const std::string& text) {
+    QByteArray card(text.data(), qsizetype(text.size()));
+    card.resize(80, ' ');
+    return card;
+}
+
+// A 1-D BITPIX -64 file as a FITS writer lays it out: header and data in whole 2880-byte blocks.
+QByteArray makeFitsFile(std::int64_t count) {
+    QByteArray bytes;
+    for (const std::string& text :
+         {std::string("SIMPLE  =                    T"), std::string("BITPIX  =                  -64"),
+          std::string("NAXIS   =                    1"), "NAXIS1  = " + std::to_string(count),
+          std::string("CRVAL1  =               3800.0"), std::string("CDELT1  =                0.001"),
+          std::string("CRPIX1  =                  1.0"), std::string("OBJNAME = 'Benchmark star'"),
+          std::string("END")}) {
+        bytes += paddedCard(text);
+    }
+    bytes.resize(2880, ' ');
+    const qsizetype dataStart = bytes.size();
+    bytes.resize(dataStart + qsizetype(count) * 8);
+    for (std::int64_t i = 0; i < count; ++i) {
+        qToBigEndian(std::bit_cast<quint64>(syntheticIntensity(i)), bytes.data() + dataStart + i * 8);
+    }
+    bytes.resize((bytes.size() + 2879) / 2880 * 2880, '\0');
+    return bytes;
+}
+
+std::string makeTextFile(std::int64_t lines) {
+    std::string text = "# wavelength flux\n";
+    char line[64];
+    for (std::int64_t i = 0; i < lines; ++i) {
+        const int length = std::snprintf(line, sizeof line, "%.3f %.6e\n", 3800.0 + double(i) * 0.017,
+                                         syntheticIntensity(i * 10));
+        text.append(line, std::size_t(length));
+    }
+    return text;
+}
+
+const QByteArray& fitsFile() {
+    static const QByteArray bytes = makeFitsFile(fitsSampleCount);
+    return bytes;
+}
+
+const std::string& textFileUtf8() {
+    static const std::string text = makeTextFile(textLineCount);
+    return text;
+}
+
+const QString& textFile() {
+    static const QString text = QString::fromStdString(textFileUtf8());
+    return text;
+}
+
+const ParsedData& loadedSeries() {
+    static const ParsedData data =
+        readFITSSpectrum(fitsFile(), defaultBucketCount, defaultMaxDisplayPoints).value();
+    return data;
+}
+
+// Heap bytes a loaded series keeps: its points, display points and buckets.
+double keptBytesPerSample(const ParsedData& data) {
+    const double bytes = double(data.points.capacity() * sizeof(DataPoint)) +
+                         double(data.displayPoints.capacity() * sizeof(DataPoint)) +
+                         double(data.buckets ? data.buckets->capacity() * sizeof(BucketRange) : 0);
+    return bytes / double(data.points.size());
+}
+
+void checkLoaded(benchmark::State& state, const Result<ParsedData, FITSError>& result,
+                 std::int64_t expectedCount) {
+    if (!result || std::int64_t(result->points.size()) != expectedCount) {
+        state.SkipWithError("the reader did not return every sample");
+    }
+}
+
+// ---- FITS: ours against cfitsio ------------------------------------------------------------------
+
+void BM_FitsLoad_Halvane(benchmark::State& state) {
+    const QByteArray& bytes = fitsFile();
+    double bytesPerSample = 0.0;
+    for (auto _ : state) {
+        Result<ParsedData, FITSError> result =
+            readFITSSpectrum(bytes, defaultBucketCount, defaultMaxDisplayPoints);
+        benchmark::DoNotOptimize(result);
+        checkLoaded(state, result, fitsSampleCount);
+        if (result) {
+            bytesPerSample = keptBytesPerSample(*result);
+        }
+    }
+    state.counters["samples"] = double(fitsSampleCount);
+    state.counters["kept_bytes_per_sample"] = bytesPerSample;
+    state.SetItemsProcessed(state.iterations() * fitsSampleCount);
+}
+
+// cfitsio opens the same bytes as a read-only memory file (no copy) and decodes every pixel into a
+// freshly allocated double array, as a loader would; header parsing is included on both sides.
+void BM_FitsLoad_Cfitsio(benchmark::State& state) {
+    const QByteArray& bytes = fitsFile();
+    for (auto _ : state) {
+        int status = 0;
+        fitsfile* file = nullptr;
+        void* buffer = const_cast<char*>(bytes.constData());
+        std::size_t size = std::size_t(bytes.size());
+        fits_open_memfile(&file, "benchmark.fits", READONLY, &buffer, &size, 0, nullptr, &status);
+        long axisLength = 0;
+        fits_get_img_size(file, 1, &axisLength, &status);
+        std::unique_ptr<double[]> samples(new double[std::size_t(axisLength)]);
+        double nullValue = 0.0;
+        int anyNull = 0;
+        fits_read_img(file, TDOUBLE, 1, axisLength, &nullValue, samples.get(), &anyNull, &status);
+        fits_close_file(file, &status);
+        benchmark::DoNotOptimize(samples.get());
+        benchmark::ClobberMemory();
+        if (status != 0 || axisLength != fitsSampleCount) {
+            state.SkipWithError("cfitsio failed");
+        }
+    }
+    state.counters["samples"] = double(fitsSampleCount);
+    state.SetItemsProcessed(state.iterations() * fitsSampleCount);
+}
+
+// ---- text: ours against a plain strtod loop ------------------------------------------------------
+
+void BM_TextLoad_Halvane(benchmark::State& state) {
+    const QString& text = textFile();
+    double bytesPerSample = 0.0;
+    for (auto _ : state) {
+        Result<ParsedData, FITSError> result =
+            readTextSpectrum(text, defaultBucketCount, defaultMaxDisplayPoints);
+        benchmark::DoNotOptimize(result);
+        checkLoaded(state, result, textLineCount);
+        if (result) {
+            bytesPerSample = keptBytesPerSample(*result);
+        }
+    }
+    state.counters["samples"] = double(textLineCount);
+    state.counters["kept_bytes_per_sample"] = bytesPerSample;
+    state.SetItemsProcessed(state.iterations() * textLineCount);
+}
+
+// The least a text reader must do: two strtod calls a line on the UTF-8 bytes, into a pair array
+// (no comment handling, no validation, no ids, no sorting or reduction).
+void BM_TextLoad_StrtodLoop(benchmark::State& state) {
+    const std::string& text = textFileUtf8();
+    for (auto _ : state) {
+        std::vector<std::pair<double, double>> samples;
+        const char* cursor = text.c_str();
+        cursor = std::strchr(cursor, '\n') + 1; // the title line
+        while (*cursor != '\0') {
+            char* end = nullptr;
+            const double wavelength = std::strtod(cursor, &end);
+            const double intensity = std::strtod(end, &end);
+            samples.emplace_back(wavelength, intensity);
+            cursor = end + 1;
+        }
+        benchmark::DoNotOptimize(samples.data());
+        if (std::int64_t(samples.size()) != textLineCount) {
+            state.SkipWithError("strtod loop miscounted");
+        }
+    }
+    state.counters["samples"] = double(textLineCount);
+    state.SetItemsProcessed(state.iterations() * textLineCount);
+}
+
+// ---- sorted input pays no sort -------------------------------------------------------------------
+
+enum class Order { sorted, descending, shuffled };
+
+void finishSpectrumInOrder(benchmark::State& state, Order order) {
+    std::vector<DataPoint> points = loadedSeries().points;
+    if (order == Order::descending) {
+        std::reverse(points.begin(), points.end());
+    } else if (order == Order::shuffled) {
+        std::shuffle(points.begin(), points.end(), std::mt19937_64(1));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<DataPoint> copy = points;
+        state.ResumeTiming();
+        Result<ParsedData, FITSError> result = finishSpectrum(std::move(copy), std::nullopt, std::nullopt,
+                                                              defaultBucketCount, defaultMaxDisplayPoints);
+        benchmark::DoNotOptimize(result);
+        state.PauseTiming();
+        result = FITSError{}; // the deallocation is not part of the measurement
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(points.size()));
+}
+
+void BM_FinishSpectrum_Sorted(benchmark::State& state) {
+    finishSpectrumInOrder(state, Order::sorted);
+}
+void BM_FinishSpectrum_Descending(benchmark::State& state) {
+    finishSpectrumInOrder(state, Order::descending);
+}
+void BM_FinishSpectrum_Shuffled(benchmark::State& state) {
+    finishSpectrumInOrder(state, Order::shuffled);
+}
+
+// ---- queries on a loaded 2,000,000-sample series -------------------------------------------------
+
+std::vector<std::pair<double, double>> randomWindows(const ParsedData& data, std::size_t count) {
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> wavelength(data.range->minWavelength, data.range->maxWavelength);
+    std::vector<std::pair<double, double>> windows;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double a = wavelength(random);
+        const double b = wavelength(random);
+        windows.emplace_back(std::min(a, b), std::max(a, b));
+    }
+    return windows;
+}
+
+void BM_PointsInRange(benchmark::State& state) {
+    const ParsedData& data = loadedSeries();
+    const std::vector<std::pair<double, double>> windows = randomWindows(data, 1024);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto& [lo, hi] = windows[next++ % windows.size()];
+        benchmark::DoNotOptimize(pointsInRange(data.points, lo, hi));
+    }
+    state.counters["samples"] = double(data.points.size());
+}
+
+void BM_IntensityRange(benchmark::State& state) {
+    const ParsedData& data = loadedSeries();
+    const std::vector<std::pair<double, double>> windows = randomWindows(data, 1024);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto& [lo, hi] = windows[next++ % windows.size()];
+        benchmark::DoNotOptimize(intensityRange(lo, hi, false, data.range, &*data.buckets));
+    }
+    state.counters["samples"] = double(data.points.size());
+}
+
+// The chart's zoomed redraw: the points of a window reduced to a screen's worth.
+void BM_ReduceZoomWindow(benchmark::State& state) {
+    const ParsedData& data = loadedSeries();
+    const double lo =
+        data.range->minWavelength + 0.25 * (data.range->maxWavelength - data.range->minWavelength);
+    const double hi = lo + 0.1 * (data.range->maxWavelength - data.range->minWavelength);
+    for (auto _ : state) {
+        const std::span<const DataPoint> inside = pointsInRange(data.points, lo, hi);
+        benchmark::DoNotOptimize(reduceForDisplay(inside, 4000, lo, hi));
+    }
+    state.counters["window_samples"] = double(pointsInRange(data.points, lo, hi).size());
+}
+
+void BM_MakeRandomUuid(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(makeRandomUuid());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FitsLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FitsLoad_Cfitsio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TextLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TextLoad_StrtodLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FinishSpectrum_Sorted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinishSpectrum_Descending)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinishSpectrum_Shuffled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointsInRange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IntensityRange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReduceZoomWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MakeRandomUuid)->Unit(benchmark::kNanosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,73 @@
+#include "CommandLine.h"
+
+namespace {
+
+CommandLineRequest usageError(QString message) {
+    CommandLineRequest request;
+    request.mode = CommandLineRequest::Mode::usageError;
+    request.message = std::move(message);
+    return request;
+}
+
+} // namespace
+
+CommandLineRequest parseCommandLine(const QStringList& arguments) {
+    using Mode = CommandLineRequest::Mode;
+    // The export command takes its own arguments (the output file first), so everything after the
+    // option is handed over untouched.
+    if (!arguments.isEmpty() && arguments.front() == u"--export") {
+        CommandLineRequest request;
+        request.mode = Mode::exportImage;
+        request.files = arguments.mid(1);
+        return request;
+    }
+
+    CommandLineRequest request;
+    bool optionsEnded = false;
+    for (const QString& argument : arguments) {
+        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
+            request.files.append(argument);
+            continue;
+        }
+        if (argument == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+        Mode optionMode = Mode::viewer;
+        if (argument == u"--info") {
+            optionMode = Mode::info;
+        } else if (argument == u"--help" || argument == u"-h") {
+            optionMode = Mode::help;
+        } else if (argument == u"--version") {
+            optionMode = Mode::version;
+        } else if (argument == u"--export") {
+            return usageError(QStringLiteral("--export must come first"));
+        } else {
+            return usageError(QStringLiteral("unknown option ") + argument);
+        }
+        if (request.mode != Mode::viewer && request.mode != optionMode) {
+            return usageError(QStringLiteral("options cannot be combined"));
+        }
+        request.mode = optionMode;
+    }
+
+    if (request.mode == Mode::info && request.files.isEmpty()) {
+        return usageError(QStringLiteral("--info needs at least one file"));
+    }
+    if ((request.mode == Mode::help || request.mode == Mode::version) && !request.files.isEmpty()) {
+        return usageError(QStringLiteral("unexpected file argument ") + request.files.front());
+    }
+    return request;
+}
+
+QString commandLineUsage() {
+    return QStringLiteral("Usage: halvane [FILE\u2026]\n"
+                          "       halvane --info FILE\u2026\n"
+                          "\n"
+                          "  FILE\u2026           spectrum files: FITS (.fit, .fits) or two-column text\n"
+                          "  --info FILE\u2026    print one JSON object per file (facts or the load error)\n"
+                          "                  without opening a window; exit status 1 if any file failed\n"
+                          "  --help          show this text\n"
+                          "  --version       show the version\n"
+                          "  --              end of options: the arguments that follow are files\n");
+}

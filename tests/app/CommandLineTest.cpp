@@ -1,0 +1,202 @@
+#include "app/CommandLine.h"
+
+#include "data/FitsTestFiles.h"
+#include "data/SpectrumFileFixtures.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using spectrumfixtures::textSpectrum;
+using spectrumfixtures::writeFile;
+
+namespace {
+
+using Mode = CommandLineRequest::Mode;
+
+QStringList words(std::initializer_list<const char*> list) {
+    QStringList result;
+    for (const char* word : list) {
+        result.append(QString::fromUtf8(word));
+    }
+    return result;
+}
+
+struct ProcessResult {
+    int exitCode = -1;
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+// Runs the real program without any display, the way a script on a headless machine would.
+ProcessResult runHalvane(const QStringList& arguments, const QString& workingDirectory = {}) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    if (!workingDirectory.isEmpty()) {
+        process.setWorkingDirectory(workingDirectory);
+    }
+    process.start(QStringLiteral(HALVANE_BINARY), arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "halvane did not finish normally: " << process.errorString().toStdString();
+        return {};
+    }
+    return ProcessResult{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QList<QByteArray> outputLines(const QByteArray& output) {
+    QList<QByteArray> lines = output.split('\n');
+    EXPECT_TRUE(lines.back().isEmpty()) << "output ends with a newline";
+    lines.removeLast();
+    return lines;
+}
+
+QJsonObject jsonObject(const QByteArray& line) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+    return document.object();
+}
+
+} // namespace
+
+TEST(CommandLine, ArgumentsSelectTheMode) {
+    struct Case {
+        const char* label;
+        QStringList arguments;
+        Mode expectedMode;
+        QStringList expectedFiles;
+        QString expectedMessage = {};
+    };
+    const Case cases[] = {
+        {"nothing", {}, Mode::viewer, {}},
+        {"plain files", words({"a.fits", "b.txt"}), Mode::viewer, words({"a.fits", "b.txt"})},
+        {"info", words({"--info", "a.fits", "b.txt"}), Mode::info, words({"a.fits", "b.txt"})},
+        {"info after the files", words({"a.fits", "--info"}), Mode::info, words({"a.fits"})},
+        {"info twice", words({"--info", "a.fits", "--info"}), Mode::info, words({"a.fits"})},
+        {"a lone dash is a file", words({"--info", "-"}), Mode::info, words({"-"})},
+        {"files after --", words({"--info", "--", "--info", "-x.txt"}), Mode::info,
+         words({"--info", "-x.txt"})},
+        {"export takes the rest", words({"--export", "out.png", "a.fits", "--info"}), Mode::exportImage,
+         words({"out.png", "a.fits", "--info"})},
+        {"help", words({"--help"}), Mode::help, {}},
+        {"short help", words({"-h"}), Mode::help, {}},
+        {"version", words({"--version"}), Mode::version, {}},
+        {"info without files",
+         words({"--info"}),
+         Mode::usageError,
+         {},
+         QStringLiteral("--info needs at least one file")},
+        {"info with only --",
+         words({"--info", "--"}),
+         Mode::usageError,
+         {},
+         QStringLiteral("--info needs at least one file")},
+        {"unknown option",
+         words({"--info", "a.fits", "--frobnicate"}),
+         Mode::usageError,
+         {},
+         QStringLiteral("unknown option --frobnicate")},
+        {"unknown short option", words({"-x"}), Mode::usageError, {}, QStringLiteral("unknown option -x")},
+        {"export not first",
+         words({"a.fits", "--export", "out.png"}),
+         Mode::usageError,
+         {},
+         QStringLiteral("--export must come first")},
+        {"two modes",
+         words({"--info", "--help"}),
+         Mode::usageError,
+         {},
+         QStringLiteral("options cannot be combined")},
+        {"help with a file",
+         words({"--help", "a.fits"}),
+         Mode::usageError,
+         {},
+         QStringLiteral("unexpected file argument a.fits")},
+    };
+    for (const Case& c : cases) {
+        const CommandLineRequest request = parseCommandLine(c.arguments);
+        EXPECT_EQ(request.mode, c.expectedMode) << c.label;
+        if (c.expectedMode == Mode::usageError) {
+            EXPECT_EQ(request.message, c.expectedMessage) << c.label;
+        } else {
+            EXPECT_EQ(request.files, c.expectedFiles) << c.label;
+        }
+    }
+}
+
+TEST(HalvaneProgram, InfoPrintsOneLinePerFileAndFailsIfAnyFileFailed) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_FALSE(writeFile(folder, QStringLiteral("star.txt"), textSpectrum({{6563.0, 2.0}, {6561.0, 4.0}}))
+                     .isEmpty());
+    ASSERT_FALSE(
+        writeFile(folder, QStringLiteral("vega.fits"),
+                  fitstest::spectrumFile(16, {10, 20, 30, 40}, {fitstest::valueCard("OBJNAME", "'Vega'")}))
+            .isEmpty());
+
+    // Relative arguments are echoed as given, in argument order.
+    const ProcessResult good = runHalvane(words({"--info", "vega.fits", "star.txt"}), folder.path());
+    EXPECT_EQ(good.exitCode, 0) << good.standardError.toStdString();
+    EXPECT_TRUE(good.standardError.isEmpty()) << good.standardError.toStdString();
+    const QList<QByteArray> goodLines = outputLines(good.standardOutput);
+    ASSERT_EQ(goodLines.size(), 2);
+    EXPECT_EQ(goodLines[0],
+              QByteArray("{\"file\":\"vega.fits\",\"name\":\"vega.fits\",\"points\":4,\"displayPoints\":4,"
+                         "\"buckets\":1024,\"minWavelength\":0,\"maxWavelength\":3,\"minIntensity\":10,"
+                         "\"maxIntensity\":40,\"meanIntensity\":25,\"first\":[0,10],\"last\":[3,40],"
+                         "\"target\":\"Vega\",\"observer\":null}"));
+    EXPECT_EQ(jsonObject(goodLines[1]).value(QStringLiteral("file")).toString(), QStringLiteral("star.txt"));
+    EXPECT_EQ(jsonObject(goodLines[1]).value(QStringLiteral("meanIntensity")).toDouble(), 3.0);
+
+    const ProcessResult mixed = runHalvane(words({"--info", "missing.fits", "star.txt"}), folder.path());
+    EXPECT_EQ(mixed.exitCode, 1);
+    const QList<QByteArray> mixedLines = outputLines(mixed.standardOutput);
+    ASSERT_EQ(mixedLines.size(), 2);
+    EXPECT_EQ(
+        mixedLines[0],
+        QByteArray("{\"file\":\"missing.fits\",\"error\":\"The file \xE2\x80\x9Cmissing.fits\xE2\x80\x9D "
+                   "could not be read: No such file or directory.\"}"));
+    EXPECT_EQ(jsonObject(mixedLines[1]).value(QStringLiteral("points")).toInt(), 2);
+
+    // Without --info, files are described the same way while there is no window to show them in.
+    const ProcessResult plain = runHalvane(words({"star.txt"}), folder.path());
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(plain.standardOutput, good.standardOutput.mid(goodLines[0].size() + 1));
+}
+
+TEST(HalvaneProgram, UsageErrorsExitWithStatusTwoAndTheUsageOnStandardError) {
+    const std::vector<QStringList> cases{words({"--info"}), words({"--bogus"}),
+                                         words({"--info", "a", "--help"})};
+    for (const QStringList& arguments : cases) {
+        const ProcessResult result = runHalvane(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(result.standardOutput.isEmpty()) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(result.standardError.startsWith("halvane: ")) << result.standardError.toStdString();
+        EXPECT_TRUE(result.standardError.contains("Usage: halvane")) << result.standardError.toStdString();
+    }
+
+    const ProcessResult help = runHalvane(words({"--help"}));
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.standardOutput.startsWith("Usage: halvane")) << help.standardOutput.toStdString();
+}
+
+TEST(HalvaneProgram, WithoutArgumentsTheBundledSampleIsDescribed) {
+    const ProcessResult result = runHalvane({});
+    EXPECT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
+    const QList<QByteArray> lines = outputLines(result.standardOutput);
+    ASSERT_EQ(lines.size(), 1);
+    const QJsonObject sample = jsonObject(lines[0]);
+    EXPECT_EQ(sample.value(QStringLiteral("file")).toString(), QStringLiteral(":/SampleSpectrum.fits"));
+    EXPECT_EQ(sample.value(QStringLiteral("name")).toString(), QStringLiteral("SampleSpectrum.fits"));
+    EXPECT_GT(sample.value(QStringLiteral("points")).toInt(), 0);
+    EXPECT_FALSE(sample.contains(QStringLiteral("error")));
+}

@@ -1,0 +1,222 @@
+#include "app/InfoCommand.h"
+
+#include "data/FitsTestFiles.h"
+#include "data/SpectrumFileFixtures.h"
+#include "data/Uuid.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+using spectrumfixtures::textSpectrum;
+using spectrumfixtures::writeFile;
+
+namespace {
+
+QJsonValue parsedJsonValue(const QString& jsonText) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson((u'[' + jsonText + u']').toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << jsonText.toStdString();
+    return document.array().at(0);
+}
+
+QJsonObject parsedJsonObject(const QByteArray& line) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+    return document.object();
+}
+
+QByteArray fitsFixture() {
+    return fitstest::spectrumFile(
+        -64, {3.0, 1.0, 2.5},
+        {fitstest::valueCard("CRVAL1", "6500"), fitstest::valueCard("CDELT1", "-0.25"),
+         fitstest::valueCard("OBJNAME", "'He said \"hi\"'"), fitstest::valueCard("OBSERVER", "'Obs\\1'")});
+}
+
+} // namespace
+
+TEST(InfoCommand, StringsAreEscapedAndReadBackUnchanged) {
+    struct Case {
+        const char* label;
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("star.fits"), QStringLiteral("\"star.fits\"")},
+        {"quote and backslash", QStringLiteral("a\"b\\c"), QStringLiteral("\"a\\\"b\\\\c\"")},
+        {"short escapes", QStringLiteral("\b\f\n\r\t"), QStringLiteral("\"\\b\\f\\n\\r\\t\"")},
+        {"other control characters", QString(QChar(0x01)) + QChar(0x1F) + QChar(0x7F) + QChar(0x00),
+         QStringLiteral("\"\\u0001\\u001f\\u007f\\u0000\"")},
+        {"non-ASCII kept as is", QStringLiteral("\u00C5ngstr\u00F6m \u661F"),
+         QStringLiteral("\"\u00C5ngstr\u00F6m \u661F\"")},
+        {"a pair of surrogates kept", QString::fromUtf8("\xF0\x9F\x94\xAD"),
+         QString::fromUtf8("\"\xF0\x9F\x94\xAD\"")},
+        {"line separators escaped", QString(QChar(0x2028)) + QChar(0x2029),
+         QStringLiteral("\"\\u2028\\u2029\"")},
+        {"a slash is left alone", QStringLiteral("/data/a.fits"), QStringLiteral("\"/data/a.fits\"")},
+    };
+    for (const Case& c : cases) {
+        const QString literal = jsonStringLiteral(c.text);
+        EXPECT_EQ(literal, c.expected) << c.label;
+        EXPECT_EQ(parsedJsonValue(literal).toString(), c.text) << c.label;
+    }
+}
+
+TEST(InfoCommand, ALoneSurrogateBecomesAnEscapeSoTheLineStaysValidUtf8) {
+    const QString text = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00);
+    EXPECT_EQ(jsonStringLiteral(text), QStringLiteral("\"a\\ud800b\\udc00\""));
+}
+
+TEST(InfoCommand, NumbersUseTheShortestTextThatReadsBackExactly) {
+    struct Case {
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {6563.0, "6563"},
+        {6562.8, "6562.8"},
+        {0.1, "0.1"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {-1234.5678, "-1234.5678"},
+        {1e-7, "1e-07"},
+        {1e21, "1e+21"},
+        {123456789012345680.0, "123456789012345680"},
+        {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+        {std::numeric_limits<double>::denorm_min(), "5e-324"},
+        {std::numeric_limits<double>::quiet_NaN(), "null"},
+        {std::numeric_limits<double>::infinity(), "null"},
+        {-std::numeric_limits<double>::infinity(), "null"},
+    };
+    for (const Case& c : cases) {
+        const QString text = jsonNumber(c.value);
+        EXPECT_EQ(text, QString::fromLatin1(c.expected)) << c.expected;
+        const QJsonValue read = parsedJsonValue(text);
+        if (std::isfinite(c.value)) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(std::strtod(text.toLatin1().constData(), nullptr)),
+                      std::bit_cast<std::uint64_t>(c.value))
+                << c.expected;
+            EXPECT_EQ(read.toDouble(), c.value) << c.expected;
+        } else {
+            EXPECT_TRUE(read.isNull()) << c.expected;
+        }
+    }
+}
+
+TEST(InfoCommand, TheMeanStaysFiniteWhenTheSumWouldOverflow) {
+    const auto points = [](std::vector<double> intensities) {
+        std::vector<DataPoint> list;
+        for (double intensity : intensities) {
+            list.push_back(DataPoint{QUuid(), 1.0, intensity});
+        }
+        return list;
+    };
+    EXPECT_EQ(meanIntensity(points({1.0, 2.0, 4.0})), 7.0 / 3.0);
+    EXPECT_EQ(meanIntensity(points({1.5e308, 1.5e308, -1e308})), (1.5e308 / 3 + 1.5e308 / 3) + -1e308 / 3);
+    EXPECT_TRUE(std::isnan(meanIntensity({})));
+}
+
+TEST(InfoCommand, ALoadedFileGivesEveryKeyInOrder) {
+    ParsedData data;
+    data.points = {DataPoint{makeRandomUuid(), 6499.5, 2.5}, DataPoint{makeRandomUuid(), 6499.75, 1.0},
+                   DataPoint{makeRandomUuid(), 6500.0, 3.0}};
+    data.displayPoints = data.points;
+    data.range = SeriesRange{6499.5, 6500.0, 1.0, 3.0};
+    data.buckets = std::vector<BucketRange>(1024);
+    data.metadata = ParsedMetadata{QStringLiteral("He said \"hi\""), QStringLiteral("Obs\\1")};
+
+    EXPECT_EQ(infoLine(QStringLiteral("../spectra/star.fits"), data),
+              QStringLiteral("{\"file\":\"../spectra/star.fits\",\"name\":\"star.fits\",\"points\":3,"
+                             "\"displayPoints\":3,\"buckets\":1024,\"minWavelength\":6499.5,"
+                             "\"maxWavelength\":6500,\"minIntensity\":1,\"maxIntensity\":3,"
+                             "\"meanIntensity\":2.1666666666666665,\"first\":[6499.5,2.5],\"last\":[6500,3],"
+                             "\"target\":\"He said \\\"hi\\\"\",\"observer\":\"Obs\\\\1\"}"));
+
+    data.metadata = ParsedMetadata{std::nullopt, QStringLiteral("B")};
+    EXPECT_TRUE(infoLine(QStringLiteral("s.fits"), data)
+                    .endsWith(QStringLiteral(",\"target\":null,\"observer\":\"B\"}")));
+    data.metadata.reset();
+    EXPECT_TRUE(infoLine(QStringLiteral("s.txt"), data)
+                    .endsWith(QStringLiteral(",\"target\":null,\"observer\":null}")));
+}
+
+TEST(InfoCommand, AFailedFileGivesTheFileAndTheError) {
+    EXPECT_EQ(infoErrorLine(QStringLiteral("a\"b.fits"), QStringLiteral("FITS header missing END card.")),
+              QStringLiteral("{\"file\":\"a\\\"b.fits\",\"error\":\"FITS header missing END card.\"}"));
+}
+
+TEST(InfoCommand, EachFileIsDescribedInArgumentOrder) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fitsPath = writeFile(folder, QStringLiteral("STAR.FIT"), fitsFixture());
+    const QString oddPath = writeFile(folder, QStringLiteral("sp\u00EBc\ttrum.txt"),
+                                      textSpectrum({{6563.0, 1.0}, {6561.0, 3.0}}));
+    const QString brokenPath = writeFile(folder, QStringLiteral("broken.fits"), QByteArray("SIMPLE"));
+    const QString missingPath = folder.filePath(QStringLiteral("missing.txt"));
+
+    struct Case {
+        const char* label;
+        QStringList files;
+        int expectedStatus;
+    };
+    const Case cases[] = {
+        {"all loaded", {fitsPath, oddPath}, 0},
+        {"one missing", {fitsPath, missingPath, oddPath}, 1},
+        {"one broken", {brokenPath}, 1},
+    };
+    for (const Case& c : cases) {
+        QBuffer output;
+        output.open(QIODevice::WriteOnly);
+        EXPECT_EQ(runInfoCommand(c.files, output), c.expectedStatus) << c.label;
+        const QList<QByteArray> lines = output.data().split('\n');
+        ASSERT_EQ(lines.size(), c.files.size() + 1) << c.label;
+        EXPECT_TRUE(lines.back().isEmpty()) << c.label << ": every line ends with a newline";
+        for (qsizetype i = 0; i < c.files.size(); ++i) {
+            const QJsonObject object = parsedJsonObject(lines[i]);
+            EXPECT_EQ(object.value(QStringLiteral("file")).toString(), c.files[i]) << c.label;
+        }
+    }
+
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    runInfoCommand({fitsPath, missingPath, brokenPath, oddPath}, output);
+    const QList<QByteArray> lines = output.data().split('\n');
+    ASSERT_GE(lines.size(), 4);
+
+    const QJsonObject fits = parsedJsonObject(lines[0]);
+    EXPECT_EQ(fits.keys().size(), 14);
+    EXPECT_EQ(fits.value(QStringLiteral("name")).toString(), QStringLiteral("STAR.FIT"));
+    EXPECT_EQ(fits.value(QStringLiteral("points")).toInt(), 3);
+    EXPECT_EQ(fits.value(QStringLiteral("buckets")).toInt(), 1024);
+    EXPECT_EQ(fits.value(QStringLiteral("first")).toArray(), (QJsonArray{6499.5, 2.5}));
+    EXPECT_EQ(fits.value(QStringLiteral("last")).toArray(), (QJsonArray{6500.0, 3.0}));
+    EXPECT_EQ(fits.value(QStringLiteral("target")).toString(), QStringLiteral("He said \"hi\""));
+    EXPECT_EQ(fits.value(QStringLiteral("observer")).toString(), QStringLiteral("Obs\\1"));
+
+    EXPECT_EQ(
+        parsedJsonObject(lines[1]).value(QStringLiteral("error")).toString(),
+        QStringLiteral("The file \u201Cmissing.txt\u201D could not be read: No such file or directory."));
+    EXPECT_EQ(parsedJsonObject(lines[2]).value(QStringLiteral("error")).toString(),
+              QStringLiteral("FITS header missing END card."));
+
+    const QJsonObject text = parsedJsonObject(lines[3]);
+    EXPECT_EQ(text.value(QStringLiteral("name")).toString(), QStringLiteral("sp\u00EBc\ttrum.txt"));
+    EXPECT_EQ(text.value(QStringLiteral("minWavelength")).toDouble(), 6561.0);
+    EXPECT_TRUE(text.value(QStringLiteral("target")).isNull());
+    EXPECT_TRUE(text.value(QStringLiteral("observer")).isNull());
+    EXPECT_TRUE(lines[3].contains("\"name\":\"sp\xC3\xAB"
+                                  "c\\ttrum.txt\""));
+}

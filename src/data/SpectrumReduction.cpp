@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +23,92 @@ qsizetype clampedIndex(double scaled, qsizetype count) {
         return count - 1;
     }
     return std::min(qsizetype(scaled), count - 1);
+}
+
+// The min/max decimation state: per slot the first lowest and the first highest point met.
+class DisplaySlots {
+public:
+    DisplaySlots(std::span<const DataPoint> points, qsizetype slotCount)
+        : m_points(points)
+        , m_slots(static_cast<std::size_t>(slotCount)) {}
+
+    qsizetype slotCount() const { return qsizetype(m_slots.size()); }
+
+    void add(qsizetype slotIndex, std::size_t pointIndex) {
+        Slot& slot = m_slots[std::size_t(slotIndex)];
+        const double intensity = m_points[pointIndex].intensity;
+        if (slot.lowest == emptyRole) {
+            slot = Slot{pointIndex, pointIndex, intensity, intensity};
+            return;
+        }
+        // Strict comparisons: on ties the earlier point keeps its role.
+        if (slot.lowestIntensity > intensity) {
+            slot.lowest = pointIndex;
+            slot.lowestIntensity = intensity;
+        }
+        if (intensity > slot.highestIntensity) {
+            slot.highest = pointIndex;
+            slot.highestIntensity = intensity;
+        }
+    }
+
+    /// Slot by slot, the lowest and highest point in wavelength order, a point filling both roles once.
+    std::vector<DataPoint> reducedPoints() const {
+        std::vector<DataPoint> reduced;
+        reduced.reserve(2 * m_slots.size());
+        for (const Slot& slot : m_slots) {
+            if (slot.lowest == emptyRole) {
+                continue;
+            }
+            const DataPoint& lowest = m_points[slot.lowest];
+            const DataPoint& highest = m_points[slot.highest];
+            const bool isLowestFirst = highest.wavelength >= lowest.wavelength;
+            const DataPoint& first = isLowestFirst ? lowest : highest;
+            const DataPoint& second = isLowestFirst ? highest : lowest;
+            reduced.push_back(first);
+            if (second.id != first.id) {
+                reduced.push_back(second);
+            }
+        }
+        return reduced;
+    }
+
+private:
+    static constexpr std::size_t emptyRole = std::numeric_limits<std::size_t>::max();
+    struct Slot {
+        std::size_t lowest = emptyRole;
+        std::size_t highest = emptyRole;
+        double lowestIntensity = 0.0;
+        double highestIntensity = 0.0;
+    };
+    std::span<const DataPoint> m_points;
+    std::vector<Slot> m_slots;
+};
+
+// computeBuckets and reduceForDisplay of the load path in a single read of the points: both index a
+// point by the same fraction (w - minW) / (maxW - minW) of the series' span, so one division
+// serves both and the results are exactly those of the two separate functions.
+// Requires span > 0, bucketCount >= 1 and budget > 2.
+void bucketAndReduce(std::span<const DataPoint> points, const SeriesRange& range, int bucketCount, int budget,
+                     ParsedData& parsed) {
+    const double minWavelength = range.minWavelength;
+    const double span = range.maxWavelength - minWavelength;
+    const qsizetype bucketTotal = bucketCount;
+    std::vector<BucketRange> buckets(std::size_t(bucketTotal), BucketRange{});
+    DisplaySlots slots(points, budget / 2);
+    const qsizetype slotTotal = slots.slotCount();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const DataPoint& point = points[i];
+        const double fraction = (point.wavelength - minWavelength) / span;
+        BucketRange& bucket =
+            buckets[std::size_t(clampedIndex(std::floor(fraction * double(bucketTotal)), bucketTotal))];
+        bucket.minIntensity = std::min(bucket.minIntensity, point.intensity);
+        bucket.maxIntensity = std::max(bucket.maxIntensity, point.intensity);
+        bucket.hasData = true;
+        slots.add(clampedIndex(std::floor(fraction * double(slotTotal)), slotTotal), i);
+    }
+    parsed.buckets = std::move(buckets);
+    parsed.displayPoints = slots.reducedPoints();
 }
 
 FITSError invalidData(QString message) {
@@ -81,11 +168,13 @@ Result<ParsedData, FITSError> finishSpectrum(std::vector<DataPoint> points,
 
     ParsedData parsed;
     parsed.range = SeriesRange{minWavelength, maxWavelength, minIntensity, maxIntensity};
-    parsed.buckets = computeBuckets(points, parsed.range, bucketCount);
-    if (points.size() > std::size_t(std::max(displayBudget, 0))) {
-        parsed.displayPoints = reduceForDisplay(points, displayBudget, minWavelength, maxWavelength);
+    const bool isReduced = points.size() > std::size_t(std::max(displayBudget, 0));
+    if (isReduced && displayBudget > 2 && maxWavelength - minWavelength > 0.0 && bucketCount >= 1) {
+        bucketAndReduce(points, *parsed.range, bucketCount, displayBudget, parsed);
     } else {
-        parsed.displayPoints = points;
+        parsed.buckets = computeBuckets(points, parsed.range, bucketCount);
+        parsed.displayPoints =
+            isReduced ? reduceForDisplay(points, displayBudget, minWavelength, maxWavelength) : points;
     }
     parsed.points = std::move(points);
     parsed.metadata = std::move(metadata);
@@ -125,46 +214,13 @@ std::vector<DataPoint> reduceForDisplay(std::span<const DataPoint> sortedPoints,
     if (budget <= 2 || sortedPoints.size() <= std::size_t(budget) || span <= 0.0) {
         return std::vector<DataPoint>(sortedPoints.begin(), sortedPoints.end());
     }
-    const qsizetype slotCount = budget / 2;
-    // Indices into sortedPoints; -1 marks an empty role.
-    struct Slot {
-        std::int64_t lowest = -1;
-        std::int64_t highest = -1;
-    };
-    std::vector<Slot> slots(static_cast<std::size_t>(slotCount));
+    DisplaySlots slots(sortedPoints, budget / 2);
     for (std::size_t i = 0; i < sortedPoints.size(); ++i) {
-        const DataPoint& point = sortedPoints[i];
-        const double scaled = std::floor((point.wavelength - loWavelength) / span * double(slotCount));
-        Slot& slot = slots[std::size_t(clampedIndex(scaled, slotCount))];
-        // Strict comparisons: on ties the earlier point keeps its role.
-        if (slot.lowest < 0 || sortedPoints[std::size_t(slot.lowest)].intensity > point.intensity) {
-            slot.lowest = std::int64_t(i);
-        }
-        if (slot.highest < 0 || point.intensity > sortedPoints[std::size_t(slot.highest)].intensity) {
-            slot.highest = std::int64_t(i);
-        }
+        const double scaled =
+            std::floor((sortedPoints[i].wavelength - loWavelength) / span * double(slots.slotCount()));
+        slots.add(clampedIndex(scaled, slots.slotCount()), i);
     }
-
-    std::vector<DataPoint> reduced;
-    reduced.reserve(std::size_t(2 * slotCount));
-    for (const Slot& slot : slots) {
-        if (slot.lowest < 0 && slot.highest < 0) {
-            continue;
-        }
-        if (slot.lowest < 0 || slot.highest < 0) {
-            reduced.push_back(sortedPoints[std::size_t(std::max(slot.lowest, slot.highest))]);
-            continue;
-        }
-        const DataPoint& lowest = sortedPoints[std::size_t(slot.lowest)];
-        const DataPoint& highest = sortedPoints[std::size_t(slot.highest)];
-        const DataPoint& first = highest.wavelength >= lowest.wavelength ? lowest : highest;
-        const DataPoint& second = highest.wavelength >= lowest.wavelength ? highest : lowest;
-        reduced.push_back(first);
-        if (second.id != first.id) {
-            reduced.push_back(second);
-        }
-    }
-    return reduced;
+    return slots.reducedPoints();
 }
 
 std::span<const DataPoint> pointsInRange(std::span<const DataPoint> sortedPoints, double loWavelength,

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -160,6 +161,33 @@ TEST(FinishSpectrum, PassesMetadataAndHeaderTextThrough) {
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->metadata, std::nullopt);
     EXPECT_EQ(bare->headerText, std::nullopt);
+}
+
+TEST(FinishSpectrum, BucketsAndDisplayPointsAreThoseOfTheSeparateSteps) {
+    std::mt19937_64 random(17);
+    struct Case {
+        int count;
+        int bucketCount;
+        int budget;
+    };
+    for (const Case& test : {Case{5000, 1024, 3000}, Case{20000, 7, 101}, Case{3001, 1, 3000},
+                             Case{100, 1024, 3}, Case{100, 0, 10}, Case{50, 5, 2}}) {
+        std::vector<DataPoint> points;
+        double wavelength = -20.0;
+        for (int i = 0; i < test.count; ++i) {
+            wavelength += double(random() % 3) * 0.3; // ties included
+            points.push_back(point(wavelength, double(random() % 50)));
+        }
+        const Result<ParsedData, FITSError> result =
+            finishSpectrum(points, std::nullopt, std::nullopt, test.bucketCount, test.budget);
+        ASSERT_TRUE(result);
+        const std::string name = std::to_string(test.count) + " points, " + std::to_string(test.bucketCount) +
+                                 " buckets, budget " + std::to_string(test.budget);
+        EXPECT_EQ(result->buckets, computeBuckets(points, result->range, test.bucketCount)) << name;
+        const std::vector<DataPoint> reduced =
+            reduceForDisplay(points, test.budget, result->range->minWavelength, result->range->maxWavelength);
+        EXPECT_EQ(idsOf(result->displayPoints), idsOf(reduced)) << name;
+    }
 }
 
 // ---- computeBuckets ------------------------------------------------------------------------------

@@ -19,7 +19,7 @@ using SharedBuckets = std::shared_ptr<const std::vector<BucketRange>>;
 struct SeriesEntry {
     QUuid id;
     QString name;                          ///< the file's last path component, extension included
-    std::optional<QString> sourceFilePath; ///< the file that was read
+    std::optional<QString> sourceFilePath; ///< the absolute path of the file that was read
     std::optional<QString> targetName;     ///< FITS OBJNAME
     std::optional<QString> observerName;   ///< FITS OBSERVER
     std::optional<QString> headerText;     ///< FITS header text

@@ -24,7 +24,8 @@ Result<QByteArray, QString> readWholeFile(const QString& path) {
 }
 
 std::optional<QString> decodeUtf8Strictly(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringConverter::Utf8);
+    // Stateless: a sequence cut off at the end is an error rather than state kept for more input.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         return std::nullopt;
@@ -43,10 +44,18 @@ Result<Done, QString> writeFileAtomically(const QString& path, const QByteArray&
     if (!file.open(QIODevice::WriteOnly)) {
         return QStringLiteral("The file “%1” could not be written (%2).").arg(name, file.errorString());
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
+    // A short write (a full disk, a file size limit) leaves bytes in the buffer without setting an
+    // error, and QSaveFile would then commit the truncated file; flush() reports it, so check it
+    // before committing.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.error() != QFileDevice::NoError
+                                   ? file.errorString()
+                                   : QStringLiteral("not all of it could be written; the disk may be full");
         file.cancelWriting();
         return QStringLiteral("The file “%1” could not be written (%2).").arg(name, reason);
+    }
+    if (!file.commit()) {
+        return QStringLiteral("The file “%1” could not be written (%2).").arg(name, file.errorString());
     }
     return Done{};
 }

@@ -1,0 +1,129 @@
+#include "annotations/AnnotationFiles.h"
+
+#include "AnnotationTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+using annotationtest::folderEntries;
+using annotationtest::readFile;
+using annotationtest::writeFile;
+
+const QDateTime fixedTime = QDateTime(QDate(2026, 12, 16), QTime(10, 15, 0), QTimeZone::utc());
+
+// Lowers the largest file size this process may write, so that a write fails for certain even as
+// root; the kernel then refuses with EFBIG instead of raising SIGXFSZ, which is ignored meanwhile.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_previous;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+TEST(AnnotationFiles, WriteCreatesMissingFoldersAndReplacesTheFileWhole) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("a/b/c/file.json"));
+    ASSERT_TRUE(writeFileAtomically(path, "first version, longer"));
+    ASSERT_TRUE(writeFileAtomically(path, "second"));
+    EXPECT_EQ(readFile(path), QByteArray("second"));
+    EXPECT_EQ(folderEntries(folder.filePath(QStringLiteral("a/b/c"))),
+              QStringList{QStringLiteral("file.json")});
+}
+
+TEST(AnnotationFiles, AFailedWriteLeavesThePreviousFileIntactAndNoTemporaryFile) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("file.json"));
+    const QByteArray previous = "[\"previous content\"]";
+    ASSERT_TRUE(writeFileAtomically(path, previous));
+    const QByteArray larger(64 * 1024, 'x');
+    Result<Done, QString> result = Done{};
+    {
+        FileSizeLimit limit(1024);
+        result = writeFileAtomically(path, larger);
+    }
+    ASSERT_FALSE(result) << "the file size limit must make the write fail";
+    EXPECT_TRUE(result.error().startsWith(QStringLiteral("The file “file.json” could not be written")))
+        << result.error().toStdString();
+    EXPECT_EQ(readFile(path), previous);
+    EXPECT_EQ(folderEntries(folder.path()), QStringList{QStringLiteral("file.json")});
+}
+
+TEST(AnnotationFiles, WritingOntoAFolderFailsWithADescription) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("file.json")));
+    const auto result = writeFileAtomically(folder.filePath(QStringLiteral("file.json")), "[]");
+    ASSERT_FALSE(result);
+    EXPECT_FALSE(result.error().isEmpty());
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("file.json"))).isDir());
+}
+
+TEST(AnnotationFiles, ReadingDescribesMissingFilesAndFolders) {
+    QTemporaryDir folder;
+    const auto missing = readWholeFile(folder.filePath(QStringLiteral("none.json")));
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().contains(QStringLiteral("none.json"))) << missing.error().toStdString();
+    const auto isFolder = readWholeFile(folder.path());
+    ASSERT_FALSE(isFolder);
+    EXPECT_TRUE(isFolder.error().contains(QStringLiteral("is a folder"))) << isFolder.error().toStdString();
+}
+
+TEST(AnnotationFiles, DecodesStrictUtf8AndSkipsAByteOrderMark) {
+    EXPECT_EQ(decodeUtf8Strictly("\xEF\xBB\xBFList name,x"), QStringLiteral("List name,x"));
+    EXPECT_EQ(decodeUtf8Strictly("H\xCE\xB2,4861"), QStringLiteral("Hβ,4861"));
+    EXPECT_EQ(decodeUtf8Strictly("Latin-1 \xE9t\xE9"), std::nullopt);
+    EXPECT_EQ(decodeUtf8Strictly("cut \xE2\x82"), std::nullopt);
+    EXPECT_EQ(decodeUtf8Strictly(""), QString());
+}
+
+TEST(AnnotationFiles, NamesTheKeptFileAfterTheUtcTime) {
+    EXPECT_EQ(unreadableFileName(QStringLiteral("custom-spectral-lines.json"), fixedTime, 1),
+              QStringLiteral("custom-spectral-lines.json.unreadable-20261216T101500Z"));
+    EXPECT_EQ(unreadableFileName(QStringLiteral("annotation-lists.json"), fixedTime, 3),
+              QStringLiteral("annotation-lists.json.unreadable-20261216T101500Z-3"));
+    const QDateTime berlin(QDate(2026, 12, 16), QTime(11, 15, 0), QTimeZone(3600));
+    EXPECT_EQ(unreadableFileName(QStringLiteral("f"), berlin, 1),
+              QStringLiteral("f.unreadable-20261216T101500Z"));
+}
+
+TEST(AnnotationFiles, MovingAsideNeverReplacesAnEarlierKeptFile) {
+    QTemporaryDir folder;
+    const QString name = QStringLiteral("custom-spectral-lines.json");
+    const QString first = folder.filePath(unreadableFileName(name, fixedTime, 1));
+    const QString second = folder.filePath(unreadableFileName(name, fixedTime, 2));
+    writeFile(first, "kept earlier");
+    writeFile(second, "kept earlier too");
+    writeFile(folder.filePath(name), "garbage");
+
+    const auto moved = moveFileAside(folder.path(), name, fixedTime);
+    ASSERT_TRUE(moved) << moved.error().toStdString();
+    EXPECT_EQ(moved->path, folder.filePath(unreadableFileName(name, fixedTime, 3)));
+    EXPECT_EQ(readFile(moved->path), QByteArray("garbage"));
+    EXPECT_EQ(readFile(first), QByteArray("kept earlier"));
+    EXPECT_EQ(readFile(second), QByteArray("kept earlier too"));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(name)));
+
+    const auto nothingThere = moveFileAside(folder.path(), name, fixedTime);
+    EXPECT_FALSE(nothingThere) << "a missing file cannot be moved";
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "app/BuildInfo.h"
 #include "app/CommandLine.h"
+#include "app/ExportCommand.h"
 #include "app/InfoCommand.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,11 @@ int runViewerWithoutWindow(const QStringList& files) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The export draws text, which needs a GUI application object; it must be the process's only
+    // application object, so this mode is picked before one exists.
+    if (argc >= 2 && QByteArrayView(argv[1]) == "--export") {
+        return runExportCommand(argc, argv);
+    }
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Halvane"));
     QCoreApplication::setApplicationVersion(BuildInfo::version());
@@ -64,8 +70,7 @@ int main(int argc, char** argv) {
     case CommandLineRequest::Mode::info:
         return runInfo(request.files);
     case CommandLineRequest::Mode::exportImage:
-        // The PNG export command is dispatched here (request.files holds its arguments).
-        writeTo(stderr, QStringLiteral("halvane: --export is not available in this build yet\n"));
+        // Handled at the start of main, before the application object is made.
         return 2;
     case CommandLineRequest::Mode::viewer:
         return runViewerWithoutWindow(request.files);

@@ -1,0 +1,149 @@
+#include "ExportArguments.h"
+
+#include "data/TextSpectrumReader.h"
+#include "data/Uuid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Numbers on the command line are read the same way whatever the user's locale.
+std::optional<double> finiteNumber(const QString& text) {
+    const std::optional<double> value = parseCLocaleDouble(text.trimmed());
+    if (!value || !std::isfinite(*value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Interval> parseZoom(const QString& text) {
+    const qsizetype colon = text.indexOf(u':', 1); // a leading "-" belongs to LO, never the separator
+    if (colon < 0) {
+        return std::nullopt;
+    }
+    const std::optional<double> lo = finiteNumber(text.left(colon));
+    const std::optional<double> hi = finiteNumber(text.mid(colon + 1));
+    if (!lo || !hi || !(*lo < *hi)) {
+        return std::nullopt;
+    }
+    return Interval{*lo, *hi};
+}
+
+std::optional<SpectralLineEntry> parseLine(const QString& text) {
+    // The wavelengths never contain ":", labels may ("[O III]:5006.843" and "Ca II: K:3933.66").
+    const qsizetype colon = text.lastIndexOf(u':');
+    if (colon < 0) {
+        return std::nullopt;
+    }
+    SpectralLineEntry line;
+    line.id = makeRandomUuid();
+    line.label = text.left(colon).trimmed();
+    line.isEnabled = true;
+    line.isCustom = true;
+    if (line.label.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const QString& part : text.mid(colon + 1).split(u',')) {
+        const std::optional<double> wavelength = finiteNumber(part);
+        if (!wavelength || *wavelength <= 0.0) {
+            return std::nullopt;
+        }
+        line.wavelengths.push_back(*wavelength);
+    }
+    std::sort(line.wavelengths.begin(), line.wavelengths.end());
+    return line;
+}
+
+Result<ExportArguments, QString> usageError(QString reason) {
+    return reason;
+}
+
+} // namespace
+
+Result<ExportArguments, QString> parseExportArguments(const QStringList& arguments) {
+    if (arguments.isEmpty() || arguments.front().isEmpty()) {
+        return usageError(QStringLiteral("--export needs the output PNG file"));
+    }
+    ExportArguments parsed;
+    parsed.outputPath = arguments.front();
+    if (parsed.outputPath.startsWith(u'-')) {
+        return usageError(QStringLiteral("--export needs the output PNG file first, not the option ") +
+                          parsed.outputPath);
+    }
+    bool isZoomGiven = false;
+    bool isTitleGiven = false;
+    bool areOptionsEnded = false;
+    for (qsizetype index = 1; index < arguments.size(); ++index) {
+        const QString& argument = arguments.at(index);
+        if (areOptionsEnded || !argument.startsWith(u'-') || argument == u"-") {
+            parsed.files.append(argument);
+            continue;
+        }
+        if (argument == u"--") {
+            areOptionsEnded = true;
+            continue;
+        }
+        if (argument == u"--flux") {
+            parsed.yAxisLabelOption = YAxisLabelOption::flux;
+            continue;
+        }
+        if (argument != u"--zoom" && argument != u"--title" && argument != u"--line") {
+            return usageError(QStringLiteral("unknown option ") + argument);
+        }
+        if (index + 1 >= arguments.size()) {
+            return usageError(argument + QStringLiteral(" needs a value"));
+        }
+        const QString& value = arguments.at(++index);
+        if (argument == u"--zoom") {
+            const std::optional<Interval> zoom = parseZoom(value);
+            if (!zoom) {
+                return usageError(
+                    QStringLiteral("--zoom needs LO:HI with two finite wavelengths, LO below HI, not ") +
+                    value);
+            }
+            if (isZoomGiven) {
+                return usageError(QStringLiteral("--zoom given twice"));
+            }
+            isZoomGiven = true;
+            parsed.zoomDomain = zoom;
+        } else if (argument == u"--title") {
+            if (isTitleGiven) {
+                return usageError(QStringLiteral("--title given twice"));
+            }
+            isTitleGiven = true;
+            parsed.customChartTitle = value;
+        } else {
+            const std::optional<SpectralLineEntry> line = parseLine(value);
+            if (!line) {
+                return usageError(
+                    QStringLiteral(
+                        "--line needs LABEL:WAVELENGTH with a label and positive wavelengths, not ") +
+                    value);
+            }
+            parsed.spectralLines.push_back(*line);
+        }
+    }
+    if (parsed.files.isEmpty()) {
+        return usageError(QStringLiteral("--export needs at least one spectrum file"));
+    }
+    return parsed;
+}
+
+QString exportCommandUsage() {
+    return QStringLiteral(
+        "Usage: halvane --export OUT.png [--zoom LO:HI] [--title TEXT] [--line LABEL:WAVELENGTH]\u2026\n"
+        "                            [--flux] FILE\u2026\n"
+        "\n"
+        "Draws the plot of the spectrum files as the window would show them and writes it as a\n"
+        "3200 x 2000 PNG, exactly as the window's PNG export does, without opening a window.\n"
+        "\n"
+        "  --zoom LO:HI              show only the wavelengths LO to HI (\u00c5)\n"
+        "  --title TEXT              the chart title (default: made from the files)\n"
+        "  --line LABEL:WAVELENGTH   mark a spectral line; repeat for more lines; several wavelengths\n"
+        "                            of one line are separated by commas\n"
+        "  --flux                    y axis title \"Flux (erg/cm\u00b2/sec/\u00c5)\" instead of \"Relative "
+        "Intensity\"\n"
+        "  --                        end of options: the arguments that follow are files\n");
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "HoverOverlayRules.h"
+#include "data/Interval.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+/// What the plot's context menu and the pointer layer do to the window. Every field may be empty,
+/// in which case the item does nothing (as in an exported image).
+struct HoverOverlayActions {
+    std::function<void(OptionalInterval)> setZoomDomain; ///< writes the window's zoom (absent = reset)
+    std::function<void(Interval)> onNormalize;
+    std::function<void(Interval)> onAnnotate;
+    std::function<void()> onClearAnnotations;
+    std::function<void()> onDuplicateInNewTab;
+    std::function<void(Interval)> onOpenSelectionInNewTab;
+};
+
+/// The transparent pointer layer over the chart in the window. It tracks the pointer over the plot
+/// rectangle, publishes the wavelength under it, draws the red hover line, lets the user drag out a
+/// wavelength range (drawn as a translucent red band) and offers the plot's context menu.
+/// The layer covers the chart widget exactly; the plot frame is in the coordinates of both.
+class HoverOverlayWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit HoverOverlayWidget(QWidget* parent = nullptr);
+
+    /// The wavelengths (Å) at the plot rectangle's left and right edges.
+    void setXDomain(const Interval& xDomain);
+    /// The chart's plot rectangle, absent until the chart has laid out.
+    void setPlotFrame(const std::optional<QRectF>& plotFrame);
+    /// Wavelength mode: the context menu and the drag selection are available.
+    void setContextMenuEnabled(bool isEnabled);
+    /// How far (points) the hover line reaches below the plot rectangle.
+    void setMinorTickLength(double lengthPoints);
+    void setActions(HoverOverlayActions actions);
+
+    /// The window's hover value, written by the window (no hoveredWavelengthChanged is emitted).
+    void setHoveredWavelength(std::optional<double> wavelength);
+    std::optional<double> hoveredWavelength() const { return m_state.hoveredWavelength; }
+
+    /// The marked range (Å), absent without a complete selection.
+    OptionalInterval selection() const {
+        return selectedRange(m_state.dragStartValue, m_state.currentDragValue);
+    }
+    /// The own selection state: where the drag started and where it currently ends.
+    std::optional<double> dragStartValue() const { return m_state.dragStartValue; }
+    std::optional<double> currentDragValue() const { return m_state.currentDragValue; }
+
+    /// The context menu while it is open (for the window's keyboard handling and for tests).
+    QMenu* openContextMenu() const { return m_menu.data(); }
+
+Q_SIGNALS:
+    /// The pointer changed the hovered wavelength (absent outside the plot rectangle).
+    void hoveredWavelengthChanged(std::optional<double> wavelength);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    std::optional<double> valueAt(QPointF position) const;
+    bool isOnSurface(QPointF position) const;
+    void apply(HoverPointerEvent event, std::optional<double> value);
+    void setState(const HoverPointerState& state);
+    QRegion paintedRegion(const HoverPointerState& state) const;
+    void runMenuItem(PlotMenuItem item, const OptionalInterval& range);
+
+    Interval m_xDomain{0.0, 1.0};
+    std::optional<QRectF> m_plotFrame;
+    bool m_isContextMenuEnabled = true;
+    double m_minorTickLength = 8.0;
+    HoverOverlayActions m_actions;
+    HoverPointerState m_state;
+    bool m_isPointerInside = false; ///< the pointer was last seen on the plot rectangle
+    bool m_isTrackingPress = false; ///< the left button went down on the plot rectangle
+    QPointer<QMenu> m_menu;
+};

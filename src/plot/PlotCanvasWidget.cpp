@@ -1,0 +1,135 @@
+#include "PlotCanvasWidget.h"
+
+#include "ChartStyle.h"
+#include "PlotCanvasLayout.h"
+#include "PlotCanvasPainter.h"
+#include "SpectrumChartWidget.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// The length of the x axis minor ticks: the hover line reaches this far below the plot rectangle.
+constexpr double minorTickLengthPoints = 8.0;
+
+} // namespace
+
+PlotCanvasWidget::PlotCanvasWidget(QWidget* parent)
+    : QWidget(parent)
+    , m_chart(new SpectrumChartWidget(this)) {
+    connect(m_chart, &SpectrumChartWidget::plotFrameChanged, this, &PlotCanvasWidget::setPlotFrame);
+    createHoverOverlay();
+    layoutChildren();
+}
+
+void PlotCanvasWidget::setInputs(PlotCanvasInputs inputs) {
+    const bool isNewData = inputs.dataVersion != m_inputs.dataVersion;
+    const bool titlesChanged =
+        inputs.titleText != m_inputs.titleText || inputs.yAxisLabel != m_inputs.yAxisLabel;
+    m_inputs = std::move(inputs);
+    m_chart->setInputs(spectrumChartInputs(m_inputs));
+    if (m_isInteractive && isNewData) {
+        // The layer's identity is the data revision: new series data starts a fresh layer, so a
+        // selection made on the old data cannot be applied to the new.
+        createHoverOverlay();
+    } else {
+        configureHoverOverlay();
+    }
+    if (titlesChanged) {
+        update();
+    }
+}
+
+void PlotCanvasWidget::setInteractive(bool isInteractive) {
+    if (m_isInteractive == isInteractive) {
+        return;
+    }
+    m_isInteractive = isInteractive;
+    createHoverOverlay();
+}
+
+void PlotCanvasWidget::setHoveredWavelength(std::optional<double> wavelength) {
+    m_hoveredWavelength = wavelength;
+    if (m_overlay) {
+        m_overlay->setHoveredWavelength(wavelength);
+    }
+}
+
+void PlotCanvasWidget::setActions(HoverOverlayActions actions) {
+    m_actions = std::move(actions);
+    if (m_overlay) {
+        m_overlay->setActions(m_actions);
+    }
+}
+
+QSize PlotCanvasWidget::minimumSizeHint() const {
+    return QSize(320, static_cast<int>(std::ceil(canvasMinimumHeightPoints())));
+}
+
+QSize PlotCanvasWidget::sizeHint() const {
+    return QSize(800, 520);
+}
+
+void PlotCanvasWidget::createHoverOverlay() {
+    if (m_overlay) {
+        // Hidden at once and deleted later: the old layer may be the one whose menu action is
+        // running right now.
+        m_overlay->hide();
+        m_overlay->deleteLater();
+        m_overlay = nullptr;
+    }
+    if (!m_isInteractive) {
+        return;
+    }
+    m_overlay = new HoverOverlayWidget(this);
+    connect(m_overlay, &HoverOverlayWidget::hoveredWavelengthChanged, this,
+            [this](std::optional<double> value) {
+                m_hoveredWavelength = value;
+                Q_EMIT hoveredWavelengthChanged(value);
+            });
+    m_overlay->setActions(m_actions);
+    m_overlay->setMinorTickLength(minorTickLengthPoints);
+    configureHoverOverlay();
+    m_overlay->setHoveredWavelength(m_hoveredWavelength);
+    m_overlay->setGeometry(m_chart->geometry());
+    m_overlay->raise();
+    m_overlay->show();
+}
+
+void PlotCanvasWidget::configureHoverOverlay() {
+    if (!m_overlay) {
+        return;
+    }
+    m_overlay->setXDomain(canvasAnnotationXDomain(m_inputs));
+    m_overlay->setPlotFrame(m_plotFrame);
+    m_overlay->setContextMenuEnabled(!m_inputs.xAxisMode.isVelocity());
+}
+
+void PlotCanvasWidget::setPlotFrame(const QRectF& plotFrame) {
+    m_plotFrame = plotFrame;
+    if (m_overlay) {
+        m_overlay->setPlotFrame(m_plotFrame);
+    }
+}
+
+void PlotCanvasWidget::layoutChildren() {
+    const PlotCanvasLayout layout = plotCanvasLayout(QRectF(rect()));
+    const QRect plotArea = layout.plotArea.toRect();
+    m_chart->setGeometry(plotArea);
+    if (m_overlay) {
+        m_overlay->setGeometry(plotArea);
+    }
+}
+
+void PlotCanvasWidget::resizeEvent(QResizeEvent*) {
+    layoutChildren();
+}
+
+void PlotCanvasWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    paintCanvasTitles(painter, plotCanvasLayout(QRectF(rect())), m_inputs.titleText, m_inputs.yAxisLabel,
+                      ChartStyle::fromPalette(palette(), font()));
+}

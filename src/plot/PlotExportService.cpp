@@ -1,0 +1,121 @@
+#include "PlotExportService.h"
+
+#include "PlotCanvasPainter.h"
+#include "PlotExportFileName.h"
+#include "PngEncoder.h"
+
+#include <QFileDialog>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <cmath>
+
+PlotExportView makeExportView(PlotCanvasInputs windowInputs, ChartStyle style) {
+    return PlotExportView{std::move(windowInputs), std::move(style)};
+}
+
+QImage renderExportImage(const PlotExportView& view, double scale) {
+    if (!(scale > 0.0) || !std::isfinite(scale)) {
+        return QImage();
+    }
+    const QSize pixelSize(static_cast<int>(std::lround(exportViewWidthPoints * scale)),
+                          static_cast<int>(std::lround(exportViewHeightPoints * scale)));
+    // Opaque: the background covers every pixel, and PNG without alpha is smaller and faster.
+    QImage image(pixelSize, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return image;
+    }
+    image.setDevicePixelRatio(scale);
+    image.fill(view.style.windowBackground);
+
+    QPainter painter(&image);
+    if (!painter.isActive()) {
+        return QImage();
+    }
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const QRectF canvasBounds(exportMarginPoints, exportMarginPoints,
+                              exportViewWidthPoints - 2.0 * exportMarginPoints,
+                              exportViewHeightPoints - 2.0 * exportMarginPoints);
+    paintPlotCanvas(painter, canvasBounds, view.canvas, view.style);
+    painter.end();
+    return image;
+}
+
+Result<QByteArray, ExportError> encodePng(const QImage& image) {
+    if (image.isNull()) {
+        return ExportError::pngEncodingFailed();
+    }
+    QByteArray data = encodePlotPng(image);
+    if (data.isEmpty()) {
+        return ExportError::pngEncodingFailed();
+    }
+    return data;
+}
+
+Result<Done, ExportError> writeFileAtomically(const QString& filePath, const QByteArray& data) {
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return ExportError::writeFailed(file.errorString());
+    }
+    if (file.write(data) != data.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return ExportError::writeFailed(reason);
+    }
+    if (!file.commit()) {
+        return ExportError::writeFailed(file.errorString());
+    }
+    return Done{};
+}
+
+Result<Done, ExportError> writeExportPng(const QString& filePath, const PlotExportView& view, double scale) {
+    const Result<QByteArray, ExportError> png = encodePng(renderExportImage(view, scale));
+    if (!png) {
+        return png.error();
+    }
+    return writeFileAtomically(filePath, *png);
+}
+
+void configureExportDialog(QFileDialog& dialog, const QString& proposedFileName) {
+    dialog.setWindowTitle(QStringLiteral("Export Plot as PNG"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Export"));
+    dialog.setNameFilter(QStringLiteral("PNG image (*.png)"));
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    // ReadOnly would hide the "create folder" control; the user may save into a new folder.
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.selectFile(proposedFileName);
+}
+
+ExportLocationPicker exportFileDialogPicker(QWidget* parent) {
+    return [parent](const QString& proposedFileName) -> std::optional<QString> {
+        QFileDialog dialog(parent);
+        configureExportDialog(dialog, proposedFileName);
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        const QStringList files = dialog.selectedFiles();
+        if (files.isEmpty() || files.first().isEmpty()) {
+            return std::nullopt;
+        }
+        return files.first();
+    };
+}
+
+PlotExportService::PlotExportService(ExportLocationPicker picker)
+    : m_picker(std::move(picker)) {}
+
+Result<std::optional<QString>, ExportError> PlotExportService::exportPlotAsPNG(
+    const QString& title, const std::function<PlotExportView()>& buildExportView, double scale) const {
+    const QString proposedFileName = suggestedExportFileName(title, QStringLiteral("Halvane")) + u".png";
+    const std::optional<QString> location = m_picker ? m_picker(proposedFileName) : std::nullopt;
+    if (!location || location->isEmpty()) {
+        return std::optional<QString>();
+    }
+    const Result<Done, ExportError> written = writeExportPng(*location, buildExportView(), scale);
+    if (!written) {
+        return written.error();
+    }
+    return std::optional<QString>(*location);
+}

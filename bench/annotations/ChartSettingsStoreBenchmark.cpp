@@ -124,6 +124,39 @@ void BM_AddAndRemoveCustomLineWithTwoWindows(benchmark::State& state) {
 }
 BENCHMARK(BM_AddAndRemoveCustomLineWithTwoWindows)->Unit(benchmark::kMillisecond);
 
+// Importing a 200-row list CSV of new lines: one write of the custom-lines file per new line (each
+// announced to the other window, which reloads), then the list. The store is rebuilt, untimed,
+// before every import.
+void BM_Import200NewLinesWithTwoWindows(benchmark::State& state) {
+    QTemporaryDir csvFolder;
+    const QString csvPath = QDir(csvFolder.path()).filePath(QStringLiteral("Imported.csv"));
+    {
+        QByteArray csv = "List name,Imported\n";
+        for (int i = 0; i < 200; ++i) {
+            csv += "Imported " + QByteArray::number(i) + "," + QByteArray::number(4000.0 + i * 0.75, 'f', 3) +
+                   "\n";
+        }
+        QFile file(csvPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size()) {
+            qFatal("cannot write the benchmark's CSV");
+        }
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto storage = std::make_unique<HeavyUserStorage>();
+        auto store = std::make_unique<ChartSettingsStore>(storage->path());
+        auto otherWindow = std::make_unique<ChartSettingsStore>(storage->path());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store->importAnnotationList(csvPath).hasValue());
+        state.PauseTiming();
+        otherWindow.reset();
+        store.reset();
+        storage.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Import200NewLinesWithTwoWindows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -253,6 +253,7 @@ std::vector<SpectralLineEntry> ChartSettingsStore::loadCustomSpectralLines() {
         setLoadErrorMessage(loadFailurePrefix(true) + records.error());
         return {};
     }
+    m_readableCustomLinesBytes = *bytes;
     std::vector<SpectralLineEntry> lines;
     lines.reserve(records->size());
     for (const CustomSpectralLineRecord& record : *records) {
@@ -278,6 +279,10 @@ std::vector<AnnotationListEntry> ChartSettingsStore::loadAnnotationLists() {
         setLoadErrorMessage(loadFailurePrefix(false) + bytes.error());
         return {};
     }
+    if (m_listsFileBytesDecoded && *bytes == m_listsFileBytes) {
+        m_readableListsBytes = *bytes;
+        return m_listsFromFileBytes;
+    }
     const auto records = decodeAnnotationListRecords(*bytes);
     if (!records) {
         setLoadErrorMessage(loadFailurePrefix(false) + records.error());
@@ -295,6 +300,10 @@ std::vector<AnnotationListEntry> ChartSettingsStore::loadAnnotationLists() {
                                 QSet<QString>(record.enabledLineKeys.begin(), record.enabledLineKeys.end())});
     }
     sortAnnotationListsByName(lists);
+    m_listsFileBytes = *bytes;
+    m_listsFromFileBytes = lists;
+    m_listsFileBytesDecoded = true;
+    m_readableListsBytes = *bytes;
     return lists;
 }
 
@@ -369,12 +378,18 @@ ChartSettingsStore::FileReplacement ChartSettingsStore::replacePersistedFile(Per
     const QString fileName = customLines ? customLinesFileName() : annotationListsFileName();
     const QString path = QDir(m_storageDirectory).filePath(fileName);
 
+    std::optional<QByteArray>& readableBytes =
+        customLines ? m_readableCustomLinesBytes : m_readableListsBytes;
     FileReplacement outcome;
     std::optional<QString> keptAsideSentence_;
     if (QFileInfo(path).isFile()) {
         const Result<QByteArray, QString> current = readWholeFile(path);
-        const std::optional<QString> problem =
-            current ? decodeProblem(customLines, *current) : std::optional<QString>(current.error());
+        std::optional<QString> problem;
+        if (!current) {
+            problem = current.error();
+        } else if (*current != readableBytes) {
+            problem = decodeProblem(customLines, *current);
+        }
         if (problem) {
             const Result<MovedAsideFile, QString> moved =
                 moveFileAside(m_storageDirectory, fileName, QDateTime::currentDateTimeUtc());
@@ -395,7 +410,9 @@ ChartSettingsStore::FileReplacement ChartSettingsStore::replacePersistedFile(Per
             *outcome.failure += u' ' + *keptAsideSentence_;
         }
         outcome.keptAsideMessage.reset();
+        return outcome;
     }
+    readableBytes = bytes;
     return outcome;
 }
 

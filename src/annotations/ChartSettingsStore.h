@@ -169,6 +169,18 @@ private:
     // check owed after each flag change costs nothing while this holds.
     bool m_customLinesMatchLastSaved = true;
 
+    // Every other window reloads both files after each write, although a write changes only one of
+    // them. The lists are a pure function of the file's bytes, so unchanged bytes reuse the lists
+    // they gave last time instead of decoding and sorting again.
+    QByteArray m_listsFileBytes;
+    std::vector<AnnotationListEntry> m_listsFromFileBytes;
+    bool m_listsFileBytesDecoded = false;
+
+    // The bytes of each file as this store last read or wrote them successfully: bytes equal to
+    // these need no check that they are readable before the file is replaced.
+    std::optional<QByteArray> m_readableCustomLinesBytes;
+    std::optional<QByteArray> m_readableListsBytes;
+
     int m_notificationBatchDepth = 0;
     unsigned m_pendingNotifications = 0;
 };

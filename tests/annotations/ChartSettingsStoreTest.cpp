@@ -463,6 +463,24 @@ TEST_F(ChartSettingsStoreTest, AReloadKeepsThisWindowsSpellingOfALine) {
     EXPECT_EQ(first->spectralLines().back().id, id);
 }
 
+TEST_F(ChartSettingsStoreTest, AReloadReadsTheListsFileAsItIsNow) {
+    writeStorageFile(listsFile(), listsJson);
+    auto store = makeStore();
+    ASSERT_EQ(listNames(*store), (QStringList{QStringLiteral("Alpha"), QStringLiteral("zeta")}));
+    const QByteArray renamed = QByteArray(listsJson).replace("\"zeta\"", "\"Beta\"");
+    writeFile(listsFile(), renamed);
+    store->reloadPersistedState();
+    EXPECT_EQ(listNames(*store), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    writeFile(listsFile(), "[{]");
+    store->reloadPersistedState();
+    EXPECT_TRUE(store->annotationLists().empty());
+    ASSERT_TRUE(store->loadErrorMessage());
+    EXPECT_TRUE(store->loadErrorMessage()->startsWith(QStringLiteral("Failed to load annotation lists: ")));
+    writeFile(listsFile(), renamed);
+    store->reloadPersistedState();
+    EXPECT_EQ(listNames(*store), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+}
+
 TEST_F(ChartSettingsStoreTest, ADestroyedStoreIsNeverCalled) {
     auto writer = makeStore();
     auto survivor = makeStore();

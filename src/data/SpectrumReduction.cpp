@@ -12,9 +12,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A slot or bucket index from a fraction of a span: floor(fraction x count) clamped to
-// 0 .. count - 1. NaN (from a degenerate window) lands in the first slot instead of reaching an
-// undefined float-to-integer conversion.
+// A slot or bucket index, floor(scaled) clamped to 0 .. count - 1, for scaled = fraction x count.
+// Truncation equals floor for the non-negative values that are kept, and every negative value
+// clamps to 0 either way, so no floor is needed in the per-sample loops. NaN (from a degenerate
+// window) lands in the first slot instead of reaching an undefined float-to-integer conversion.
 qsizetype clampedIndex(double scaled, qsizetype count) {
     if (!(scaled >= 0.0)) {
         return 0;
@@ -85,30 +86,56 @@ private:
     std::vector<Slot> m_slots;
 };
 
-// computeBuckets and reduceForDisplay of the load path in a single read of the points: both index a
-// point by the same fraction (w - minW) / (maxW - minW) of the series' span, so one division
-// serves both and the results are exactly those of the two separate functions.
-// Requires span > 0, bucketCount >= 1 and budget > 2.
-void bucketAndReduce(std::span<const DataPoint> points, const SeriesRange& range, int bucketCount, int budget,
-                     ParsedData& parsed) {
-    const double minWavelength = range.minWavelength;
-    const double span = range.maxWavelength - minWavelength;
+enum class AscendingScan { done, notAscending, nonFinite };
+
+// The load path's work for input already in ascending order (the usual case: a FITS axis with a
+// positive increment, a text file in order) in a single read of the points: validation, intensity
+// extremes, buckets and display slots. The wavelength extremes of ascending input are its ends, so
+// buckets and slots can be filled before the scan has finished; both index a point by the same
+// fraction (w - minW) / (maxW - minW), exactly as computeBuckets and reduceForDisplay do. Stops at
+// the first non-finite value or descending step; `parsed` is complete only for done.
+// Requires at least one point, bucketCount >= 1 and budget > 2.
+AscendingScan scanAscending(std::span<const DataPoint> points, int bucketCount, int budget,
+                            ParsedData& parsed) {
+    const double minWavelength = points.front().wavelength;
+    const double span = points.back().wavelength - minWavelength;
     const qsizetype bucketTotal = bucketCount;
     std::vector<BucketRange> buckets(std::size_t(bucketTotal), BucketRange{});
     DisplaySlots slots(points, budget / 2);
     const qsizetype slotTotal = slots.slotCount();
+    double minIntensity = points.front().intensity;
+    double maxIntensity = minIntensity;
+    double previousWavelength = minWavelength;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const DataPoint& point = points[i];
+        if (!std::isfinite(point.wavelength) || !std::isfinite(point.intensity)) {
+            return AscendingScan::nonFinite;
+        }
+        if (point.wavelength < previousWavelength) {
+            return AscendingScan::notAscending;
+        }
+        previousWavelength = point.wavelength;
+        minIntensity = std::min(minIntensity, point.intensity);
+        maxIntensity = std::max(maxIntensity, point.intensity);
         const double fraction = (point.wavelength - minWavelength) / span;
-        BucketRange& bucket =
-            buckets[std::size_t(clampedIndex(std::floor(fraction * double(bucketTotal)), bucketTotal))];
+        BucketRange& bucket = buckets[std::size_t(clampedIndex(fraction * double(bucketTotal), bucketTotal))];
         bucket.minIntensity = std::min(bucket.minIntensity, point.intensity);
         bucket.maxIntensity = std::max(bucket.maxIntensity, point.intensity);
         bucket.hasData = true;
-        slots.add(clampedIndex(std::floor(fraction * double(slotTotal)), slotTotal), i);
+        slots.add(clampedIndex(fraction * double(slotTotal), slotTotal), i);
     }
+    parsed.range = SeriesRange{minWavelength, points.back().wavelength, minIntensity, maxIntensity};
     parsed.buckets = std::move(buckets);
     parsed.displayPoints = slots.reducedPoints();
+    return AscendingScan::done;
+}
+
+// The plottability rule: the plot's axis arithmetic must stay finite for the extremes.
+bool isPlottable(const SeriesRange& range) {
+    const Interval padded = paddedIntensityInterval(range.minIntensity, range.maxIntensity);
+    return std::isfinite(range.maxWavelength - range.minWavelength) &&
+           std::isfinite(range.maxIntensity - range.minIntensity) && std::isfinite(padded.lo) &&
+           std::isfinite(padded.hi);
 }
 
 FITSError invalidData(QString message) {
@@ -124,20 +151,52 @@ Result<ParsedData, FITSError> finishSpectrum(std::vector<DataPoint> points,
     if (points.empty()) {
         return invalidData(u"No valid spectrum data points were found."_s);
     }
+    const auto nonFiniteError = [] {
+        return invalidData(
+            u"Spectrum contains non-finite wavelength or intensity values (NaN or infinity)."_s);
+    };
+    const auto tooLargeError = [] {
+        return invalidData(u"Spectrum values exceed the supported plotting range."_s);
+    };
+    const bool isReduced = points.size() > std::size_t(std::max(displayBudget, 0));
+    // Whether buckets and reduction can come from scanAscending: they need a positive span, which
+    // for ascending input is last minus first.
+    const auto canScanAscending = [&](double span) {
+        return isReduced && displayBudget > 2 && bucketCount >= 1 && span > 0.0;
+    };
+    const auto finished = [&](ParsedData parsed) {
+        parsed.points = std::move(points);
+        parsed.metadata = std::move(metadata);
+        parsed.headerText = std::move(headerText);
+        return parsed;
+    };
 
-    // One pass finds a bad sample, the extremes and whether the order is already known, so that
-    // sorted input (the usual case) pays no sort.
+    // Sorted input, the usual case, is loaded in one read of the points and pays no sort.
+    if (canScanAscending(points.back().wavelength - points.front().wavelength)) {
+        ParsedData parsed;
+        switch (scanAscending(points, bucketCount, displayBudget, parsed)) {
+        case AscendingScan::nonFinite:
+            return nonFiniteError();
+        case AscendingScan::done:
+            if (!isPlottable(*parsed.range)) {
+                return tooLargeError();
+            }
+            return finished(std::move(parsed));
+        case AscendingScan::notAscending:
+            break;
+        }
+    }
+
+    // Every other input: validate and find the extremes in the given order, then sort only if needed.
     double minWavelength = points.front().wavelength;
     double maxWavelength = minWavelength;
     double minIntensity = points.front().intensity;
     double maxIntensity = minIntensity;
     bool isAscending = true;
-    bool isStrictlyDescending = true;
     double previousWavelength = minWavelength;
     for (const DataPoint& point : points) {
         if (!std::isfinite(point.wavelength) || !std::isfinite(point.intensity)) {
-            return invalidData(
-                u"Spectrum contains non-finite wavelength or intensity values (NaN or infinity)."_s);
+            return nonFiniteError();
         }
         isAscending = isAscending && !(point.wavelength < previousWavelength);
         minWavelength = std::min(minWavelength, point.wavelength);
@@ -147,6 +206,7 @@ Result<ParsedData, FITSError> finishSpectrum(std::vector<DataPoint> points,
         previousWavelength = point.wavelength;
     }
     if (!isAscending) {
+        bool isStrictlyDescending = true;
         for (std::size_t i = 1; i < points.size() && isStrictlyDescending; ++i) {
             isStrictlyDescending = points[i].wavelength < points[i - 1].wavelength;
         }
@@ -159,27 +219,21 @@ Result<ParsedData, FITSError> finishSpectrum(std::vector<DataPoint> points,
             });
         }
     }
-
-    const Interval padded = paddedIntensityInterval(minIntensity, maxIntensity);
-    if (!std::isfinite(maxWavelength - minWavelength) || !std::isfinite(maxIntensity - minIntensity) ||
-        !std::isfinite(padded.lo) || !std::isfinite(padded.hi)) {
-        return invalidData(u"Spectrum values exceed the supported plotting range."_s);
+    const SeriesRange range{minWavelength, maxWavelength, minIntensity, maxIntensity};
+    if (!isPlottable(range)) {
+        return tooLargeError();
     }
 
     ParsedData parsed;
-    parsed.range = SeriesRange{minWavelength, maxWavelength, minIntensity, maxIntensity};
-    const bool isReduced = points.size() > std::size_t(std::max(displayBudget, 0));
-    if (isReduced && displayBudget > 2 && maxWavelength - minWavelength > 0.0 && bucketCount >= 1) {
-        bucketAndReduce(points, *parsed.range, bucketCount, displayBudget, parsed);
+    if (canScanAscending(maxWavelength - minWavelength)) {
+        scanAscending(points, bucketCount, displayBudget, parsed); // sorted and finite now: always done
     } else {
+        parsed.range = range;
         parsed.buckets = computeBuckets(points, parsed.range, bucketCount);
         parsed.displayPoints =
             isReduced ? reduceForDisplay(points, displayBudget, minWavelength, maxWavelength) : points;
     }
-    parsed.points = std::move(points);
-    parsed.metadata = std::move(metadata);
-    parsed.headerText = std::move(headerText);
-    return parsed;
+    return finished(std::move(parsed));
 }
 
 std::optional<std::vector<BucketRange>> computeBuckets(std::span<const DataPoint> sortedPoints,
@@ -199,7 +253,7 @@ std::optional<std::vector<BucketRange>> computeBuckets(std::span<const DataPoint
     }
     const double minWavelength = range->minWavelength;
     for (const DataPoint& point : sortedPoints) {
-        const double scaled = std::floor((point.wavelength - minWavelength) / span * double(count));
+        const double scaled = (point.wavelength - minWavelength) / span * double(count);
         BucketRange& bucket = buckets[std::size_t(clampedIndex(scaled, count))];
         bucket.minIntensity = std::min(bucket.minIntensity, point.intensity);
         bucket.maxIntensity = std::max(bucket.maxIntensity, point.intensity);
@@ -216,8 +270,7 @@ std::vector<DataPoint> reduceForDisplay(std::span<const DataPoint> sortedPoints,
     }
     DisplaySlots slots(sortedPoints, budget / 2);
     for (std::size_t i = 0; i < sortedPoints.size(); ++i) {
-        const double scaled =
-            std::floor((sortedPoints[i].wavelength - loWavelength) / span * double(slots.slotCount()));
+        const double scaled = (sortedPoints[i].wavelength - loWavelength) / span * double(slots.slotCount());
         slots.add(clampedIndex(scaled, slots.slotCount()), i);
     }
     return slots.reducedPoints();

@@ -172,22 +172,59 @@ TEST(FinishSpectrum, BucketsAndDisplayPointsAreThoseOfTheSeparateSteps) {
     };
     for (const Case& test : {Case{5000, 1024, 3000}, Case{20000, 7, 101}, Case{3001, 1, 3000},
                              Case{100, 1024, 3}, Case{100, 0, 10}, Case{50, 5, 2}}) {
-        std::vector<DataPoint> points;
+        std::vector<DataPoint> ascending;
         double wavelength = -20.0;
         for (int i = 0; i < test.count; ++i) {
             wavelength += double(random() % 3) * 0.3; // ties included
-            points.push_back(point(wavelength, double(random() % 50)));
+            ascending.push_back(point(wavelength, double(random() % 50)));
         }
-        const Result<ParsedData, FITSError> result =
-            finishSpectrum(points, std::nullopt, std::nullopt, test.bucketCount, test.budget);
-        ASSERT_TRUE(result);
-        const std::string name = std::to_string(test.count) + " points, " + std::to_string(test.bucketCount) +
-                                 " buckets, budget " + std::to_string(test.budget);
-        EXPECT_EQ(result->buckets, computeBuckets(points, result->range, test.bucketCount)) << name;
-        const std::vector<DataPoint> reduced =
-            reduceForDisplay(points, test.budget, result->range->minWavelength, result->range->maxWavelength);
-        EXPECT_EQ(idsOf(result->displayPoints), idsOf(reduced)) << name;
+        std::vector<DataPoint> shuffled = ascending;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        std::vector<DataPoint> descending(ascending.rbegin(), ascending.rend());
+        for (const auto& [order, points] :
+             {std::pair{"ascending", ascending}, std::pair{"shuffled", shuffled},
+              std::pair{"descending", descending}}) {
+            const std::string name = std::string(order) + ", " + std::to_string(test.count) + " points, " +
+                                     std::to_string(test.bucketCount) + " buckets, budget " +
+                                     std::to_string(test.budget);
+            std::vector<DataPoint> sorted = points;
+            std::stable_sort(sorted.begin(), sorted.end(), [](const DataPoint& a, const DataPoint& b) {
+                return a.wavelength < b.wavelength;
+            });
+            const Result<ParsedData, FITSError> result =
+                finishSpectrum(points, std::nullopt, std::nullopt, test.bucketCount, test.budget);
+            ASSERT_TRUE(result) << name;
+            EXPECT_EQ(idsOf(result->points), idsOf(sorted)) << name;
+            const auto [lowest, highest] =
+                std::minmax_element(sorted.begin(), sorted.end(), [](const DataPoint& a, const DataPoint& b) {
+                    return a.intensity < b.intensity;
+                });
+            EXPECT_EQ(*result->range, (SeriesRange{sorted.front().wavelength, sorted.back().wavelength,
+                                                   lowest->intensity, highest->intensity}))
+                << name;
+            EXPECT_EQ(result->buckets, computeBuckets(sorted, result->range, test.bucketCount)) << name;
+            const std::vector<DataPoint> reduced =
+                reduceForDisplay(sorted, test.budget, sorted.front().wavelength, sorted.back().wavelength);
+            EXPECT_EQ(idsOf(result->displayPoints), idsOf(reduced)) << name;
+        }
     }
+}
+
+TEST(FinishSpectrum, LargeSortedInputFailsLikeAnyOther) {
+    std::vector<DataPoint> tooLarge = ramp(5000);
+    tooLarge[10].intensity = 1e308;
+    tooLarge[20].intensity = -1e308;
+    const Result<ParsedData, FITSError> large = finish(tooLarge);
+    ASSERT_FALSE(large);
+    EXPECT_EQ(large.error().message, u"Spectrum values exceed the supported plotting range."_s);
+
+    std::vector<DataPoint> unsortedWithNaN = ramp(5000);
+    std::swap(unsortedWithNaN[5], unsortedWithNaN[6]);
+    unsortedWithNaN[4000].wavelength = nan;
+    const Result<ParsedData, FITSError> notANumber = finish(unsortedWithNaN);
+    ASSERT_FALSE(notANumber);
+    EXPECT_EQ(notANumber.error().message,
+              u"Spectrum contains non-finite wavelength or intensity values (NaN or infinity)."_s);
 }
 
 // ---- computeBuckets ------------------------------------------------------------------------------

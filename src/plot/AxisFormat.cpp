@@ -62,7 +62,7 @@ std::vector<double> tickValues(const Interval& domain, double stride, int maxCou
     return values;
 }
 
-std::vector<double> niceTickValues(const Interval& domain, int targetCount) {
+std::vector<double> niceTickValues(const Interval& domain, int targetCount, double minimumStep) {
     if (!std::isfinite(domain.lo) || !std::isfinite(domain.hi) || domain.hi < domain.lo) {
         return {};
     }
@@ -73,14 +73,19 @@ std::vector<double> niceTickValues(const Interval& domain, int targetCount) {
     if (!std::isfinite(span)) {
         return {};
     }
-    // The round step whose tick count comes closest to the target; on a tie the coarser one.
+    // The round step whose tick count comes closest to the target; on a tie the coarser one. Steps
+    // of 2.5 are left out: with the label digits chosen from the domain alone, 0.25 would print as
+    // "0.3" and two labels could read the same.
     const double rawStep = span / std::max(1, targetCount - 1);
     const double magnitude = std::pow(10.0, std::floor(std::log10(rawStep)));
     double step = 0.0;
     double bestDistance = std::numeric_limits<double>::infinity();
     for (const double decade : {magnitude / 10.0, magnitude, magnitude * 10.0}) {
-        for (const double nice : {1.0, 2.0, 2.5, 5.0}) {
+        for (const double nice : {1.0, 2.0, 5.0}) {
             const double candidate = nice * decade;
+            if (candidate < minimumStep * (1.0 - 1e-9)) {
+                continue;
+            }
             const double count = std::floor(domain.hi / candidate) - std::ceil(domain.lo / candidate) + 1.0;
             const double distance = std::abs(count - targetCount);
             if (std::isfinite(count) && distance <= bestDistance) {
@@ -99,6 +104,13 @@ std::vector<double> niceTickValues(const Interval& domain, int targetCount) {
         }
     }
     return values;
+}
+
+double minimumLabelStep(const AxisNumberFormat& format) {
+    if (format.notation == AxisNumberFormat::Notation::scientific) {
+        return 0.0;
+    }
+    return std::pow(10.0, -format.digits);
 }
 
 QString xTickLabelText(double value, const std::function<QString(double)>& formatter) {

@@ -46,9 +46,10 @@ XAxisTickStrides xAxisTickStrides(const PlotXAxisMode& mode, const Interval& xDo
 /// result, the stride is multiplied by 10 until they fit.
 std::vector<double> tickValues(const Interval& domain, double stride, int maxCount = maxTickCount);
 
-/// About `targetCount` round values (steps of 1, 2, 2.5 or 5 times a power of ten) inside `domain`,
-/// ascending; used for the y axis. A zero-width finite domain gives its single value.
-std::vector<double> niceTickValues(const Interval& domain, int targetCount = 6);
+/// About `targetCount` round values (steps of 1, 2 or 5 times a power of ten, at least
+/// `minimumStep`) inside `domain`, ascending; used for the y axis. A zero-width finite domain gives
+/// its single value.
+std::vector<double> niceTickValues(const Interval& domain, int targetCount = 6, double minimumStep = 0.0);
 
 /// The text of an x tick label: the formatter's text, or, when there is no formatter or it yields
 /// nothing, the value truncated toward zero written as a decimal integer.
@@ -56,6 +57,10 @@ QString xTickLabelText(double value, const std::function<QString(double)>& forma
 
 /// The y tick label format for the shown y interval (absent = chosen by the chart).
 AxisNumberFormat yAxisLabelFormat(const OptionalInterval& yDomain);
+
+/// The smallest tick step whose values `format` can tell apart: 10^-digits in fixed notation,
+/// no limit in scientific notation.
+double minimumLabelStep(const AxisNumberFormat& format);
 
 /// A y tick value written in `format` in `locale`.
 QString formatAxisNumber(double value, const AxisNumberFormat& format, const QLocale& locale = QLocale());

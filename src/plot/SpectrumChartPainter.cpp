@@ -140,8 +140,8 @@ ChartLayout computeLayout(const QRectF& bounds, const SpectrumChartInputs& input
     double yLabelWidth = 0.0;
     if (yRange) {
         layout.yRange = *yRange;
-        yValues = niceTickValues(*yRange);
         const AxisNumberFormat format = yAxisLabelFormat(inputs.yDomain);
+        yValues = niceTickValues(*yRange, 6, minimumLabelStep(format));
         for (const double value : yValues) {
             AxisLabel label{value, formatAxisNumber(value, format), 0.0};
             label.width = labelMetrics.horizontalAdvance(label.text);

@@ -104,6 +104,19 @@ TEST(NiceTickValues, AboutSixRoundValues) {
     }
 }
 
+TEST(NiceTickValues, StepNeverFinerThanTheLabelsCanShow) {
+    // One fraction digit: 0.25 steps would print 0.3, 0.5, 0.8 - only whole tenths are allowed.
+    for (const Interval& domain : {Interval{0.33, 1.8}, Interval{0.0, 0.45}, Interval{-0.2, 0.3}}) {
+        const std::vector<double> values = niceTickValues(domain, 6, 0.1);
+        ASSERT_FALSE(values.empty());
+        for (const double value : values) {
+            EXPECT_NEAR(value * 10.0, std::round(value * 10.0), 1e-9) << domain.lo << ".." << domain.hi;
+        }
+    }
+    EXPECT_EQ(minimumLabelStep({AxisNumberFormat::Notation::fixed, 2}), 0.01);
+    EXPECT_EQ(minimumLabelStep({AxisNumberFormat::Notation::scientific, 3}), 0.0);
+}
+
 TEST(NiceTickValues, DegenerateDomains) {
     EXPECT_EQ(niceTickValues({2.5, 2.5}), (std::vector<double>{2.5}));
     EXPECT_TRUE(niceTickValues({0.0, infinity}).empty());
@@ -112,7 +125,10 @@ TEST(NiceTickValues, DegenerateDomains) {
 }
 
 TEST(XTickLabelText, FormatterOrTruncatedInteger) {
-    const auto formatter = [](double value) { return QString::number(value, 'f', 1) + QStringLiteral("!"); };
+    // An explicit return type: with QStringBuilder a deduced one would dangle.
+    const auto formatter = [](double value) -> QString {
+        return QString::number(value, 'f', 1) + QStringLiteral("!");
+    };
     EXPECT_EQ(xTickLabelText(6560.0, formatter), QStringLiteral("6560.0!"));
     const auto silent = [](double) { return QString(); };
     EXPECT_EQ(xTickLabelText(6560.9, silent), QStringLiteral("6560"));

@@ -1,0 +1,178 @@
+#include "plot/SpectrumChartWidget.h"
+
+#include "ChartImageSupport.h"
+#include "ChartTestSeries.h"
+#include "plot/PlotGeometry.h"
+#include "plot/SpectrumChartPainter.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Stands in for the pointer layer: a transparent sibling above the chart that repaints on every
+// pointer move, which makes Qt repaint the chart beneath it as well.
+class PointerLayer : public QWidget {
+public:
+    explicit PointerLayer(QWidget* parent)
+        : QWidget(parent) {
+        setMouseTracking(true);
+    }
+    int paintCount = 0;
+    int moveCount = 0;
+    QPointF lastPosition;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override {
+        ++moveCount;
+        lastPosition = event->position();
+        update();
+    }
+    void paintEvent(QPaintEvent*) override {
+        ++paintCount;
+        QPainter painter(this);
+        painter.setPen(Qt::red);
+        painter.drawLine(QPointF(lastPosition.x(), 0), QPointF(lastPosition.x(), height()));
+    }
+};
+
+SpectrumChartInputs inputsFor(const SeriesEntry& series, long long dataVersion) {
+    SpectrumChartInputs inputs;
+    inputs.series = {series};
+    inputs.sourceXDomain = computeSourceXDomain(inputs.series);
+    inputs.xDomain = inputs.sourceXDomain;
+    inputs.annotationXDomain = inputs.sourceXDomain;
+    inputs.yDomain = computeYDomain(inputs.series, PlotViewState{});
+    inputs.dataVersion = dataVersion;
+    return inputs;
+}
+
+class SpectrumChartWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        series = charttest::makeSampledSeries(20000, 4000.0, 7000.0,
+                                              [](double w) { return 1.0 + 0.2 * std::sin(w / 300.0); });
+        host = std::make_unique<QWidget>();
+        host->resize(800, 500);
+        chart = new SpectrumChartWidget(host.get());
+        chart->setGeometry(host->rect());
+        layer = new PointerLayer(host.get());
+        layer->setGeometry(host->rect());
+        chart->setInputs(inputsFor(series, 1));
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    }
+
+    SeriesEntry series;
+    std::unique_ptr<QWidget> host;
+    SpectrumChartWidget* chart = nullptr;
+    PointerLayer* layer = nullptr;
+};
+
+} // namespace
+
+TEST_F(SpectrumChartWidgetTest, PointerMovementNeverRendersTheLines) {
+    QTRY_VERIFY(chart->lineLayerRenderCount() >= 1);
+    const int rendersBefore = chart->lineLayerRenderCount();
+    for (int i = 0; i < 100; ++i) {
+        const int paintsBefore = layer->paintCount;
+        QTest::mouseMove(layer, QPoint(100 + 5 * i, 200 + (i % 7)));
+        // The window state changes only the hovered wavelength; the canvas hands equal chart inputs
+        // down again, with a fresh formatter.
+        SpectrumChartInputs same = chart->inputs();
+        same.xLabelFormatter = [i](double value) { return QString::number(value + 0 * i); };
+        chart->setInputs(same);
+        QTRY_VERIFY(layer->paintCount > paintsBefore);
+    }
+    EXPECT_EQ(layer->moveCount, 100);
+    EXPECT_EQ(chart->lineLayerRenderCount(), rendersBefore);
+}
+
+TEST_F(SpectrumChartWidgetTest, ContentSizeAndPaletteChangesRenderOnce) {
+    QTRY_VERIFY(chart->lineLayerRenderCount() >= 1);
+    int renders = chart->lineLayerRenderCount();
+
+    chart->setInputs(inputsFor(series, 2));
+    QTRY_COMPARE(chart->lineLayerRenderCount(), renders + 1);
+    renders = chart->lineLayerRenderCount();
+
+    SpectrumChartInputs zoomed = chart->inputs();
+    zoomed.zoomDomain = Interval{5000.0, 5500.0};
+    zoomed.xDomain = *zoomed.zoomDomain;
+    zoomed.annotationXDomain = *zoomed.zoomDomain;
+    chart->setInputs(zoomed);
+    QTRY_COMPARE(chart->lineLayerRenderCount(), renders + 1);
+    renders = chart->lineLayerRenderCount();
+
+    host->resize(700, 450);
+    chart->setGeometry(host->rect());
+    QTRY_COMPARE(chart->lineLayerRenderCount(), renders + 1);
+    renders = chart->lineLayerRenderCount();
+
+    QPalette dark = chart->palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    chart->setPalette(dark);
+    QTRY_COMPARE(chart->lineLayerRenderCount(), renders + 1);
+
+    // Nothing else pending: further event processing renders nothing.
+    const int settled = chart->lineLayerRenderCount();
+    layer->update();
+    const int paintsBefore = layer->paintCount;
+    QTRY_VERIFY(layer->paintCount > paintsBefore);
+    EXPECT_EQ(chart->lineLayerRenderCount(), settled);
+}
+
+TEST_F(SpectrumChartWidgetTest, PublishesThePlotFrame) {
+    QTRY_VERIFY(chart->plotFrame().has_value());
+    const QRectF expected = plotAreaRect(QRectF(chart->rect()), chart->inputs(),
+                                         ChartStyle::fromPalette(chart->palette(), chart->font()), chart);
+    EXPECT_EQ(*chart->plotFrame(), expected);
+
+    QSignalSpy spy(chart, &SpectrumChartWidget::plotFrameChanged);
+    chart->resize(600, 400);
+    QTRY_VERIFY(!spy.isEmpty());
+    const QRectF reported = spy.constLast().at(0).toRectF();
+    EXPECT_EQ(reported, *chart->plotFrame());
+    EXPECT_LT(reported.right(), 600.0);
+    EXPECT_LT(reported.bottom(), 400.0);
+}
+
+TEST_F(SpectrumChartWidgetTest, ShowsTheSamePictureAsTheExportPainter) {
+    QTRY_VERIFY(chart->lineLayerRenderCount() >= 1);
+    const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage painted(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    painted.setDevicePixelRatio(shown.devicePixelRatio());
+    painted.fill(chart->palette().color(QPalette::Window));
+    {
+        QPainter painter(&painted);
+        paintSpectrumChart(painter, QRectF(chart->rect()), chart->inputs(),
+                           ChartStyle::fromPalette(chart->palette(), chart->font()));
+    }
+    const QImage shownOpaque = [&] {
+        QImage image(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(chart->palette().color(QPalette::Window));
+        QPainter painter(&image);
+        painter.drawImage(0, 0, shown);
+        return image;
+    }();
+    int differing = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            // Anti-aliased edges blended through the transparent cache may round a little differently.
+            const QRgb a = shownOpaque.pixel(x, y);
+            const QRgb b = painted.pixel(x, y);
+            differing += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                   std::abs(qBlue(a) - qBlue(b))}) > 40
+                             ? 1
+                             : 0;
+        }
+    }
+    EXPECT_LT(differing, painted.width() * painted.height() / 1000);
+}

@@ -74,8 +74,10 @@ QSize PlotCanvasWidget::sizeHint() const {
 
 void PlotCanvasWidget::createHoverOverlay() {
     if (m_overlay) {
-        // Hidden at once and deleted later: the old layer may be the one whose menu action is
-        // running right now.
+        // Disconnected first: hiding a layer under the pointer makes it see the pointer leave, which
+        // must not clear the window's hover value. Deleted later: the old layer may be the one whose
+        // menu action is running right now.
+        m_overlay->disconnect(this);
         m_overlay->hide();
         m_overlay->deleteLater();
         m_overlay = nullptr;

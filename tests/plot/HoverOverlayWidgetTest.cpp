@@ -56,6 +56,9 @@ protected:
         m_overlay->setActions(actions);
         m_host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_host));
+        // Pointer moves go through the cursor, which ignores a move to where it already is; start
+        // every test from the window's corner so the first move over the plot is a real one.
+        QTest::mouseMove(&m_host, QPoint(1, 349));
     }
 
     void TearDown() override {

@@ -1,0 +1,342 @@
+#include "plot/PlotExportService.h"
+#include "ChartTestSeries.h"
+#include "plot/PlotCanvasWidget.h"
+#include "plot/PlotGeometry.h"
+#include "plot/PngEncoder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <sys/resource.h>
+
+namespace {
+
+ChartStyle exportStyle() {
+    return ChartStyle::fromApplication();
+}
+
+PlotCanvasInputs seriesInputs() {
+    static const SeriesEntry series = charttest::makeSampledSeries(
+        5000, 4000.0, 7000.0, [](double wavelength) { return 1.0 + 0.5 * std::sin(wavelength / 50.0); },
+        QStringLiteral("vega.fits"));
+    PlotCanvasInputs inputs;
+    inputs.titleText = QStringLiteral("Vega");
+    inputs.yAxisLabel = QStringLiteral("Relative Intensity");
+    inputs.series = {series};
+    inputs.sourceXDomain = computeSourceXDomain(inputs.series);
+    inputs.xDomain = inputs.sourceXDomain;
+    inputs.yDomain = computeYDomain(inputs.series, PlotViewState{});
+    inputs.dataVersion = 3;
+    return inputs;
+}
+
+bool isHoverRed(QRgb pixel) {
+    return qRed(pixel) > 200 && qGreen(pixel) < 120 && qBlue(pixel) < 120;
+}
+
+// Pixels of `area` (image pixels) that differ from `color`.
+int inkIn(const QImage& image, const QRect& area, const QColor& color) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            count += image.pixelColor(x, y) != color ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+bool haveSamePixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < left.height(); ++y) {
+        if (std::memcmp(left.constScanLine(y), right.constScanLine(y),
+                        static_cast<std::size_t>(left.width()) * 4) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(PlotExportRender, ImageIs3200By2000WithTheWindowBackgroundAndTheCanvasInsideTheMargin) {
+    const ChartStyle style = exportStyle();
+    const QImage image = renderExportImage(makeExportView(seriesInputs(), style), exportRenderScale);
+    ASSERT_EQ(image.size(), QSize(3200, 2000));
+    EXPECT_EQ(image.devicePixelRatio(), 2.0);
+    const QColor background = style.windowBackground;
+    // The 24-point margin (48 pixels) is background on every side; the whole background is opaque.
+    EXPECT_EQ(inkIn(image, QRect(0, 0, 3200, 48), background), 0);
+    EXPECT_EQ(inkIn(image, QRect(0, 1952, 3200, 48), background), 0);
+    EXPECT_EQ(inkIn(image, QRect(0, 0, 48, 2000), background), 0);
+    EXPECT_EQ(inkIn(image, QRect(3152, 0, 48, 2000), background), 0);
+    EXPECT_GT(inkIn(image, QRect(48, 48, 3104, 56), background), 100) << "the title row";
+    EXPECT_GT(inkIn(image, QRect(48, 120, 36, 1832), background), 100) << "the y axis title";
+}
+
+TEST(PlotExportRender, EmptyTitleKeepsItsRowAndNoSeriesStillDrawsFrameAndAxisTitles) {
+    const ChartStyle style = exportStyle();
+    PlotCanvasInputs empty;
+    empty.yAxisLabel = QStringLiteral("Relative Intensity");
+    const QImage image = renderExportImage(makeExportView(empty, style), exportRenderScale);
+    ASSERT_EQ(image.size(), QSize(3200, 2000));
+    const QColor background = style.windowBackground;
+    EXPECT_EQ(inkIn(image, QRect(0, 0, 3200, 120), background), 0) << "28-point empty title row and spacing";
+    EXPECT_GT(inkIn(image, QRect(48, 120, 36, 1832), background), 100) << "the y axis title";
+    EXPECT_GT(inkIn(image, QRect(88, 120, 3064, 1832), background), 2000) << "frame, ticks and x axis title";
+}
+
+TEST(PlotExportRender, ExportOfAHoveredWindowShowsNoHoverLineNorSelection) {
+    PlotCanvasWidget canvas;
+    canvas.resize(900, 600);
+    canvas.setInputs(seriesInputs());
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas.plotFrame().has_value(); }));
+    QTest::mouseMove(&canvas, QPoint(1, 1));
+    const QPoint inPlot = canvas.plotFrame()->center().toPoint();
+    QTest::mouseMove(canvas.hoverOverlay(), inPlot);
+    QTest::mousePress(canvas.hoverOverlay(), Qt::LeftButton, {}, inPlot);
+    QTest::mouseMove(canvas.hoverOverlay(), inPlot + QPoint(100, 0));
+    QTest::mouseRelease(canvas.hoverOverlay(), Qt::LeftButton, {}, inPlot + QPoint(100, 0));
+    ASSERT_TRUE(canvas.hoveredWavelength().has_value());
+    ASSERT_TRUE(canvas.hoverOverlay()->selection().has_value());
+
+    const QImage image = renderExportImage(makeExportView(canvas.inputs(), exportStyle()), exportRenderScale);
+    int red = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); ++x) {
+            red += isHoverRed(image.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(red, 0);
+}
+
+TEST(PngEncoder, RoundTripsEveryPixelOfOpaqueAndTranslucentImages) {
+    std::mt19937 random(11);
+    const auto randomImage = [&](QSize size, QImage::Format format) {
+        QImage image(size, format);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const quint32 value = random();
+                image.setPixel(x, y, format == QImage::Format_RGB32 ? (value | 0xFF000000U) : value);
+            }
+        }
+        return image;
+    };
+    const struct {
+        const char* name;
+        QImage image;
+    } cases[] = {
+        {"rendered export",
+         renderExportImage(makeExportView(seriesInputs(), exportStyle()), exportRenderScale)},
+        {"1 x 1", randomImage({1, 1}, QImage::Format_RGB32)},
+        {"noise 317 x 211", randomImage({317, 211}, QImage::Format_RGB32)},
+        {"translucent noise 64 x 3", randomImage({64, 3}, QImage::Format_ARGB32)},
+    };
+    for (const auto& c : cases) {
+        const QByteArray png = encodePlotPng(c.image);
+        ASSERT_FALSE(png.isEmpty()) << c.name;
+        EXPECT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n")) << c.name;
+        const QImage decoded = QImage::fromData(png, "png");
+        ASSERT_FALSE(decoded.isNull()) << c.name;
+        EXPECT_EQ(decoded.hasAlphaChannel(), c.image.hasAlphaChannel()) << c.name;
+        EXPECT_TRUE(haveSamePixels(decoded, c.image)) << c.name;
+    }
+    EXPECT_TRUE(encodePlotPng(QImage()).isEmpty());
+    const Result<QByteArray, ExportError> nothing = encodePng(QImage());
+    ASSERT_FALSE(nothing.hasValue());
+    EXPECT_EQ(nothing.error(), ExportError::pngEncodingFailed());
+}
+
+class PlotExportServiceTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(PlotExportServiceTest, ProposesTheTitleAsFileNameAndWritesTheRenderedImage) {
+    QString proposed;
+    const QString target = path(QStringLiteral("chosen.png"));
+    PlotExportService service([&](const QString& proposedFileName) -> std::optional<QString> {
+        proposed = proposedFileName;
+        return target;
+    });
+    const PlotExportView view = makeExportView(seriesInputs(), exportStyle());
+    const auto result = service.exportPlotAsPNG(
+        QStringLiteral("Vega / night: one"), [&] { return view; }, exportRenderScale);
+    ASSERT_TRUE(result.hasValue()) << result.error().description().toStdString();
+    EXPECT_EQ(*result, std::optional<QString>(target));
+    EXPECT_EQ(proposed, QStringLiteral("Vega - night- one.png"));
+    const QImage written(target, "png");
+    ASSERT_EQ(written.size(), QSize(3200, 2000));
+    EXPECT_TRUE(haveSamePixels(written, renderExportImage(view, exportRenderScale)));
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("chosen.png")});
+}
+
+TEST_F(PlotExportServiceTest, BlankTitleProposesTheFallbackName) {
+    QString proposed;
+    PlotExportService service([&](const QString& name) -> std::optional<QString> {
+        proposed = name;
+        return std::nullopt;
+    });
+    ASSERT_TRUE(service
+                    .exportPlotAsPNG(
+                        QStringLiteral("  \n"), [] { return PlotExportView{}; }, 2.0)
+                    .hasValue());
+    EXPECT_EQ(proposed, QStringLiteral("Halvane.png"));
+}
+
+TEST_F(PlotExportServiceTest, CancelWritesNothingAndIsNoFailure) {
+    bool isViewBuilt = false;
+    PlotExportService service([](const QString&) { return std::optional<QString>(); });
+    const auto result = service.exportPlotAsPNG(
+        QStringLiteral("Vega"),
+        [&] {
+            isViewBuilt = true;
+            return PlotExportView{};
+        },
+        exportRenderScale);
+    ASSERT_TRUE(result.hasValue());
+    EXPECT_EQ(*result, std::nullopt);
+    EXPECT_FALSE(isViewBuilt);
+    EXPECT_TRUE(QDir(m_folder.path()).isEmpty());
+}
+
+TEST_F(PlotExportServiceTest, FolderThatIsAFileFailsWithTheSystemReason) {
+    QFile blocker(path(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    PlotExportService service([&](const QString&) {
+        return std::optional<QString>(path(QStringLiteral("not-a-folder/plot.png")));
+    });
+    const auto result = service.exportPlotAsPNG(
+        QStringLiteral("Vega"), [] { return makeExportView(seriesInputs(), exportStyle()); }, 2.0);
+    ASSERT_FALSE(result.hasValue());
+    EXPECT_EQ(result.error().kind, ExportError::Kind::writeFailed);
+    EXPECT_TRUE(result.error().description().startsWith(u"Failed to write PNG: "))
+        << result.error().description().toStdString();
+    EXPECT_GT(result.error().description().size(), QStringLiteral("Failed to write PNG: ").size());
+}
+
+// Lowers the largest file this process may write, so a write fails part-way even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit lowered = m_previous;
+        lowered.rlim_cur = bytes;
+        m_isActive = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    bool isActive() const { return m_isActive; }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = SIG_DFL;
+    bool m_isActive = false;
+};
+
+TEST_F(PlotExportServiceTest, FailedWriteLeavesTheExistingFileAsItWas) {
+    const QString target = path(QStringLiteral("existing.png"));
+    const QByteArray previousContent("an earlier export");
+    {
+        QFile existing(target);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write(previousContent);
+    }
+    PlotExportService service([&](const QString&) { return std::optional<QString>(target); });
+    Result<std::optional<QString>, ExportError> result = std::optional<QString>();
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.isActive());
+        result = service.exportPlotAsPNG(
+            QStringLiteral("Vega"), [] { return makeExportView(seriesInputs(), exportStyle()); }, 2.0);
+    }
+    ASSERT_FALSE(result.hasValue());
+    EXPECT_EQ(result.error().kind, ExportError::Kind::writeFailed);
+    EXPECT_TRUE(result.error().description().startsWith(u"Failed to write PNG: "));
+    QFile existing(target);
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), previousContent);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("existing.png")});
+}
+
+TEST_F(PlotExportServiceTest, SaveDialogIsTitledAndLimitedToPngAndReturnsTheChosenFile) {
+    QWidget window;
+    QString title;
+    QString acceptLabel;
+    QStringList filters;
+    QString suffix;
+    bool isReadOnly = true;
+    QString proposedName;
+    QString acceptButtonText;
+    const QString target = path(QStringLiteral("from-dialog.png"));
+    // The dialog is modal: it is inspected and answered from the event loop it runs.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        title = dialog->windowTitle();
+        acceptLabel = dialog->labelText(QFileDialog::Accept);
+        filters = dialog->nameFilters();
+        suffix = dialog->defaultSuffix();
+        isReadOnly = dialog->testOption(QFileDialog::ReadOnly);
+        if (auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            proposedName = nameEdit->text();
+            nameEdit->clear();
+            // Without an extension: the dialog adds ".png".
+            QTest::keyClicks(nameEdit, QStringLiteral("from-dialog"));
+        }
+        if (QWidget* completion = QApplication::activePopupWidget()) {
+            completion->hide();
+        }
+        // The confirm button is the one the user sees; clicking it must accept the name.
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+            for (QAbstractButton* button : buttons->buttons()) {
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                    acceptButtonText = button->text();
+                    QTest::mouseClick(button, Qt::LeftButton);
+                }
+            }
+        }
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    });
+    // The dialog opens in the working folder; the user types a plain file name there.
+    const QString previousFolder = QDir::currentPath();
+    QDir::setCurrent(m_folder.path());
+    const std::optional<QString> chosen = exportFileDialogPicker(&window)(QStringLiteral("Vega.png"));
+    QDir::setCurrent(previousFolder);
+    EXPECT_EQ(title, QStringLiteral("Export Plot as PNG"));
+    EXPECT_EQ(acceptLabel, QStringLiteral("Export"));
+    EXPECT_EQ(acceptButtonText, QStringLiteral("Export"));
+    ASSERT_EQ(filters.size(), 1);
+    EXPECT_TRUE(filters.front().contains(u"*.png")) << filters.front().toStdString();
+    EXPECT_EQ(suffix, QStringLiteral("png"));
+    EXPECT_FALSE(isReadOnly) << "creating folders must stay possible";
+    EXPECT_EQ(proposedName, QStringLiteral("Vega.png"));
+    EXPECT_EQ(chosen, std::optional<QString>(target));
+}
+
+} // namespace

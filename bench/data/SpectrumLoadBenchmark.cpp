@@ -3,6 +3,7 @@
 // bench/data/run.sh prints the ratios.
 
 #include "data/FitsReader.h"
+#include "data/HugePageAdvice.h"
 #include "data/SpectrumReduction.h"
 #include "data/TextSpectrumReader.h"
 #include "data/Uuid.h"
@@ -156,6 +157,24 @@ void BM_FitsLoad_Cfitsio(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * fitsSampleCount);
 }
 
+// The least any loader of this data model does: 2,000,000 samples with a fresh random id each,
+// written into a fresh array (32 bytes a sample against cfitsio's 8). Shows how much of our time
+// the record layout itself costs, whatever the reader does.
+void BM_FitsLoad_WriteFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<DataPoint> points;
+        points.reserve(std::size_t(fitsSampleCount));
+        adviseHugePages(points.data(), points.capacity() * sizeof(DataPoint));
+        for (std::int64_t i = 0; i < fitsSampleCount; ++i) {
+            points.push_back(DataPoint{makeRandomUuid(), double(i), double(i)});
+        }
+        benchmark::DoNotOptimize(points.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["samples"] = double(fitsSampleCount);
+    state.SetItemsProcessed(state.iterations() * fitsSampleCount);
+}
+
 // ---- text: ours against a plain strtod loop ------------------------------------------------------
 
 void BM_TextLoad_Halvane(benchmark::State& state) {
@@ -293,6 +312,7 @@ void BM_MakeRandomUuid(benchmark::State& state) {
 
 BENCHMARK(BM_FitsLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FitsLoad_Cfitsio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FitsLoad_WriteFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TextLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TextLoad_StrtodLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FinishSpectrum_Sorted)->Unit(benchmark::kMillisecond);

@@ -28,28 +28,38 @@ def ms(name, kind):
 
 def ratio_line(title, ours, reference, target):
     print(f"\n{title}")
+    if ours not in runs or reference not in runs:
+        print("  (not run)")
+        return
     for kind, label in (("cpu_time", "CPU"), ("real_time", "wall")):
         a, b = ms(ours, kind), ms(reference, kind)
-        verdict = "met" if a / b <= target else "MISSED"
-        print(f"  {label:4}  ours {a:9.3f} ms   reference {b:9.3f} ms   ours/reference = {a / b:6.2f}  (target <= {target}: {verdict})")
+        verdict = "" if target == float("inf") else f"  (target <= {target}: {'met' if a / b <= target else 'MISSED'})"
+        print(f"  {label:4}  ours {a:9.3f} ms   reference {b:9.3f} ms   ours/reference = {a / b:6.2f}{verdict}")
 
 print("\n================ summary (ratios ours/reference) ================")
 ratio_line("FITS, 2,000,000 samples BITPIX -64, bytes in memory -> ParsedData  vs  cfitsio fits_open_memfile + fits_read_img into a double array",
            "BM_FitsLoad_Halvane", "BM_FitsLoad_Cfitsio", 3.0)
+ratio_line("FITS, the same load  vs  the floor of the record layout: 2,000,000 DataPoints with fresh ids written into a fresh array",
+           "BM_FitsLoad_Halvane", "BM_FitsLoad_WriteFloor", float("inf"))
 ratio_line("Text, 200,000 lines, readTextSpectrum from a QString  vs  a plain strtod loop over the same UTF-8 text",
            "BM_TextLoad_Halvane", "BM_TextLoad_StrtodLoop", 3.0)
 
 print("\nfinishSpectrum on 2,000,000 samples (sorted input pays no sort):")
 for name in ("BM_FinishSpectrum_Sorted", "BM_FinishSpectrum_Descending", "BM_FinishSpectrum_Shuffled"):
-    print(f"  {name.removeprefix('BM_FinishSpectrum_'):10}  {ms(name, 'cpu_time'):9.3f} ms CPU")
-print(f"  shuffled/sorted = {ms('BM_FinishSpectrum_Shuffled', 'cpu_time') / ms('BM_FinishSpectrum_Sorted', 'cpu_time'):.1f}")
+    if name in runs:
+        print(f"  {name.removeprefix('BM_FinishSpectrum_'):10}  {ms(name, 'cpu_time'):9.3f} ms CPU")
+if "BM_FinishSpectrum_Shuffled" in runs and "BM_FinishSpectrum_Sorted" in runs:
+    print(f"  shuffled/sorted = {ms('BM_FinishSpectrum_Shuffled', 'cpu_time') / ms('BM_FinishSpectrum_Sorted', 'cpu_time'):.1f}")
 
 print("\nQueries on the loaded 2,000,000-sample series (target: microseconds):")
 for name in ("BM_PointsInRange", "BM_IntensityRange", "BM_ReduceZoomWindow"):
-    print(f"  {name.removeprefix('BM_'):16}  {ms(name, 'cpu_time') * 1e3:10.3f} us CPU")
+    if name in runs:
+        print(f"  {name.removeprefix('BM_'):16}  {ms(name, 'cpu_time') * 1e3:10.3f} us CPU")
 
 print("\nMemory kept by a loaded series (points + display points + buckets; target <= 40 bytes/sample):")
 for name, label in (("BM_FitsLoad_Halvane", "FITS 2,000,000"), ("BM_TextLoad_Halvane", "text 200,000")):
+    if name not in runs:
+        continue
     value = runs[name]["kept_bytes_per_sample"]
     print(f"  {label:15} {value:6.2f} bytes/sample ({'met' if value <= 40 else 'MISSED'})")
 PY

@@ -1,6 +1,6 @@
-// Loading speed and memory of the spectrum readers, side by side with a reference in the same run:
-// cfitsio reading the same FITS pixels from memory, and a plain strtod loop over the same text.
-// bench/data/run.sh prints the ratios.
+// Loading speed and memory of the spectrum readers, side by side with references in the same run:
+// cfitsio reading the same FITS pixels from memory, the bare cost of writing the records with their
+// ids, and a plain strtod loop over the same text. bench/data/run.sh prints the ratios.
 
 #include "data/FitsReader.h"
 #include "data/HugePageAdvice.h"

@@ -1,0 +1,181 @@
+#include "app/ExportCommand.h"
+#include "app/WindowPlotInputs.h"
+
+#include "data/FitsTestFiles.h"
+#include "data/SeriesStore.h"
+#include "data/SpectrumFileFixtures.h"
+#include "plot/PlotExportService.h"
+#include "plot/PlotGeometry.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+struct ProcessResult {
+    int exitCode = -1;
+    QString standardError;
+};
+
+// Runs the real program with no display and no platform chosen, as a script on a server would.
+ProcessResult runHalvane(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(HALVANE_BINARY), QStringList{QStringLiteral("--export")} + arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "halvane did not finish normally: " << process.errorString().toStdString();
+        return {};
+    }
+    return ProcessResult{process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray fitsSpectrum(double startWavelength, double step, int count, const char* objectName,
+                        double phase) {
+    std::vector<double> values;
+    for (int i = 0; i < count; ++i) {
+        const double wavelength = startWavelength + step * i;
+        values.push_back(1.0 + 0.8 * std::exp(-std::pow((wavelength - 6562.8) / 2.0, 2)) +
+                         0.05 * std::sin(i * 0.7 + phase));
+    }
+    return fitstest::spectrumFile(-64, values,
+                                  {fitstest::valueCard("CRVAL1", std::to_string(startWavelength)),
+                                   fitstest::valueCard("CDELT1", std::to_string(step)),
+                                   fitstest::valueCard("CRPIX1", "1.0"),
+                                   fitstest::valueCard("OBJNAME", std::string("'") + objectName + "'")});
+}
+
+bool haveSamePixels(const QImage& a, const QImage& b) {
+    if (a.isNull() || a.size() != b.size()) {
+        return false;
+    }
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < left.height(); ++y) {
+        if (std::memcmp(left.constScanLine(y), right.constScanLine(y),
+                        static_cast<std::size_t>(left.width()) * 4) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class ExportCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_first = spectrumfixtures::writeFile(m_folder, QStringLiteral("m57-blue.fits"),
+                                              fitsSpectrum(6400.0, 0.1, 3000, "M 57", 0.0));
+        m_second = spectrumfixtures::writeFile(m_folder, QStringLiteral("m57-red.fits"),
+                                               fitsSpectrum(6450.0, 0.1, 3000, "M 57", 1.0));
+        ASSERT_FALSE(m_first.isEmpty());
+        ASSERT_FALSE(m_second.isEmpty());
+    }
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+
+    // What the window's own export writes for a window holding `files` with this zoom, title and
+    // lines: the files loaded through a series store, the canvas inputs built field by field, the
+    // PNG written by the export service with a chosen location.
+    QImage windowExport(const QStringList& files, const OptionalInterval& zoom, const QString& title,
+                        const std::vector<SpectralLineEntry>& lines) {
+        SeriesStore store;
+        for (const QString& file : files) {
+            EXPECT_TRUE(store.loadSeries(file).hasValue()) << file.toStdString();
+        }
+        PlotViewState view;
+        view.zoomDomain = zoom;
+        PlotCanvasInputs inputs;
+        inputs.titleText = title;
+        inputs.yAxisLabel = QStringLiteral("Relative Intensity");
+        inputs.series = store.series();
+        inputs.sourceXDomain = computeSourceXDomain(inputs.series);
+        inputs.xDomain = zoom.value_or(inputs.sourceXDomain);
+        inputs.yDomain = computeYDomain(inputs.series, view);
+        inputs.xLabelFormatter = makeXLabelFormatter();
+        inputs.dataVersion = store.dataVersion();
+        inputs.zoomDomain = zoom;
+        inputs.spectralLines = lines;
+        const QString target = path(QStringLiteral("window.png"));
+        PlotExportService service([&](const QString&) { return std::optional<QString>(target); });
+        const auto written = service.exportPlotAsPNG(
+            QStringLiteral("window"), [&] { return makeExportView(inputs, ChartStyle::fromApplication()); },
+            exportRenderScale);
+        EXPECT_TRUE(written.hasValue());
+        return QImage(target, "png");
+    }
+
+    QTemporaryDir m_folder;
+    QString m_first;
+    QString m_second;
+};
+
+TEST_F(ExportCommandTest, CommandLineAndWindowWriteTheSamePixels) {
+    const QString output = path(QStringLiteral("cli.png"));
+    const ProcessResult result = runHalvane(
+        {output, QStringLiteral("--zoom"), QStringLiteral("6500:6620"), QStringLiteral("--title"),
+         QStringLiteral("Ring / night one"), QStringLiteral("--line"), QStringLiteral("H-alpha:6562.801"),
+         QStringLiteral("--line"), QStringLiteral("[N II]:6548.05,6583.45"), m_first, m_second});
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_TRUE(result.standardError.isEmpty()) << result.standardError.toStdString();
+    const QImage cli(output, "png");
+    ASSERT_EQ(cli.size(), QSize(3200, 2000));
+
+    std::vector<SpectralLineEntry> lines{
+        SpectralLineEntry{QUuid::createUuid(), QStringLiteral("H-alpha"), {6562.801}, true, true},
+        SpectralLineEntry{QUuid::createUuid(), QStringLiteral("[N II]"), {6548.05, 6583.45}, true, true}};
+    const QImage window = windowExport({m_first, m_second}, Interval{6500.0, 6620.0},
+                                       QStringLiteral("Ring / night one"), lines);
+    EXPECT_TRUE(haveSamePixels(cli, window));
+
+    // A different picture is told apart: the same files without the lines.
+    EXPECT_FALSE(haveSamePixels(cli, windowExport({m_first, m_second}, Interval{6500.0, 6620.0},
+                                                  QStringLiteral("Ring / night one"), {})));
+}
+
+TEST_F(ExportCommandTest, WithoutOptionsTheTitleComesFromTheFiles) {
+    const QString output = path(QStringLiteral("auto.png"));
+    const ProcessResult result = runHalvane({output, m_first, m_second});
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    // Both files observe M 57, so the window would title its plot "M 57".
+    EXPECT_TRUE(haveSamePixels(QImage(output, "png"),
+                               windowExport({m_first, m_second}, std::nullopt, QStringLiteral("M 57"), {})));
+}
+
+TEST_F(ExportCommandTest, FailuresPrintTheWindowsMessagesAndWriteNothing) {
+    const QString output = path(QStringLiteral("never.png"));
+    const ProcessResult missing = runHalvane({output, m_first, path(QStringLiteral("missing.txt"))});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.standardError.startsWith(u"Failed to load:\nmissing.txt: "))
+        << missing.standardError.toStdString();
+    EXPECT_FALSE(QFile::exists(output));
+
+    const ProcessResult unwritable = runHalvane({path(QStringLiteral("m57-blue.fits/plot.png")), m_first});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_TRUE(unwritable.standardError.startsWith(u"Failed to write PNG: "))
+        << unwritable.standardError.toStdString();
+
+    for (const QStringList& arguments :
+         {QStringList{output},
+          QStringList{output, QStringLiteral("--zoom"), QStringLiteral("7000:6000"), m_first},
+          QStringList{output, QStringLiteral("--colour"), m_first}}) {
+        const ProcessResult usage = runHalvane(arguments);
+        EXPECT_EQ(usage.exitCode, 2) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(usage.standardError.startsWith(u"halvane: ")) << usage.standardError.toStdString();
+        EXPECT_TRUE(usage.standardError.contains(u"Usage: halvane --export OUT.png"));
+    }
+    EXPECT_FALSE(QFile::exists(output));
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 2) << "only the two spectra";
+}
+
+} // namespace

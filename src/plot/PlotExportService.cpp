@@ -3,6 +3,7 @@
 #include "PlotCanvasPainter.h"
 #include "PlotExportFileName.h"
 #include "PngEncoder.h"
+#include "data/HugePageAdvice.h"
 
 #include <QFileDialog>
 #include <QPainter>
@@ -25,6 +26,9 @@ QImage renderExportImage(const PlotExportView& view, double scale) {
     if (image.isNull()) {
         return image;
     }
+    // 25 MB of fresh memory: in 4 KiB pages the first fill alone costs thousands of page faults,
+    // more than the whole drawing.
+    adviseHugePages(image.constBits(), static_cast<std::size_t>(image.sizeInBytes()));
     image.setDevicePixelRatio(scale);
     image.fill(view.style.windowBackground);
 

@@ -1,5 +1,6 @@
 #include "FitsReader.h"
 
+#include "AscendingSpectrumScan.h"
 #include "CLocaleNumber.h"
 #include "HugePageAdvice.h"
 #include "SpectrumReduction.h"
@@ -7,6 +8,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -109,21 +111,31 @@ struct SampleScaling {
     double referencePixel = 1.0; // CRPIX1
     double zero = 0.0;           // BZERO
     double scale = 1.0;          // BSCALE
+
+    /// The wavelength of sample i; pixel 1 is the first sample.
+    double wavelength(qsizetype i) const {
+        return (double(i + 1) - referencePixel) * increment + referenceValue;
+    }
 };
 
-// One loop per sample type, so the big-endian decode inlines into it.
+// One loop per sample type, so the big-endian decode inlines into it. The scan sees each block of
+// samples while it is cached, which spares finishing a sorted spectrum a second read of all points.
 template <typename Decode>
 std::vector<DataPoint> decodeSamples(const uchar* data, qsizetype count, const SampleScaling& scaling,
-                                     Decode decode) {
+                                     AscendingSpectrumScan& scan, Decode decode) {
     std::vector<DataPoint> points;
     points.reserve(std::size_t(count));
     adviseHugePages(points.data(), points.capacity() * sizeof(DataPoint));
-    for (qsizetype i = 0; i < count; ++i) {
-        const double raw = decode(data, i);
-        // Pixel 1 is the first sample.
-        const double wavelength =
-            (double(i + 1) - scaling.referencePixel) * scaling.increment + scaling.referenceValue;
-        points.push_back(DataPoint{makeRandomUuid(), wavelength, raw * scaling.scale + scaling.zero});
+    // Blocks small enough to be still cached when the scan reads them back.
+    constexpr qsizetype blockSamples = 4096;
+    for (qsizetype blockStart = 0; blockStart < count; blockStart += blockSamples) {
+        const qsizetype blockEnd = std::min(count, blockStart + blockSamples);
+        for (qsizetype i = blockStart; i < blockEnd; ++i) {
+            const double raw = decode(data, i);
+            points.push_back(
+                DataPoint{makeRandomUuid(), scaling.wavelength(i), raw * scaling.scale + scaling.zero});
+        }
+        scan.add(std::span<const DataPoint>(points).subspan(std::size_t(blockStart)));
     }
     return points;
 }
@@ -280,35 +292,37 @@ Result<ParsedData, FITSError> readFITSSpectrum(QByteArrayView fileBytes, int buc
 
     const auto* data = reinterpret_cast<const uchar*>(fileBytes.data()) + header.dataOffsetBytes;
     const qsizetype count = qsizetype(*sampleCount);
+    // A positive increment gives ascending wavelengths from the first sample's to the last one's.
+    AscendingSpectrumScan scan(std::size_t(count), scaling.wavelength(0), scaling.wavelength(count - 1),
+                               bucketCount, displayBudget);
     std::vector<DataPoint> points;
     switch (*bitpix) {
     case 8:
-        points = decodeSamples(data, count, scaling,
+        points = decodeSamples(data, count, scaling, scan,
                                [](const uchar* bytes, qsizetype i) { return double(bytes[i]); });
         break;
     case 16:
-        points = decodeSamples(data, count, scaling, [](const uchar* bytes, qsizetype i) {
+        points = decodeSamples(data, count, scaling, scan, [](const uchar* bytes, qsizetype i) {
             return double(qFromBigEndian<qint16>(bytes + 2 * i));
         });
         break;
     case 32:
-        points = decodeSamples(data, count, scaling, [](const uchar* bytes, qsizetype i) {
+        points = decodeSamples(data, count, scaling, scan, [](const uchar* bytes, qsizetype i) {
             return double(qFromBigEndian<qint32>(bytes + 4 * i));
         });
         break;
     case -32:
-        points = decodeSamples(data, count, scaling, [](const uchar* bytes, qsizetype i) {
+        points = decodeSamples(data, count, scaling, scan, [](const uchar* bytes, qsizetype i) {
             return double(std::bit_cast<float>(qFromBigEndian<quint32>(bytes + 4 * i)));
         });
         break;
     default: // -64
-        points = decodeSamples(data, count, scaling, [](const uchar* bytes, qsizetype i) {
+        points = decodeSamples(data, count, scaling, scan, [](const uchar* bytes, qsizetype i) {
             return std::bit_cast<double>(qFromBigEndian<quint64>(bytes + 8 * i));
         });
         break;
     }
 
     ParsedMetadata metadata{textKeyword(header, u"OBJNAME"_s), textKeyword(header, u"OBSERVER"_s)};
-    return finishSpectrum(std::move(points), std::move(metadata), std::move(header.headerText), bucketCount,
-                          displayBudget);
+    return scan.finish(std::move(points), std::move(metadata), std::move(header.headerText));
 }

@@ -1,5 +1,8 @@
 #include "SpectrumReduction.h"
 
+#include "AscendingSpectrumScan.h"
+#include "DisplaySlots.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -11,132 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A slot or bucket index, floor(scaled) clamped to 0 .. count - 1, for scaled = fraction x count.
-// Truncation equals floor for the non-negative values that are kept, and every negative value
-// clamps to 0 either way, so no floor is needed in the per-sample loops. NaN (from a degenerate
-// window) lands in the first slot instead of reaching an undefined float-to-integer conversion.
-qsizetype clampedIndex(double scaled, qsizetype count) {
-    if (!(scaled >= 0.0)) {
-        return 0;
-    }
-    if (scaled >= double(count)) {
-        return count - 1;
-    }
-    return std::min(qsizetype(scaled), count - 1);
-}
-
-// The min/max decimation state: per slot the first lowest and the first highest point met.
-class DisplaySlots {
-public:
-    DisplaySlots(std::span<const DataPoint> points, qsizetype slotCount)
-        : m_points(points)
-        , m_slots(static_cast<std::size_t>(slotCount)) {}
-
-    qsizetype slotCount() const { return qsizetype(m_slots.size()); }
-
-    void add(qsizetype slotIndex, std::size_t pointIndex) {
-        Slot& slot = m_slots[std::size_t(slotIndex)];
-        const double intensity = m_points[pointIndex].intensity;
-        if (slot.lowest == emptyRole) {
-            slot = Slot{pointIndex, pointIndex, intensity, intensity};
-            return;
-        }
-        // Strict comparisons: on ties the earlier point keeps its role.
-        if (slot.lowestIntensity > intensity) {
-            slot.lowest = pointIndex;
-            slot.lowestIntensity = intensity;
-        }
-        if (intensity > slot.highestIntensity) {
-            slot.highest = pointIndex;
-            slot.highestIntensity = intensity;
-        }
-    }
-
-    /// Slot by slot, the lowest and highest point in wavelength order, a point filling both roles once.
-    std::vector<DataPoint> reducedPoints() const {
-        std::vector<DataPoint> reduced;
-        reduced.reserve(2 * m_slots.size());
-        for (const Slot& slot : m_slots) {
-            if (slot.lowest == emptyRole) {
-                continue;
-            }
-            const DataPoint& lowest = m_points[slot.lowest];
-            const DataPoint& highest = m_points[slot.highest];
-            const bool isLowestFirst = highest.wavelength >= lowest.wavelength;
-            const DataPoint& first = isLowestFirst ? lowest : highest;
-            const DataPoint& second = isLowestFirst ? highest : lowest;
-            reduced.push_back(first);
-            if (second.id != first.id) {
-                reduced.push_back(second);
-            }
-        }
-        return reduced;
-    }
-
-private:
-    static constexpr std::size_t emptyRole = std::numeric_limits<std::size_t>::max();
-    struct Slot {
-        std::size_t lowest = emptyRole;
-        std::size_t highest = emptyRole;
-        double lowestIntensity = 0.0;
-        double highestIntensity = 0.0;
-    };
-    std::span<const DataPoint> m_points;
-    std::vector<Slot> m_slots;
-};
-
-enum class AscendingScan { done, notAscending, nonFinite };
-
-// The load path's work for input already in ascending order (the usual case: a FITS axis with a
-// positive increment, a text file in order) in a single read of the points: validation, intensity
-// extremes, buckets and display slots. The wavelength extremes of ascending input are its ends, so
-// buckets and slots can be filled before the scan has finished; both index a point by the same
-// fraction (w - minW) / (maxW - minW), exactly as computeBuckets and reduceForDisplay do. Stops at
-// the first non-finite value or descending step; `parsed` is complete only for done.
-// Requires at least one point, bucketCount >= 1 and budget > 2.
-AscendingScan scanAscending(std::span<const DataPoint> points, int bucketCount, int budget,
-                            ParsedData& parsed) {
-    const double minWavelength = points.front().wavelength;
-    const double span = points.back().wavelength - minWavelength;
-    const qsizetype bucketTotal = bucketCount;
-    std::vector<BucketRange> buckets(std::size_t(bucketTotal), BucketRange{});
-    DisplaySlots slots(points, budget / 2);
-    const qsizetype slotTotal = slots.slotCount();
-    double minIntensity = points.front().intensity;
-    double maxIntensity = minIntensity;
-    double previousWavelength = minWavelength;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const DataPoint& point = points[i];
-        if (!std::isfinite(point.wavelength) || !std::isfinite(point.intensity)) {
-            return AscendingScan::nonFinite;
-        }
-        if (point.wavelength < previousWavelength) {
-            return AscendingScan::notAscending;
-        }
-        previousWavelength = point.wavelength;
-        minIntensity = std::min(minIntensity, point.intensity);
-        maxIntensity = std::max(maxIntensity, point.intensity);
-        const double fraction = (point.wavelength - minWavelength) / span;
-        BucketRange& bucket = buckets[std::size_t(clampedIndex(fraction * double(bucketTotal), bucketTotal))];
-        bucket.minIntensity = std::min(bucket.minIntensity, point.intensity);
-        bucket.maxIntensity = std::max(bucket.maxIntensity, point.intensity);
-        bucket.hasData = true;
-        slots.add(clampedIndex(fraction * double(slotTotal), slotTotal), i);
-    }
-    parsed.range = SeriesRange{minWavelength, points.back().wavelength, minIntensity, maxIntensity};
-    parsed.buckets = std::move(buckets);
-    parsed.displayPoints = slots.reducedPoints();
-    return AscendingScan::done;
-}
-
-// The plottability rule: the plot's axis arithmetic must stay finite for the extremes.
-bool isPlottable(const SeriesRange& range) {
-    const Interval padded = paddedIntensityInterval(range.minIntensity, range.maxIntensity);
-    return std::isfinite(range.maxWavelength - range.minWavelength) &&
-           std::isfinite(range.maxIntensity - range.minIntensity) && std::isfinite(padded.lo) &&
-           std::isfinite(padded.hi);
-}
 
 FITSError invalidData(QString message) {
     return FITSError{FITSError::Kind::invalidData, std::move(message)};
@@ -151,43 +28,18 @@ Result<ParsedData, FITSError> finishSpectrum(std::vector<DataPoint> points,
     if (points.empty()) {
         return invalidData(u"No valid spectrum data points were found."_s);
     }
-    const auto nonFiniteError = [] {
-        return invalidData(
-            u"Spectrum contains non-finite wavelength or intensity values (NaN or infinity)."_s);
-    };
-    const auto tooLargeError = [] {
-        return invalidData(u"Spectrum values exceed the supported plotting range."_s);
-    };
-    const bool isReduced = points.size() > std::size_t(std::max(displayBudget, 0));
-    // Whether buckets and reduction can come from scanAscending: they need a positive span, which
-    // for ascending input is last minus first.
-    const auto canScanAscending = [&](double span) {
-        return isReduced && displayBudget > 2 && bucketCount >= 1 && span > 0.0;
-    };
-    const auto finished = [&](ParsedData parsed) {
-        parsed.points = std::move(points);
-        parsed.metadata = std::move(metadata);
-        parsed.headerText = std::move(headerText);
-        return parsed;
-    };
 
-    // Sorted input, the usual case, is loaded in one read of the points and pays no sort.
-    if (canScanAscending(points.back().wavelength - points.front().wavelength)) {
-        ParsedData parsed;
-        switch (scanAscending(points, bucketCount, displayBudget, parsed)) {
-        case AscendingScan::nonFinite:
-            return nonFiniteError();
-        case AscendingScan::done:
-            if (!isPlottable(*parsed.range)) {
-                return tooLargeError();
-            }
-            return finished(std::move(parsed));
-        case AscendingScan::notAscending:
-            break;
+    // Sorted input, the usual case, is finished in one read of the points and pays no sort: its
+    // wavelength extremes are its ends.
+    AscendingSpectrumScan ascendingScan(points.size(), points.front().wavelength, points.back().wavelength,
+                                        bucketCount, displayBudget);
+    if (ascendingScan.isApplicable()) {
+        if (ascendingScan.add(points)) {
+            return ascendingScan.finish(std::move(points), std::move(metadata), std::move(headerText));
         }
     }
 
-    // Every other input: validate and find the extremes in the given order, then sort only if needed.
+    // Every other input: validate and find the extremes in the given order, then sort if needed.
     double minWavelength = points.front().wavelength;
     double maxWavelength = minWavelength;
     double minIntensity = points.front().intensity;
@@ -196,7 +48,8 @@ Result<ParsedData, FITSError> finishSpectrum(std::vector<DataPoint> points,
     double previousWavelength = minWavelength;
     for (const DataPoint& point : points) {
         if (!std::isfinite(point.wavelength) || !std::isfinite(point.intensity)) {
-            return nonFiniteError();
+            return invalidData(
+                u"Spectrum contains non-finite wavelength or intensity values (NaN or infinity)."_s);
         }
         isAscending = isAscending && !(point.wavelength < previousWavelength);
         minWavelength = std::min(minWavelength, point.wavelength);
@@ -220,20 +73,35 @@ Result<ParsedData, FITSError> finishSpectrum(std::vector<DataPoint> points,
         }
     }
     const SeriesRange range{minWavelength, maxWavelength, minIntensity, maxIntensity};
-    if (!isPlottable(range)) {
-        return tooLargeError();
+    if (!isPlottableRange(range)) {
+        return invalidData(u"Spectrum values exceed the supported plotting range."_s);
     }
 
-    ParsedData parsed;
-    if (canScanAscending(maxWavelength - minWavelength)) {
-        scanAscending(points, bucketCount, displayBudget, parsed); // sorted and finite now: always done
-    } else {
-        parsed.range = range;
-        parsed.buckets = computeBuckets(points, parsed.range, bucketCount);
-        parsed.displayPoints =
-            isReduced ? reduceForDisplay(points, displayBudget, minWavelength, maxWavelength) : points;
+    // Sorted and valid now: a scan over the ends is complete, so it never hands back to this function.
+    AscendingSpectrumScan sortedScan(points.size(), minWavelength, maxWavelength, bucketCount, displayBudget);
+    if (sortedScan.isApplicable()) {
+        sortedScan.add(points);
+        return sortedScan.finish(std::move(points), std::move(metadata), std::move(headerText));
     }
-    return finished(std::move(parsed));
+    ParsedData parsed;
+    parsed.range = range;
+    parsed.buckets = computeBuckets(points, parsed.range, bucketCount);
+    if (points.size() > std::size_t(std::max(displayBudget, 0))) {
+        parsed.displayPoints = reduceForDisplay(points, displayBudget, minWavelength, maxWavelength);
+    } else {
+        parsed.displayPoints = points;
+    }
+    parsed.points = std::move(points);
+    parsed.metadata = std::move(metadata);
+    parsed.headerText = std::move(headerText);
+    return parsed;
+}
+
+bool isPlottableRange(const SeriesRange& range) {
+    const Interval padded = paddedIntensityInterval(range.minIntensity, range.maxIntensity);
+    return std::isfinite(range.maxWavelength - range.minWavelength) &&
+           std::isfinite(range.maxIntensity - range.minIntensity) && std::isfinite(padded.lo) &&
+           std::isfinite(padded.hi);
 }
 
 std::optional<std::vector<BucketRange>> computeBuckets(std::span<const DataPoint> sortedPoints,
@@ -254,7 +122,7 @@ std::optional<std::vector<BucketRange>> computeBuckets(std::span<const DataPoint
     const double minWavelength = range->minWavelength;
     for (const DataPoint& point : sortedPoints) {
         const double scaled = (point.wavelength - minWavelength) / span * double(count);
-        BucketRange& bucket = buckets[std::size_t(clampedIndex(scaled, count))];
+        BucketRange& bucket = buckets[std::size_t(clampedSlotIndex(scaled, count))];
         bucket.minIntensity = std::min(bucket.minIntensity, point.intensity);
         bucket.maxIntensity = std::max(bucket.maxIntensity, point.intensity);
         bucket.hasData = true;
@@ -268,12 +136,12 @@ std::vector<DataPoint> reduceForDisplay(std::span<const DataPoint> sortedPoints,
     if (budget <= 2 || sortedPoints.size() <= std::size_t(budget) || span <= 0.0) {
         return std::vector<DataPoint>(sortedPoints.begin(), sortedPoints.end());
     }
-    DisplaySlots slots(sortedPoints, budget / 2);
+    DisplaySlots slots(budget / 2);
     for (std::size_t i = 0; i < sortedPoints.size(); ++i) {
         const double scaled = (sortedPoints[i].wavelength - loWavelength) / span * double(slots.slotCount());
-        slots.add(clampedIndex(scaled, slots.slotCount()), i);
+        slots.add(clampedSlotIndex(scaled, slots.slotCount()), i, sortedPoints[i].intensity);
     }
-    return slots.reducedPoints();
+    return slots.reducedPoints(sortedPoints);
 }
 
 std::span<const DataPoint> pointsInRange(std::span<const DataPoint> sortedPoints, double loWavelength,

@@ -56,7 +56,7 @@ std::vector<ReferenceCase> referenceCases() {
     const double int32Min = std::numeric_limits<std::int32_t>::min();
     const double int32Max = std::numeric_limits<std::int32_t>::max();
     std::vector<double> doubles = {0.0, -0.0, 1e-300, -2.5e300, 6562.801, 4.9e-324, 1.0 / 3.0};
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 4000; ++i) {
         doubles.push_back(std::exp(std::sin(i * 0.013) * 30.0) * (i % 2 == 0 ? 1.0 : -1.0));
     }
     std::vector<double> fewBitDoubles;
@@ -77,7 +77,7 @@ std::vector<ReferenceCase> referenceCases() {
          rampOf(999, int32Min, int32Max), 0.0, 1.0, 1.0},
         {"BITPIX 32 with BSCALE and BZERO", LONG_IMG, -5.5, 1.0e-6, rampOf(720, -2000000000, 2000000000),
          4861.363, 0.02, 360.5},
-        {"BITPIX -32", FLOAT_IMG, 0.0, 1.0, floatWave(3000), 3800.0, 0.5, 1.0},
+        {"BITPIX -32", FLOAT_IMG, 0.0, 1.0, floatWave(6000), 3800.0, 0.5, 1.0},
         {"BITPIX -32 with BSCALE and BZERO", FLOAT_IMG, 10.0, 2.0, floatWave(777), 7200.0, -0.5, 1.0},
         {"BITPIX -64", DOUBLE_IMG, 0.0, 1.0, doubles, 3800.0, 1.7, 1.0},
         {"BITPIX -64 with BSCALE and BZERO", DOUBLE_IMG, 1024.0, 0.25, fewBitDoubles, 6548.05, 0.125, 2.0},

@@ -1,12 +1,14 @@
 #include "FitsTestFiles.h"
 
 #include "data/FitsReader.h"
+#include "data/SpectrumReduction.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -440,6 +442,67 @@ TEST(ReadFITSSpectrum, EverySampleGetsItsOwnVersion4Id) {
     EXPECT_GT(result->displayPoints.size(), std::size_t(0));
     ASSERT_TRUE(result->buckets);
     EXPECT_EQ(result->buckets->size(), std::size_t(defaultBucketCount));
+}
+
+TEST(ReadFITSSpectrum, LargeFilesGetTheBucketsAndReductionOfTheSeparateSteps) {
+    // Above the display budget the reader finishes an ascending axis while decoding; the result
+    // must be the one the separate steps give for the same points.
+    std::vector<double> values(7001);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = std::round(50.0 * std::sin(double(i) * 0.013)) + double(i % 7);
+    }
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> cards;
+    };
+    const std::vector<Case> cases = {
+        {"ascending axis", {valueCard("CRVAL1", "3800"), valueCard("CDELT1", "0.5")}},
+        {"descending axis", {valueCard("CRVAL1", "7200"), valueCard("CDELT1", "-0.5")}},
+        {"flat axis", {valueCard("CDELT1", "0")}},
+        {"increment below the resolution of the axis",
+         {valueCard("CRVAL1", "1e20"), valueCard("CDELT1", "1e-3")}},
+    };
+    for (const Case& test : cases) {
+        const Result<ParsedData, FITSError> result = readFits(spectrumFile(-64, values, test.cards));
+        ASSERT_TRUE(result) << test.name << ": " << messageOf(result).toStdString();
+        // Against the separate steps, computed here from the returned (sorted) points.
+        const std::vector<DataPoint>& points = result->points;
+        ASSERT_EQ(points.size(), values.size()) << test.name;
+        const auto [lowest, highest] =
+            std::minmax_element(points.begin(), points.end(), [](const DataPoint& a, const DataPoint& b) {
+                return a.intensity < b.intensity;
+            });
+        const SeriesRange range{points.front().wavelength, points.back().wavelength, lowest->intensity,
+                                highest->intensity};
+        EXPECT_EQ(result->range, range) << test.name;
+        EXPECT_EQ(result->buckets, computeBuckets(points, range, defaultBucketCount)) << test.name;
+        const std::vector<DataPoint> reduced =
+            points.front().wavelength < points.back().wavelength
+                ? reduceForDisplay(points, defaultMaxDisplayPoints, range.minWavelength, range.maxWavelength)
+                : points;
+        ASSERT_EQ(result->displayPoints.size(), reduced.size()) << test.name;
+        for (std::size_t i = 0; i < reduced.size(); ++i) {
+            ASSERT_EQ(result->displayPoints[i].id, reduced[i].id) << test.name << ", point " << i;
+        }
+    }
+
+    std::vector<double> withNaN = values;
+    withNaN[6000] = std::nan("");
+    std::vector<double> tooLarge = values;
+    tooLarge[10] = 1e308;
+    tooLarge[6000] = -1e308;
+    const std::vector<FailureCase> failures = {
+        {"NaN late in a large file", spectrumFile(-64, withNaN, {valueCard("CDELT1", "0.5")}),
+         FITSError::Kind::invalidData,
+         u"Spectrum contains non-finite wavelength or intensity values (NaN or infinity)."_s},
+        {"unplottable large file", spectrumFile(-64, tooLarge, {valueCard("CDELT1", "0.5")}),
+         FITSError::Kind::invalidData, u"Spectrum values exceed the supported plotting range."_s},
+    };
+    for (const FailureCase& test : failures) {
+        const Result<ParsedData, FITSError> result = readFits(test.bytes);
+        ASSERT_FALSE(result) << test.name;
+        EXPECT_EQ(result.error().message, test.message) << test.name;
+    }
 }
 
 // ---- hostile input -------------------------------------------------------------------------------

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "DisplaySlots.h"
+#include "Result.h"
+#include "SpectrumRecords.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+/// finishSpectrum's work done while the samples arrive, for samples in ascending wavelength order
+/// whose first and last wavelength are known before the first is read (a FITS axis with a positive
+/// increment, or a list already in memory). The wavelength extremes are then known, so validation,
+/// intensity extremes, buckets and display slots all come from one read of the samples instead of
+/// a second pass over millions of points. finish() returns exactly what finishSpectrum returns.
+class AscendingSpectrumScan {
+public:
+    /// A scan for `sampleCount` samples from firstWavelength to lastWavelength, with finishSpectrum's
+    /// bucket count and display budget.
+    AscendingSpectrumScan(std::size_t sampleCount, double firstWavelength, double lastWavelength,
+                          int bucketCount, int displayBudget);
+
+    /// Whether the scan can do the work in one pass: there is something to reduce, a positive span
+    /// and at least one bucket. Otherwise add() does nothing and finish() hands over to finishSpectrum.
+    bool isApplicable() const { return m_isApplicable; }
+
+    /// Takes the next samples (in the order of the final point list). False once the samples are
+    /// known not to be finite and ascending between the announced ends; later samples are ignored.
+    /// A reader calls it on blocks of a few thousand samples it has just made, while they are cached.
+    bool add(std::span<const DataPoint> points);
+
+    /// The finished spectrum of `points`, the very samples given to add() in the same order: from
+    /// the scan when every sample was on track, else from finishSpectrum (which also reports the
+    /// errors).
+    Result<ParsedData, FITSError> finish(std::vector<DataPoint> points,
+                                         std::optional<ParsedMetadata> metadata,
+                                         std::optional<QString> headerText);
+
+private:
+    bool m_isApplicable = false;
+    bool m_isOnTrack = false;
+    std::size_t m_sampleCount = 0;
+    std::size_t m_addedCount = 0;
+    int m_bucketCount = 0;
+    int m_displayBudget = 0;
+    qsizetype m_bucketTotal = 0;
+    double m_firstWavelength = 0.0;
+    double m_lastWavelength = 0.0;
+    double m_span = 0.0;
+    double m_previousWavelength = 0.0;
+    double m_minIntensity = BucketRange::emptyMin;
+    double m_maxIntensity = BucketRange::emptyMax;
+    std::vector<BucketRange> m_buckets;
+    DisplaySlots m_slots{0};
+};

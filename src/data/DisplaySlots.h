@@ -1,0 +1,84 @@
+#pragma once
+
+#include "SpectrumRecords.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <span>
+#include <vector>
+
+/// A slot or bucket index, floor(scaled) clamped to 0 .. count - 1, for scaled = fraction x count.
+/// Truncation equals floor for the non-negative values that are kept, and every negative value
+/// clamps to 0 either way, so the per-sample loops need no floor. NaN (from a degenerate window)
+/// lands in the first slot instead of reaching an undefined float-to-integer conversion.
+inline qsizetype clampedSlotIndex(double scaled, qsizetype count) {
+    if (!(scaled >= 0.0)) {
+        return 0;
+    }
+    if (scaled >= double(count)) {
+        return count - 1;
+    }
+    return std::min(qsizetype(scaled), count - 1);
+}
+
+/// The state of the min/max display reduction: per slot the first lowest and the first highest
+/// sample met, by their index in the point list.
+class DisplaySlots {
+public:
+    explicit DisplaySlots(qsizetype slotCount)
+        : m_slots(static_cast<std::size_t>(std::max<qsizetype>(slotCount, 0))) {}
+
+    qsizetype slotCount() const { return qsizetype(m_slots.size()); }
+
+    /// Offers the sample at `pointIndex` to a slot; strict comparisons keep the earlier sample on ties.
+    void add(qsizetype slotIndex, std::size_t pointIndex, double intensity) {
+        Slot& slot = m_slots[std::size_t(slotIndex)];
+        if (slot.lowest == emptyRole) {
+            slot = Slot{pointIndex, pointIndex, intensity, intensity};
+            return;
+        }
+        if (slot.lowestIntensity > intensity) {
+            slot.lowest = pointIndex;
+            slot.lowestIntensity = intensity;
+        }
+        if (intensity > slot.highestIntensity) {
+            slot.highest = pointIndex;
+            slot.highestIntensity = intensity;
+        }
+    }
+
+    /// Slot by slot, the lowest and the highest point in wavelength order, a point that fills both
+    /// roles once. `points` is the list the indices refer to.
+    std::vector<DataPoint> reducedPoints(std::span<const DataPoint> points) const {
+        std::vector<DataPoint> reduced;
+        reduced.reserve(2 * m_slots.size());
+        for (const Slot& slot : m_slots) {
+            if (slot.lowest == emptyRole) {
+                continue;
+            }
+            const DataPoint& lowest = points[slot.lowest];
+            const DataPoint& highest = points[slot.highest];
+            const bool isLowestFirst = highest.wavelength >= lowest.wavelength;
+            const DataPoint& first = isLowestFirst ? lowest : highest;
+            const DataPoint& second = isLowestFirst ? highest : lowest;
+            reduced.push_back(first);
+            if (second.id != first.id) {
+                reduced.push_back(second);
+            }
+        }
+        return reduced;
+    }
+
+private:
+    static constexpr std::size_t emptyRole = std::numeric_limits<std::size_t>::max();
+    struct Slot {
+        std::size_t lowest = emptyRole;
+        std::size_t highest = emptyRole;
+        double lowestIntensity = 0.0;
+        double highestIntensity = 0.0;
+    };
+    std::vector<Slot> m_slots;
+};

@@ -226,6 +226,45 @@ double deviceScaleOf(const QPainter& painter) {
     return scale > 0.0 && std::isfinite(scale) ? scale : 1.0;
 }
 
+// Strokes polylines one point wide with flat ends. Qt's stroker turns a long wide polyline into one
+// self-overlapping outline whose rasterisation grows far faster than its length (about 100 ms for
+// a noisy 3000-point line at scale 2), so each segment is drawn on its own through the rasteriser's
+// direct line path. Joins come from square caps on the inner segments: a square cap covers the disc
+// a round join would fill, so turns show no notches, and a sharp turn reaches no further than half
+// a line width past its vertex (where a miter of limit 10 would be cut back to a bevel anyway). The
+// first and last segment of each polyline keep flat ends, so the line stops exactly at its points.
+class LineStroker {
+public:
+    void stroke(QPainter& painter, const std::vector<QPolygonF>& polylines, const QColor& color) {
+        m_inner.clear();
+        m_ends.clear();
+        for (const QPolygonF& polyline : polylines) {
+            const qsizetype count = polyline.size();
+            for (qsizetype i = 1; i < count; ++i) {
+                const QLineF segment(polyline[i - 1], polyline[i]);
+                (i == 1 || i == count - 1 ? m_ends : m_inner).push_back(segment);
+            }
+        }
+        QPen pen(color, lineStrokeWidth);
+        pen.setJoinStyle(Qt::SvgMiterJoin);
+        pen.setMiterLimit(lineMiterLimit);
+        if (!m_inner.empty()) {
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            painter.drawLines(m_inner.data(), static_cast<int>(m_inner.size()));
+        }
+        if (!m_ends.empty()) {
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            painter.drawLines(m_ends.data(), static_cast<int>(m_ends.size()));
+        }
+    }
+
+private:
+    std::vector<QLineF> m_inner;
+    std::vector<QLineF> m_ends;
+};
+
 QColor lineColor(const ChartLine& line, const ChartStyle& style) {
     return line.overlayIndex < 0 ? resolveSeriesColor(line.series->color, style.isDark)
                                  : velocityOverlayColor(line.overlayIndex, style.isDark);
@@ -252,23 +291,15 @@ void paintLines(QPainter& painter, const ChartLayout& layout, const SpectrumChar
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
     std::vector<QPolygonF> polylines;
+    LineStroker stroker;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         polylines.clear();
-        PolylineFolder builder(guard, deviceScale, polylines);
+        PolylineFolder folder(guard, deviceScale, polylines);
         for (const PlotPoint& point : linePoints[i]) {
-            builder.add(left + (point.x - xLo) * xScale, bottom - (point.y - yLo) * yScale);
+            folder.add(left + (point.x - xLo) * xScale, bottom - (point.y - yLo) * yScale);
         }
-        builder.breakLine();
-        QPen pen(lineColor(lines[i], style), lineStrokeWidth);
-        pen.setCapStyle(Qt::FlatCap);
-        // SVG miter joins fall back to a bevel beyond the limit instead of clipping the miter, so a
-        // noisy spectrum's sharp turns do not grow spikes of ten line widths.
-        pen.setJoinStyle(Qt::SvgMiterJoin);
-        pen.setMiterLimit(lineMiterLimit);
-        painter.setPen(pen);
-        for (const QPolygonF& polyline : polylines) {
-            painter.drawPolyline(polyline);
-        }
+        folder.breakLine();
+        stroker.stroke(painter, polylines, lineColor(lines[i], style));
     }
     painter.restore();
 }

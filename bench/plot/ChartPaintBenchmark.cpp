@@ -10,6 +10,7 @@
 #include "plot/ChartStyle.h"
 #include "plot/PlotGeometry.h"
 #include "plot/SpectrumChartPainter.h"
+#include "plot/WindowReduction.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -178,8 +179,18 @@ void BM_ChartPoints(benchmark::State& state) {
     setLabel(state);
 }
 
+// The one-time cost of a series' extrema index (2,000,000 samples), paid on its first zoomed paint.
+void BM_ExtremaIndexBuild(benchmark::State& state) {
+    const SeriesEntry& series = allSeries().front();
+    for (auto _ : state) {
+        const IntensityExtremaIndex index(*series.points);
+        benchmark::DoNotOptimize(index.isUsable());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ExtremaIndexBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartRepaint)->Arg(100)->Arg(50)->Arg(20)->Arg(10)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPoints)->Arg(100)->Arg(50)->Arg(20)->Arg(10)->Arg(5)->Unit(benchmark::kMillisecond);
 
@@ -192,7 +203,11 @@ int main(int argc, char** argv) {
     if (::benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    allSeries(); // built once, outside every timing
+    // The series and their extrema indexes are built once, outside every timing; the index build is
+    // measured on its own.
+    for (const SeriesEntry& series : allSeries()) {
+        intensityExtremaIndexFor(series.points);
+    }
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
     return 0;

@@ -1,5 +1,6 @@
 #include "ChartPoints.h"
 
+#include "WindowReduction.h"
 #include "data/SpectrumReduction.h"
 
 #include <algorithm>
@@ -54,7 +55,17 @@ std::vector<PlotPoint> windowedPoints(const SeriesEntry& series, double lo, doub
         const double fraction = std::clamp((window->hi - window->lo) / seriesSpan, 0.0, 1.0);
         const std::optional<int> budget = pointLimitForZoom(fraction);
         if (budget && source.size() > static_cast<std::size_t>(*budget)) {
-            reduced = reduceForDisplay(source, *budget, window->lo, window->hi);
+            // A long series is reduced through its extrema index: the same points, without reading
+            // every sample of a window that may hold millions.
+            const std::shared_ptr<const IntensityExtremaIndex> index =
+                intensityExtremaIndexFor(series.points);
+            if (index) {
+                const std::size_t begin = static_cast<std::size_t>(source.data() - series.points->data());
+                reduced = reduceWindowForDisplay(*series.points, *index, begin, begin + source.size(),
+                                                 *budget, window->lo, window->hi);
+            } else {
+                reduced = reduceForDisplay(source, *budget, window->lo, window->hi);
+            }
             drawn = reduced;
         }
     }

@@ -1,0 +1,290 @@
+#include "WindowReduction.h"
+
+#include "data/DisplaySlots.h"
+#include "data/SpectrumReduction.h"
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+
+namespace {
+
+constexpr std::size_t blockSize = 16;
+
+// Below this many samples per slot on average, a pass over every sample beats searching for every
+// slot boundary.
+constexpr std::size_t sequentialSlotLength = 128;
+
+} // namespace
+
+IntensityExtremaIndex::IntensityExtremaIndex(std::span<const DataPoint> points) {
+    if (points.empty() || points.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        return;
+    }
+    m_isUsable = true;
+    // Level 1 summarises blocks of samples; each further level blocks of the level below, until a
+    // level is short enough to scan.
+    std::vector<Entry> level;
+    level.reserve(points.size() / blockSize + 1);
+    for (std::size_t start = 0; start < points.size(); start += blockSize) {
+        const std::size_t stop = std::min(points.size(), start + blockSize);
+        Entry entry{points[start].intensity, points[start].intensity, static_cast<std::uint32_t>(start),
+                    static_cast<std::uint32_t>(start)};
+        for (std::size_t i = start + 1; i < stop; ++i) {
+            const double intensity = points[i].intensity;
+            if (entry.lowestIntensity > intensity) {
+                entry.lowestIntensity = intensity;
+                entry.lowest = static_cast<std::uint32_t>(i);
+            }
+            if (intensity > entry.highestIntensity) {
+                entry.highestIntensity = intensity;
+                entry.highest = static_cast<std::uint32_t>(i);
+            }
+        }
+        level.push_back(entry);
+    }
+    m_levels.push_back({}); // level 0 is the point list itself
+    m_levels.push_back(std::move(level));
+    while (m_levels.back().size() > 2 * blockSize) {
+        const std::vector<Entry>& below = m_levels.back();
+        std::vector<Entry> above;
+        above.reserve(below.size() / blockSize + 1);
+        for (std::size_t start = 0; start < below.size(); start += blockSize) {
+            const std::size_t stop = std::min(below.size(), start + blockSize);
+            Entry entry = below[start];
+            for (std::size_t i = start + 1; i < stop; ++i) {
+                if (entry.lowestIntensity > below[i].lowestIntensity) {
+                    entry.lowestIntensity = below[i].lowestIntensity;
+                    entry.lowest = below[i].lowest;
+                }
+                if (below[i].highestIntensity > entry.highestIntensity) {
+                    entry.highestIntensity = below[i].highestIntensity;
+                    entry.highest = below[i].highest;
+                }
+            }
+            above.push_back(entry);
+        }
+        m_levels.push_back(std::move(above));
+    }
+}
+
+void IntensityExtremaIndex::scanPoints(std::span<const DataPoint> points, std::size_t begin, std::size_t end,
+                                       Entry& best, bool& hasBest) const {
+    for (std::size_t i = begin; i < end; ++i) {
+        const double intensity = points[i].intensity;
+        if (!hasBest) {
+            best = Entry{intensity, intensity, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i)};
+            hasBest = true;
+            continue;
+        }
+        if (best.lowestIntensity > intensity) {
+            best.lowestIntensity = intensity;
+            best.lowest = static_cast<std::uint32_t>(i);
+        }
+        if (intensity > best.highestIntensity) {
+            best.highestIntensity = intensity;
+            best.highest = static_cast<std::uint32_t>(i);
+        }
+    }
+}
+
+// Left to right with strict comparisons, so that on equal intensities the earliest sample stays.
+void IntensityExtremaIndex::query(std::span<const DataPoint> points, std::size_t level, std::size_t begin,
+                                  std::size_t end, Entry& best, bool& hasBest) const {
+    const auto scanEntries = [&](std::size_t from, std::size_t to) {
+        const std::vector<Entry>& entries = m_levels[level];
+        for (std::size_t i = from; i < to; ++i) {
+            const Entry& entry = entries[i];
+            if (!hasBest) {
+                best = entry;
+                hasBest = true;
+                continue;
+            }
+            if (best.lowestIntensity > entry.lowestIntensity) {
+                best.lowestIntensity = entry.lowestIntensity;
+                best.lowest = entry.lowest;
+            }
+            if (entry.highestIntensity > best.highestIntensity) {
+                best.highestIntensity = entry.highestIntensity;
+                best.highest = entry.highest;
+            }
+        }
+    };
+    const auto scan = [&](std::size_t from, std::size_t to) {
+        if (level == 0) {
+            scanPoints(points, from, to, best, hasBest);
+        } else {
+            scanEntries(from, to);
+        }
+    };
+    const std::size_t alignedBegin = (begin + blockSize - 1) / blockSize * blockSize;
+    const std::size_t alignedEnd = end / blockSize * blockSize;
+    if (level + 1 >= m_levels.size() || alignedBegin >= alignedEnd) {
+        scan(begin, end);
+        return;
+    }
+    scan(begin, alignedBegin);
+    query(points, level + 1, alignedBegin / blockSize, alignedEnd / blockSize, best, hasBest);
+    scan(alignedEnd, end);
+}
+
+IntensityExtremaIndex::Extrema IntensityExtremaIndex::extremaIn(std::span<const DataPoint> points,
+                                                                std::size_t begin, std::size_t end) const {
+    Entry best{};
+    bool hasBest = false;
+    if (m_isUsable) {
+        query(points, 0, begin, end, best, hasBest);
+    } else {
+        scanPoints(points, begin, end, best, hasBest);
+    }
+    return {best.lowest, best.highest};
+}
+
+std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
+                                              const IntensityExtremaIndex& index, std::size_t begin,
+                                              std::size_t end, int budget, double loWavelength,
+                                              double hiWavelength) {
+    const std::span<const DataPoint> window = points.subspan(begin, end - begin);
+    const double span = hiWavelength - loWavelength;
+    if (budget <= 2 || window.size() <= static_cast<std::size_t>(budget) || span <= 0.0 ||
+        !index.isUsable()) {
+        return reduceForDisplay(window, budget, loWavelength, hiWavelength);
+    }
+    // The slot of a sample is the display reduction's own expression; it never decreases along the
+    // sorted list, so each slot is one run of samples. Spectra are close to evenly sampled, so the
+    // end of a run is guessed from its boundary wavelength and then confirmed by probing next to
+    // the guess; the memory around the guesses a few slots ahead is requested early, since a
+    // window of millions of samples is far larger than the caches.
+    const qsizetype slotCount = budget / 2;
+    const auto slotOf = [&](std::size_t i) {
+        return clampedSlotIndex((points[i].wavelength - loWavelength) / span * double(slotCount), slotCount);
+    };
+    std::vector<DataPoint> reduced;
+    reduced.reserve(static_cast<std::size_t>(2 * slotCount));
+    const auto emitSlot = [&](std::size_t lowestIndex, std::size_t highestIndex) {
+        const DataPoint& lowest = points[lowestIndex];
+        const DataPoint& highest = points[highestIndex];
+        const bool isLowestFirst = highest.wavelength >= lowest.wavelength;
+        const DataPoint& first = isLowestFirst ? lowest : highest;
+        const DataPoint& second = isLowestFirst ? highest : lowest;
+        reduced.push_back(first);
+        if (second.id != first.id) {
+            reduced.push_back(second);
+        }
+    };
+    if (end - begin < sequentialSlotLength * static_cast<std::size_t>(slotCount)) {
+        // Short slots: one pass over the samples costs less than searching for every boundary.
+        std::size_t lowestIndex = begin;
+        std::size_t highestIndex = begin;
+        double lowestIntensity = points[begin].intensity;
+        double highestIntensity = lowestIntensity;
+        qsizetype slot = slotOf(begin);
+        for (std::size_t i = begin + 1; i < end; ++i) {
+            const qsizetype pointSlot = slotOf(i);
+            const double intensity = points[i].intensity;
+            if (pointSlot != slot) {
+                emitSlot(lowestIndex, highestIndex);
+                slot = pointSlot;
+                lowestIndex = highestIndex = i;
+                lowestIntensity = highestIntensity = intensity;
+                continue;
+            }
+            const bool isLower = lowestIntensity > intensity;
+            lowestIndex = isLower ? i : lowestIndex;
+            lowestIntensity = isLower ? intensity : lowestIntensity;
+            const bool isHigher = intensity > highestIntensity;
+            highestIndex = isHigher ? i : highestIndex;
+            highestIntensity = isHigher ? intensity : highestIntensity;
+        }
+        emitSlot(lowestIndex, highestIndex);
+        return reduced;
+    }
+    const double firstWavelength = points[begin].wavelength;
+    const double windowWavelengths = points[end - 1].wavelength - firstWavelength;
+    const double samplesPerWavelength =
+        windowWavelengths > 0.0 ? static_cast<double>(end - begin) / windowWavelengths : 0.0;
+    const auto guessedEnd = [&](qsizetype slot) {
+        const double boundary =
+            loWavelength + span * static_cast<double>(slot + 1) / static_cast<double>(slotCount);
+        const double offset = (boundary - firstWavelength) * samplesPerWavelength;
+        if (!(offset > 0.0)) {
+            return begin;
+        }
+        return offset >= static_cast<double>(end - begin) ? end : begin + static_cast<std::size_t>(offset);
+    };
+    constexpr qsizetype prefetchDistance = 8;
+    constexpr std::size_t prefetchReach = 20; // samples on either side of a guessed boundary
+    std::size_t runStart = begin;
+    while (runStart < end) {
+        const qsizetype slot = slotOf(runStart);
+        // The block of samples around a boundary is read both by the probes and by the extremes'
+        // edge scans.
+        const std::size_t ahead = guessedEnd(slot + prefetchDistance);
+        const std::size_t aheadFrom = ahead > begin + prefetchReach ? ahead - prefetchReach : begin;
+        const std::size_t aheadTo = std::min(end, ahead + prefetchReach);
+        for (std::size_t i = aheadFrom; i < aheadTo; i += 2) {
+            __builtin_prefetch(&points[i]);
+        }
+        // Find the first sample past the slot: start at the guess, gallop towards the boundary, then
+        // bisect between the last sample known inside and the first known outside.
+        std::size_t inside = runStart;
+        std::size_t outside = end;
+        std::size_t probe = std::clamp(guessedEnd(slot), runStart + 1, end);
+        if (probe < end && slotOf(probe) == slot) {
+            inside = probe;
+            for (std::size_t step = 1; inside + step < end; step *= 2) {
+                if (slotOf(inside + step) != slot) {
+                    outside = inside + step;
+                    break;
+                }
+                inside += step;
+            }
+        } else {
+            outside = probe;
+            for (std::size_t step = 1; outside - step > runStart; step *= 2) {
+                if (slotOf(outside - step) == slot) {
+                    inside = outside - step;
+                    break;
+                }
+                outside -= step;
+            }
+        }
+        while (outside - inside > 1) {
+            const std::size_t middle = inside + (outside - inside) / 2;
+            if (slotOf(middle) == slot) {
+                inside = middle;
+            } else {
+                outside = middle;
+            }
+        }
+        const IntensityExtremaIndex::Extrema extrema = index.extremaIn(points, runStart, outside);
+        emitSlot(extrema.lowest, extrema.highest);
+        runStart = outside;
+    }
+    return reduced;
+}
+
+std::shared_ptr<const IntensityExtremaIndex> intensityExtremaIndexFor(const SharedPoints& points) {
+    if (!points || points->size() < minimumIndexedPointCount) {
+        return nullptr;
+    }
+    struct CacheEntry {
+        std::weak_ptr<const std::vector<DataPoint>> points;
+        const std::vector<DataPoint>* address;
+        std::shared_ptr<const IntensityExtremaIndex> index;
+    };
+    // Stored samples never change, so an index stays valid for as long as its list lives; entries
+    // of lists that have gone are dropped on the next lookup.
+    static std::mutex mutex;
+    static std::vector<CacheEntry> cache;
+    const std::lock_guard lock(mutex);
+    std::erase_if(cache, [](const CacheEntry& entry) { return entry.points.expired(); });
+    for (const CacheEntry& entry : cache) {
+        if (entry.address == points.get()) {
+            return entry.index;
+        }
+    }
+    auto index = std::make_shared<const IntensityExtremaIndex>(*points);
+    cache.push_back({points, points.get(), index});
+    return index;
+}

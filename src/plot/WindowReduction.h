@@ -1,0 +1,64 @@
+#pragma once
+
+#include "data/SeriesEntry.h"
+#include "data/SpectrumRecords.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+/// The intensity extremes of a wavelength-sorted point list summarised in blocks at several levels,
+/// so that the first lowest and the first highest sample of any index range are found by reading
+/// a few dozen entries instead of every sample of the range.
+class IntensityExtremaIndex {
+public:
+    /// Positions of the first lowest and the first highest sample of a range.
+    struct Extrema {
+        std::size_t lowest = 0;
+        std::size_t highest = 0;
+    };
+
+    /// Summarises `points`; the same list must be passed to extremaIn. Lists of 2^32 points or
+    /// more are not summarised (isUsable() is false).
+    explicit IntensityExtremaIndex(std::span<const DataPoint> points);
+
+    bool isUsable() const { return m_isUsable; }
+
+    /// The first lowest and the first highest sample of points[begin, end), begin < end: on equal
+    /// intensities the earlier sample wins, as in the display reduction.
+    Extrema extremaIn(std::span<const DataPoint> points, std::size_t begin, std::size_t end) const;
+
+private:
+    struct Entry {
+        double lowestIntensity;
+        double highestIntensity;
+        std::uint32_t lowest;
+        std::uint32_t highest;
+    };
+
+    void scanPoints(std::span<const DataPoint> points, std::size_t begin, std::size_t end, Entry& best,
+                    bool& hasBest) const;
+    void query(std::span<const DataPoint> points, std::size_t level, std::size_t begin, std::size_t end,
+               Entry& best, bool& hasBest) const;
+
+    std::vector<std::vector<Entry>> m_levels; ///< m_levels[k] summarises blocks of level k (points for k = 0)
+    bool m_isUsable = false;
+};
+
+/// Exactly reduceForDisplay(points[begin, end), budget, lo, hi) of the display reduction, answered
+/// slot by slot from the index: the slot boundaries are found by searching the sorted wavelengths,
+/// the extremes of each slot from the index. Costs about budget x log(points) instead of the
+/// number of points in the window.
+std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
+                                              const IntensityExtremaIndex& index, std::size_t begin,
+                                              std::size_t end, int budget, double loWavelength,
+                                              double hiWavelength);
+
+/// The extrema index of a series' points, built on first use and kept while the points are alive;
+/// null for lists too short to be worth one.
+std::shared_ptr<const IntensityExtremaIndex> intensityExtremaIndexFor(const SharedPoints& points);
+
+/// Point lists shorter than this are reduced by reading every sample.
+inline constexpr std::size_t minimumIndexedPointCount = 65536;

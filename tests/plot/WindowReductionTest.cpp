@@ -1,0 +1,158 @@
+#include "plot/WindowReduction.h"
+
+#include "data/SpectrumReduction.h"
+#include "data/Uuid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace {
+
+// Wavelength-sorted samples with the awkward parts of real data: runs of equal wavelengths, plateaus
+// of equal intensities (ties), uneven spacing and a gap.
+std::vector<DataPoint> awkwardPoints(std::size_t count, unsigned seed) {
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<DataPoint> points;
+    points.reserve(count);
+    double wavelength = 4000.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double roll = unit(random);
+        if (roll < 0.05) {
+            // same wavelength as the previous sample
+        } else if (roll < 0.0501) {
+            wavelength += 50.0; // a gap
+        } else {
+            wavelength += 0.01 + 0.02 * unit(random);
+        }
+        // Intensities on a coarse grid so that equal values are common.
+        const double intensity = std::round((std::sin(wavelength / 7.0) + unit(random)) * 8.0) / 8.0;
+        points.push_back({makeRandomUuid(), wavelength, intensity});
+    }
+    return points;
+}
+
+struct Extremes {
+    std::size_t lowest;
+    std::size_t highest;
+};
+
+Extremes bruteForceExtremes(const std::vector<DataPoint>& points, std::size_t begin, std::size_t end) {
+    Extremes result{begin, begin};
+    for (std::size_t i = begin + 1; i < end; ++i) {
+        if (points[result.lowest].intensity > points[i].intensity) {
+            result.lowest = i;
+        }
+        if (points[i].intensity > points[result.highest].intensity) {
+            result.highest = i;
+        }
+    }
+    return result;
+}
+
+std::vector<QUuid> idsOf(const std::vector<DataPoint>& points) {
+    std::vector<QUuid> ids;
+    ids.reserve(points.size());
+    for (const DataPoint& point : points) {
+        ids.push_back(point.id);
+    }
+    return ids;
+}
+
+} // namespace
+
+TEST(IntensityExtremaIndex, FindsTheFirstExtremesOfAnyRange) {
+    const std::vector<DataPoint> points = awkwardPoints(200000, 1);
+    const IntensityExtremaIndex index(points);
+    ASSERT_TRUE(index.isUsable());
+    std::mt19937_64 random(2);
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::size_t begin = random() % points.size();
+        std::size_t length = 1 + random() % (trial % 3 == 0 ? 40 : 60000);
+        const std::size_t end = std::min(points.size(), begin + length);
+        const IntensityExtremaIndex::Extrema found = index.extremaIn(points, begin, end);
+        const Extremes expected = bruteForceExtremes(points, begin, end);
+        ASSERT_EQ(found.lowest, expected.lowest) << "range " << begin << ".." << end;
+        ASSERT_EQ(found.highest, expected.highest) << "range " << begin << ".." << end;
+    }
+    const IntensityExtremaIndex::Extrema whole = index.extremaIn(points, 0, points.size());
+    const Extremes expected = bruteForceExtremes(points, 0, points.size());
+    EXPECT_EQ(whole.lowest, expected.lowest);
+    EXPECT_EQ(whole.highest, expected.highest);
+}
+
+TEST(ReduceWindowForDisplay, SameResultAsTheDisplayReduction) {
+    const std::vector<DataPoint> points = awkwardPoints(300000, 3);
+    const IntensityExtremaIndex index(points);
+    const double first = points.front().wavelength;
+    const double last = points.back().wavelength;
+    struct Case {
+        double loFraction;
+        double hiFraction;
+        int budget;
+    };
+    // Long slots (searched through the index) and short ones (one pass), windows inside the data,
+    // reaching past its ends, and a budget so large that nothing is reduced.
+    const Case cases[] = {{0.25, 0.75, 7000},  {0.0, 1.0, 3000},   {0.4, 0.45, 1000},   {0.1, 0.3, 35000},
+                          {-0.2, 0.5, 4000},   {0.6, 1.3, 12000},  {0.3, 0.31, 20000},  {0.5, 0.9, 3},
+                          {0.2, 0.8, 1000000}, {0.33, 0.34, 2001}, {0.0, 0.999, 20000}, {0.7, 0.7001, 4},
+                          {0.2, 0.8, 1000},    {0.1, 0.9, 500},    {-1.0, 2.0, 800}};
+    for (const Case& c : cases) {
+        const double lo = first + (last - first) * c.loFraction;
+        const double hi = first + (last - first) * c.hiFraction;
+        const std::span<const DataPoint> window = pointsInRange(points, lo, hi);
+        if (window.empty()) {
+            continue;
+        }
+        const std::size_t begin = static_cast<std::size_t>(window.data() - points.data());
+        const std::vector<DataPoint> expected = reduceForDisplay(window, c.budget, lo, hi);
+        const std::vector<DataPoint> actual =
+            reduceWindowForDisplay(points, index, begin, begin + window.size(), c.budget, lo, hi);
+        EXPECT_EQ(idsOf(actual), idsOf(expected))
+            << "window " << c.loFraction << ".." << c.hiFraction << " budget " << c.budget << ": "
+            << actual.size() << " points instead of " << expected.size();
+    }
+}
+
+TEST(ReduceWindowForDisplay, SameResultForUnevenlySampledData) {
+    // Dense at the start, sparse at the end: the guessed slot ends are far off and must be corrected.
+    std::vector<DataPoint> points;
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 150000; ++i) {
+        const double t = i / 150000.0;
+        points.push_back({makeRandomUuid(), 1000.0 + 9000.0 * t * t * t, static_cast<double>(random() % 50)});
+    }
+    const IntensityExtremaIndex index(points);
+    for (const int budget : {300, 500, 3000, 7000}) {
+        const std::vector<DataPoint> expected = reduceForDisplay(points, budget, 1000.0, 10000.0);
+        const std::vector<DataPoint> actual =
+            reduceWindowForDisplay(points, index, 0, points.size(), budget, 1000.0, 10000.0);
+        EXPECT_EQ(idsOf(actual), idsOf(expected)) << "budget " << budget;
+    }
+}
+
+TEST(IntensityExtremaIndexFor, SharedPerListAndOnlyForLongLists) {
+    auto longList =
+        std::make_shared<const std::vector<DataPoint>>(awkwardPoints(minimumIndexedPointCount, 7));
+    const SharedPoints shortList = std::make_shared<const std::vector<DataPoint>>(awkwardPoints(1000, 8));
+    const auto first = intensityExtremaIndexFor(longList);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(intensityExtremaIndexFor(longList), first) << "built once per list";
+    EXPECT_EQ(intensityExtremaIndexFor(shortList), nullptr);
+    EXPECT_EQ(intensityExtremaIndexFor(nullptr), nullptr);
+
+    // A list that has gone is forgotten: a new list is never answered with an old index.
+    const std::weak_ptr<const IntensityExtremaIndex> old = first;
+    longList.reset();
+    auto replacement =
+        std::make_shared<const std::vector<DataPoint>>(awkwardPoints(minimumIndexedPointCount, 9));
+    const auto fresh = intensityExtremaIndexFor(replacement);
+    ASSERT_NE(fresh, nullptr);
+    const IntensityExtremaIndex::Extrema extremes = fresh->extremaIn(*replacement, 0, replacement->size());
+    const Extremes expected = bruteForceExtremes(*replacement, 0, replacement->size());
+    EXPECT_EQ(extremes.lowest, expected.lowest);
+    EXPECT_EQ(extremes.highest, expected.highest);
+}

@@ -134,17 +134,42 @@ std::size_t runLength(const unsigned char* data, std::size_t available, unsigned
     return length;
 }
 
+// The Adler-32 checksum of the zlib stream, fed with the same literals and runs as the compressor:
+// a run of n equal bytes advances it in constant time instead of byte by byte.
+class Adler32 {
+public:
+    void addByte(unsigned char value) {
+        m_a = (m_a + value) % modulus;
+        m_b = (m_b + m_a) % modulus;
+    }
+    void addRun(unsigned char value, std::uint64_t count) {
+        // After k more bytes a = a0 + k * value, so b grows by n * a0 + value * n (n + 1) / 2.
+        const std::uint64_t n = count % (2 * modulus); // keeps n (n + 1) / 2 exact and small
+        const std::uint64_t triangle = (n * (n + 1) / 2) % modulus;
+        m_b = (m_b + (count % modulus) * m_a + value * triangle) % modulus;
+        m_a = (m_a + (count % modulus) * value) % modulus;
+    }
+    std::uint32_t value() const { return static_cast<std::uint32_t>((m_b << 16) | m_a); }
+
+private:
+    static constexpr std::uint64_t modulus = 65521;
+    std::uint64_t m_a = 1;
+    std::uint64_t m_b = 0;
+};
+
 // Compresses one filtered row: each byte as a literal, and the bytes repeating it as matches at
 // distance 1. Runs never reach into the next row, so rows are independent.
-void deflateRow(BitWriter& writer, const unsigned char* row, std::size_t size) {
+void deflateRow(BitWriter& writer, Adler32& checksum, const unsigned char* row, std::size_t size) {
     const FixedHuffmanCodes& codes = fixedCodes();
     std::size_t position = 0;
     while (position < size) {
         const unsigned char value = row[position];
         writer.put(codes.symbols[value]);
+        checksum.addByte(value);
         ++position;
         std::size_t run = runLength(row + position, size - position, value);
         position += run;
+        checksum.addRun(value, run);
         while (run >= static_cast<std::size_t>(minimumMatch)) {
             std::size_t length = std::min<std::size_t>(run, maximumMatch);
             // Never leave a tail of one or two bytes when a shorter match can avoid it.
@@ -218,7 +243,7 @@ QByteArray encodePlotPng(const QImage& source) {
     stream.append('\x01');
     BitWriter writer(stream);
     writer.put({0b011, 3}); // BFINAL = 1, BTYPE = 01 (fixed Huffman), sent least significant bit first
-    uLong adler = adler32(0L, Z_NULL, 0);
+    Adler32 checksum;
     std::vector<unsigned char> previous(rowBytes, 0);
     std::vector<unsigned char> current(rowBytes);
     std::vector<unsigned char> filtered(rowBytes + 1);
@@ -229,13 +254,12 @@ QByteArray encodePlotPng(const QImage& source) {
         for (std::size_t i = 0; i < rowBytes; ++i) {
             out[i] = static_cast<unsigned char>(current[i] - previous[i]);
         }
-        adler = adler32(adler, filtered.data(), static_cast<uInt>(filtered.size()));
-        deflateRow(writer, filtered.data(), filtered.size());
+        deflateRow(writer, checksum, filtered.data(), filtered.size());
         std::swap(previous, current);
     }
     writer.put(fixedCodes().symbols[endOfBlock]);
     writer.flushToByte();
-    appendUInt32(stream, static_cast<quint32>(adler));
+    appendUInt32(stream, checksum.value());
 
     QByteArray png;
     png.reserve(stream.size() + 128);

@@ -13,8 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <csignal>
 #include <random>
@@ -54,6 +56,30 @@ int inkIn(const QImage& image, const QRect& area, const QColor& color) {
         }
     }
     return count;
+}
+
+// The raw (filtered) scanlines inside a PNG, checked the strict way: every chunk CRC, and zlib's
+// own inflate, which verifies the Adler-32 checksum. Empty when any check fails.
+QByteArray inflatedScanlines(const QByteArray& png, qsizetype expectedSize) {
+    QByteArray idat;
+    for (qsizetype offset = 8; offset + 12 <= png.size();) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + offset);
+        const QByteArray typeAndData = png.mid(offset + 4, 4 + length);
+        const quint32 crc = qFromBigEndian<quint32>(png.constData() + offset + 8 + length);
+        if (crc32(0L, reinterpret_cast<const Bytef*>(typeAndData.constData()), typeAndData.size()) != crc) {
+            return {};
+        }
+        if (typeAndData.startsWith("IDAT")) {
+            idat += typeAndData.mid(4);
+        }
+        offset += 12 + length;
+    }
+    QByteArray raw(expectedSize, '\0');
+    uLongf rawSize = static_cast<uLongf>(raw.size());
+    const int status =
+        uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawSize,
+                   reinterpret_cast<const Bytef*>(idat.constData()), static_cast<uLong>(idat.size()));
+    return status == Z_OK && rawSize == static_cast<uLongf>(expectedSize) ? raw : QByteArray();
 }
 
 bool haveSamePixels(const QImage& a, const QImage& b) {
@@ -145,11 +171,20 @@ TEST(PngEncoder, RoundTripsEveryPixelOfOpaqueAndTranslucentImages) {
         {"1 x 1", randomImage({1, 1}, QImage::Format_RGB32)},
         {"noise 317 x 211", randomImage({317, 211}, QImage::Format_RGB32)},
         {"translucent noise 64 x 3", randomImage({64, 3}, QImage::Format_ARGB32)},
+        // A run longer than twice the Adler-32 modulus inside one row.
+        {"flat 70000 x 2",
+         [] {
+             QImage flat(70000, 2, QImage::Format_RGB32);
+             flat.fill(QColor(200, 200, 200));
+             return flat;
+         }()},
     };
     for (const auto& c : cases) {
         const QByteArray png = encodePlotPng(c.image);
         ASSERT_FALSE(png.isEmpty()) << c.name;
         EXPECT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n")) << c.name;
+        const qsizetype rowBytes = c.image.width() * (c.image.hasAlphaChannel() ? 4 : 3) + 1;
+        EXPECT_FALSE(inflatedScanlines(png, rowBytes * c.image.height()).isEmpty()) << c.name;
         const QImage decoded = QImage::fromData(png, "png");
         ASSERT_FALSE(decoded.isNull()) << c.name;
         EXPECT_EQ(decoded.hasAlphaChannel(), c.image.hasAlphaChannel()) << c.name;

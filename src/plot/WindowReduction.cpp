@@ -212,18 +212,21 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
         }
         return offset >= static_cast<double>(end - begin) ? end : begin + static_cast<std::size_t>(offset);
     };
-    constexpr qsizetype prefetchDistance = 8;
-    constexpr std::size_t prefetchReach = 20; // samples on either side of a guessed boundary
+    constexpr qsizetype prefetchDistance = 16; // slots
+    std::vector<IntensityExtremaIndex::Extrema> slotExtrema;
+    slotExtrema.reserve(static_cast<std::size_t>(slotCount));
     std::size_t runStart = begin;
     while (runStart < end) {
         const qsizetype slot = slotOf(runStart);
         // The block of samples around a boundary is read both by the probes and by the extremes'
         // edge scans.
         const std::size_t ahead = guessedEnd(slot + prefetchDistance);
-        const std::size_t aheadFrom = ahead > begin + prefetchReach ? ahead - prefetchReach : begin;
-        const std::size_t aheadTo = std::min(end, ahead + prefetchReach);
-        for (std::size_t i = aheadFrom; i < aheadTo; i += 2) {
-            __builtin_prefetch(&points[i]);
+        if (ahead < end) {
+            const std::size_t blockStart = ahead / blockSize * blockSize;
+            const std::size_t blockEnd = std::min(end, blockStart + blockSize);
+            for (std::size_t i = blockStart; i < blockEnd; i += 2) {
+                __builtin_prefetch(&points[i]);
+            }
         }
         // Find the first sample past the slot: start at the guess, gallop towards the boundary, then
         // bisect between the last sample known inside and the first known outside.
@@ -258,8 +261,14 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
             }
         }
         const IntensityExtremaIndex::Extrema extrema = index.extremaIn(points, runStart, outside);
-        emitSlot(extrema.lowest, extrema.highest);
+        // The extremes lie anywhere in their slot: request them now, read them in a second pass.
+        __builtin_prefetch(&points[extrema.lowest]);
+        __builtin_prefetch(&points[extrema.highest]);
+        slotExtrema.push_back(extrema);
         runStart = outside;
+    }
+    for (const IntensityExtremaIndex::Extrema& extrema : slotExtrema) {
+        emitSlot(extrema.lowest, extrema.highest);
     }
     return reduced;
 }

@@ -1,11 +1,15 @@
 #include "SpectrumFileLoader.h"
 
 #include "FitsReader.h"
+#include "HugePageAdvice.h"
 #include "TextSpectrumReader.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -54,7 +58,17 @@ Result<QByteArray, SpectrumLoadError> readWholeFile(const QString& filePath) {
     if (!file.open(QIODevice::ReadOnly)) {
         return unreadable(filePath, file.errorString());
     }
-    QByteArray bytes = file.readAll();
+    // A buffer advised for huge pages: tens of megabytes read into fresh 4 KiB pages cost thousands
+    // of first-touch page faults, more than parsing the samples.
+    QByteArray bytes;
+    const qint64 expectedBytes = file.isSequential() ? 0 : file.size();
+    if (expectedBytes > 0 && expectedBytes < std::numeric_limits<qsizetype>::max() / 2) {
+        bytes = QByteArray(static_cast<qsizetype>(expectedBytes), Qt::Uninitialized);
+        adviseHugePages(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        const qint64 readBytes = file.read(bytes.data(), bytes.size());
+        bytes.truncate(static_cast<qsizetype>(std::max<qint64>(readBytes, 0)));
+    }
+    bytes += file.readAll(); // whatever the file holds beyond its size at opening
     if (file.error() != QFileDevice::NoError) {
         return unreadable(filePath, file.errorString());
     }

@@ -61,13 +61,19 @@ CommandLineRequest parseCommandLine(const QStringList& arguments) {
 }
 
 QString commandLineUsage() {
-    return QStringLiteral("Usage: halvane [FILE\u2026]\n"
-                          "       halvane --info FILE\u2026\n"
-                          "\n"
-                          "  FILE\u2026           spectrum files: FITS (.fit, .fits) or two-column text\n"
-                          "  --info FILE\u2026    print one JSON object per file (facts or the load error)\n"
-                          "                  without opening a window; exit status 1 if any file failed\n"
-                          "  --help          show this text\n"
-                          "  --version       show the version\n"
-                          "  --              end of options: the arguments that follow are files\n");
+    return QStringLiteral(
+        "Usage: halvane [FILE\u2026]\n"
+        "       halvane --info FILE\u2026\n"
+        "       halvane --export OUT.png [--zoom LO:HI] [--title TEXT] [--line LABEL:WAVELENGTH]\u2026\n"
+        "                        [--flux] FILE\u2026\n"
+        "\n"
+        "  FILE\u2026           spectrum files: FITS (.fit, .fits) or two-column text\n"
+        "  --info FILE\u2026    print one JSON object per file (facts or the load error)\n"
+        "                  without opening a window; exit status 1 if any file failed\n"
+        "  --export OUT.png FILE\u2026\n"
+        "                  write the plot of the files as a 3200 x 2000 PNG without a\n"
+        "                  window; \"halvane --export\" alone lists its options\n"
+        "  --help          show this text\n"
+        "  --version       show the version\n"
+        "  --              end of options: the arguments that follow are files\n");
 }

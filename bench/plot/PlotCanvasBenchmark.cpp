@@ -78,6 +78,18 @@ const SeriesEntry& sharedSpectrum() {
     return spectrum;
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 // One mouse move over the plot and the repaint it causes, in a shown 1200 x 800 window canvas.
 void BM_HoverMoveRepaint(benchmark::State& state) {
     PlotCanvasWidget canvas;
@@ -93,6 +105,8 @@ void BM_HoverMoveRepaint(benchmark::State& state) {
     HoverOverlayWidget* overlay = canvas.hoverOverlay();
     const QRectF frame = *canvas.plotFrame();
     const int renderCountBefore = canvas.chartWidget()->lineLayerRenderCount();
+    PaintCounter counter;
+    overlay->installEventFilter(&counter);
     int step = 0;
     for (auto _ : state) {
         const QPointF position(frame.left() + 1.0 + (step++ % 997) * (frame.width() - 2.0) / 997.0,
@@ -104,6 +118,8 @@ void BM_HoverMoveRepaint(benchmark::State& state) {
         QApplication::processEvents();
     }
     state.counters["chart_rerenders"] = canvas.chartWidget()->lineLayerRenderCount() - renderCountBefore;
+    // Every move must really repaint the layer inside the timed loop, or the figure says nothing.
+    state.counters["layer_paints_per_move"] = static_cast<double>(counter.paints) / static_cast<double>(step);
 }
 BENCHMARK(BM_HoverMoveRepaint)->Unit(benchmark::kMicrosecond);
 

@@ -113,7 +113,9 @@ hover = canvas.get("BM_HoverMoveRepaint")
 if hover:
     verdict = "met" if ms(hover) < 1.0 else "MISSED"
     print(f"pointer move + hover line repaint: {ms(hover) * 1000:7.1f} us wall, {ms(hover, 'cpu_time') * 1000:7.1f} us CPU"
-          f"   (target < 1 ms: {verdict}); chart re-renders during the run: {hover.get('chart_rerenders', 0):.0f}")
+          f"   (target < 1 ms: {verdict})")
+    print(f"  layer repaints per move: {hover.get('layer_paints_per_move', 0):.2f}; "
+          f"chart line layer re-renders during the run: {hover.get('chart_rerenders', 0):.0f}")
 for name, label in (("BM_RenderExportImage", "render the 3200 x 2000 export image"),
                     ("BM_EncodeExportPng", "encode it as PNG")):
     if name in canvas:

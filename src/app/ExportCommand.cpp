@@ -68,10 +68,17 @@ int runExportCommand(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     qInstallMessageHandler(dropQtDiagnostics);
-    QApplication application(argc, argv);
+    // The application object sees only the program name: Qt reads options such as -platform,
+    // -plugin or -style from the arguments it is given, and a file name must never act as one.
+    int applicationArgc = 1;
+    char* applicationArgv[] = {argv[0], nullptr};
+    QApplication application(applicationArgc, applicationArgv);
     QCoreApplication::setApplicationName(QStringLiteral("Halvane"));
 
-    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index) {
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    }
     if (!arguments.isEmpty() && arguments.front() == u"--export") {
         arguments.removeFirst();
     }

@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QSizeF>
 #include <QString>
 
 #include <functional>

@@ -26,8 +26,11 @@ struct ProcessResult {
 };
 
 // Runs the real program with no display and no platform chosen, as a script on a server would.
-ProcessResult runHalvane(const QStringList& arguments) {
+ProcessResult runHalvane(const QStringList& arguments, const QString& workingDirectory = {}) {
     QProcess process;
+    if (!workingDirectory.isEmpty()) {
+        process.setWorkingDirectory(workingDirectory);
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -150,6 +153,19 @@ TEST_F(ExportCommandTest, WithoutOptionsTheTitleComesFromTheFiles) {
     // Both files observe M 57, so the window would title its plot "M 57".
     EXPECT_TRUE(haveSamePixels(QImage(output, "png"),
                                windowExport({m_first, m_second}, std::nullopt, QStringLiteral("M 57"), {})));
+}
+
+TEST_F(ExportCommandTest, FileNamesThatLookLikeToolkitOptionsAreOnlyFiles) {
+    // Qt would read "-platform NAME" as the choice of its platform plugin; here both are spectra.
+    // Without a FITS extension the files are read as text.
+    const QByteArray spectrum = spectrumfixtures::textSpectrum({{6500.0, 1.0}, {6501.0, 2.0}, {6502.0, 1.5}});
+    ASSERT_FALSE(spectrumfixtures::writeFile(m_folder, QStringLiteral("-platform"), spectrum).isEmpty());
+    ASSERT_FALSE(spectrumfixtures::writeFile(m_folder, QStringLiteral("no-such-plugin"), spectrum).isEmpty());
+    const ProcessResult result = runHalvane({QStringLiteral("out.png"), QStringLiteral("--"),
+                                             QStringLiteral("-platform"), QStringLiteral("no-such-plugin")},
+                                            m_folder.path());
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+    EXPECT_EQ(QImage(path(QStringLiteral("out.png")), "png").size(), QSize(3200, 2000));
 }
 
 TEST_F(ExportCommandTest, FailuresPrintTheWindowsMessagesAndWriteNothing) {

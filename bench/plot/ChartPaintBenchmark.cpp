@@ -144,12 +144,13 @@ void setLabel(benchmark::State& state) {
     state.SetLabel(state.range(0) == 100 ? "full view" : "zoom " + std::to_string(state.range(0)) + " %");
 }
 
-// The whole repaint, as the export and the chart widget's cache render it.
-void BM_ChartRepaint(benchmark::State& state) {
+// The whole repaint, as the export and the chart widget's cache render it: at scale 2 (the export,
+// high-density screens) and, for comparison, at scale 1.
+void repaint(benchmark::State& state, qreal scale) {
     const SpectrumChartInputs inputs = inputsForFraction(fractionOf(state));
     const ChartStyle style = ChartStyle::fromApplication();
-    QImage image(3200, 2000, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2.0);
+    QImage image(QSize(1600, 1000) * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -158,10 +159,18 @@ void BM_ChartRepaint(benchmark::State& state) {
         benchmark::DoNotOptimize(plotArea);
     }
     if (qEnvironmentVariableIsSet("CHART_PAINT_IMAGE")) {
-        image.save(qEnvironmentVariable("CHART_PAINT_IMAGE") + QString::number(state.range(0)) +
-                   QStringLiteral(".png"));
+        image.save(qEnvironmentVariable("CHART_PAINT_IMAGE") + QString::number(state.range(0)) + u'x' +
+                   QString::number(scale) + QStringLiteral(".png"));
     }
     setLabel(state);
+}
+
+void BM_ChartRepaint(benchmark::State& state) {
+    repaint(state, 2.0);
+}
+
+void BM_ChartRepaintScale1(benchmark::State& state) {
+    repaint(state, 1.0);
 }
 
 // The first stage alone: choosing the drawn points of the ten series (window search, reduction,
@@ -192,6 +201,7 @@ void BM_ExtremaIndexBuild(benchmark::State& state) {
 
 BENCHMARK(BM_ExtremaIndexBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartRepaint)->Arg(100)->Arg(50)->Arg(20)->Arg(10)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartRepaintScale1)->Arg(100)->Arg(50)->Arg(20)->Arg(10)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPoints)->Arg(100)->Arg(50)->Arg(20)->Arg(10)->Arg(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -84,15 +84,6 @@ double velocityToWavelength(double velocityKmS, double referenceWavelength) {
     return referenceWavelength * (velocityKmS / speedOfLight + 1.0);
 }
 
-double plotX(double wavelength, const SeriesEntry& series, const PlotXAxisMode& mode) {
-    const double shifted = wavelength + series.xShift;
-    return mode.isVelocity() ? wavelengthToVelocity(shifted, mode.referenceWavelength) : shifted;
-}
-
-double plotY(double intensity, const SeriesEntry& series) {
-    return intensity * series.normalizationScale + series.yShift;
-}
-
 std::vector<SeriesEntry> visibleSeries(std::span<const SeriesEntry> series) {
     std::vector<SeriesEntry> result;
     std::copy_if(series.begin(), series.end(), std::back_inserter(result),

@@ -35,10 +35,15 @@ double velocityToWavelength(double velocityKmS, double referenceWavelength);
 
 /// The plotted x of a stored wavelength: shifted by the series' xShift, then in velocity mode
 /// converted to km/s against the mode's reference wavelength.
-double plotX(double wavelength, const SeriesEntry& series, const PlotXAxisMode& mode);
+inline double plotX(double wavelength, const SeriesEntry& series, const PlotXAxisMode& mode) {
+    const double shifted = wavelength + series.xShift;
+    return mode.isVelocity() ? (shifted / mode.referenceWavelength - 1.0) * speedOfLight : shifted;
+}
 
 /// The plotted y of a stored intensity: scaled by normalizationScale, then shifted by yShift.
-double plotY(double intensity, const SeriesEntry& series);
+inline double plotY(double intensity, const SeriesEntry& series) {
+    return intensity * series.normalizationScale + series.yShift;
+}
 
 /// The series that are drawn and fitted: those with isVisible, in store order.
 std::vector<SeriesEntry> visibleSeries(std::span<const SeriesEntry> series);

@@ -1,7 +1,36 @@
 #include "PolylineFolder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+namespace {
+
+// floor() without a library call on targets lacking a rounding instruction; this runs for every
+// sample of a window.
+inline double columnOf(double scaledX) {
+    if (std::abs(scaledX) < 1.0e15) {
+        const auto truncated = static_cast<long long>(scaledX);
+        return static_cast<double>(scaledX < static_cast<double>(truncated) ? truncated - 1 : truncated);
+    }
+    return std::floor(scaledX);
+}
+
+// `condition ? a : b` through the bits, which the compiler keeps free of branches.
+inline double selected(bool condition, double a, double b) {
+    const std::uint64_t mask = std::uint64_t{0} - static_cast<std::uint64_t>(condition);
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) |
+                                 (std::bit_cast<std::uint64_t>(b) & ~mask));
+}
+
+// QRectF::contains is not inline; this runs for every vertex.
+inline bool isInside(const QRectF& rect, const QPointF& point) {
+    return point.x() >= rect.left() && point.x() <= rect.right() && point.y() >= rect.top() &&
+           point.y() <= rect.bottom();
+}
+
+} // namespace
 
 PolylineFolder::PolylineFolder(const QRectF& guard, double deviceScale, std::vector<QPolygonF>& output)
     : m_guard(guard)
@@ -13,17 +42,18 @@ void PolylineFolder::add(double x, double y) {
         breakLine();
         return;
     }
-    const double column = std::floor(x * m_deviceScale);
+    const double column = columnOf(x * m_deviceScale);
     const QPointF point(x, y);
     if (m_runLength > 0 && column == m_runColumn) {
-        if (y < m_run[1].y()) {
-            m_run[1] = point;
-            m_runOrder[1] = m_runLength;
-        }
-        if (y > m_run[2].y()) {
-            m_run[2] = point;
-            m_runOrder[2] = m_runLength;
-        }
+        // Noisy data makes these comparisons unpredictable: select instead of branching.
+        const bool isLower = y < m_runLowY;
+        const bool isHigher = y > m_runHighY;
+        m_runLowX = selected(isLower, x, m_runLowX);
+        m_runLowY = std::min(y, m_runLowY);
+        m_runOrder[1] = isLower ? m_runLength : m_runOrder[1];
+        m_runHighX = selected(isHigher, x, m_runHighX);
+        m_runHighY = std::max(y, m_runHighY);
+        m_runOrder[2] = isHigher ? m_runLength : m_runOrder[2];
         m_run[3] = point;
         m_runOrder[3] = m_runLength;
         ++m_runLength;
@@ -32,8 +62,67 @@ void PolylineFolder::add(double x, double y) {
     flushRun();
     m_runColumn = column;
     m_run.fill(point);
+    m_runLowX = m_runHighX = x;
+    m_runLowY = m_runHighY = y;
     m_runOrder.fill(0);
     m_runLength = 1;
+}
+
+void PolylineFolder::addMapped(std::span<const PlotPoint> points, double xLo, double xScale, double originX,
+                               double yLo, double yScale, double originY) {
+    const double scale = m_deviceScale;
+    std::size_t i = 0;
+    while (i < points.size()) {
+        // The run of the current column lives in locals until the column changes.
+        if (m_runLength == 0) {
+            const double x = originX + (points[i].x - xLo) * xScale;
+            const double y = originY - (points[i].y - yLo) * yScale;
+            add(x, y);
+            ++i;
+            continue;
+        }
+        const double column = m_runColumn;
+        double lowX = m_runLowX;
+        double lowY = m_runLowY;
+        double highX = m_runHighX;
+        double highY = m_runHighY;
+        int lowOrder = m_runOrder[1];
+        int highOrder = m_runOrder[2];
+        int length = m_runLength;
+        double lastX = m_run[3].x();
+        double lastY = m_run[3].y();
+        for (; i < points.size(); ++i) {
+            const double x = originX + (points[i].x - xLo) * xScale;
+            const double y = originY - (points[i].y - yLo) * yScale;
+            if (!std::isfinite(x) || !std::isfinite(y) || columnOf(x * scale) != column) {
+                break;
+            }
+            const bool isLower = y < lowY;
+            const bool isHigher = y > highY;
+            lowX = selected(isLower, x, lowX);
+            lowY = std::min(y, lowY);
+            lowOrder = isLower ? length : lowOrder;
+            highX = selected(isHigher, x, highX);
+            highY = std::max(y, highY);
+            highOrder = isHigher ? length : highOrder;
+            lastX = x;
+            lastY = y;
+            ++length;
+        }
+        m_runLowX = lowX;
+        m_runLowY = lowY;
+        m_runHighX = highX;
+        m_runHighY = highY;
+        m_runOrder[1] = lowOrder;
+        m_runOrder[2] = highOrder;
+        m_runOrder[3] = length - 1;
+        m_run[3] = QPointF(lastX, lastY);
+        m_runLength = length;
+        if (i < points.size()) {
+            add(originX + (points[i].x - xLo) * xScale, originY - (points[i].y - yLo) * yScale);
+            ++i;
+        }
+    }
 }
 
 void PolylineFolder::breakLine() {
@@ -46,6 +135,8 @@ void PolylineFolder::flushRun() {
     if (m_runLength == 0) {
         return;
     }
+    m_run[1] = QPointF(m_runLowX, m_runLowY);
+    m_run[2] = QPointF(m_runHighX, m_runHighY);
     // First, then the two extremes in the order they occurred, then last; a point that holds
     // several roles is emitted once.
     std::size_t low = 1;
@@ -67,15 +158,15 @@ void PolylineFolder::addVertex(const QPointF& point) {
     if (!m_hasPrevious) {
         m_previous = point;
         m_hasPrevious = true;
-        if (m_guard.contains(point)) {
+        if (isInside(m_guard, point)) {
             m_current.append(point);
         }
         return;
     }
     const QPointF from = m_previous;
     m_previous = point;
-    const bool isToInside = m_guard.contains(point);
-    if (isToInside && m_guard.contains(from)) {
+    const bool isToInside = isInside(m_guard, point);
+    if (isToInside && isInside(m_guard, from)) {
         if (m_current.isEmpty()) {
             m_current.append(from);
         }

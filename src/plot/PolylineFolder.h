@@ -1,10 +1,13 @@
 #pragma once
 
+#include "PlotGeometry.h"
+
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
 
 #include <array>
+#include <span>
 #include <vector>
 
 /// Turns the points of one chart line (logical coordinates, in drawing order) into the polylines to
@@ -22,6 +25,11 @@ public:
     /// The next point of the line.
     void add(double x, double y);
 
+    /// Adds chart points mapped to (originX + (x - xLo) x xScale, originY - (y - yLo) x yScale):
+    /// the same as calling add for each, with the run state kept in registers.
+    void addMapped(std::span<const PlotPoint> points, double xLo, double xScale, double originX, double yLo,
+                   double yScale, double originY);
+
     /// Ends the current polyline; the next point starts a new one. Call once after the last point.
     void breakLine();
 
@@ -37,7 +45,11 @@ private:
     QPolygonF m_current;
     QPointF m_previous;
     bool m_hasPrevious = false;
-    std::array<QPointF, 4> m_run;    ///< first, lowest y, highest y, last
+    std::array<QPointF, 4> m_run; ///< first, lowest y, highest y, last (extremes filled on flush)
+    double m_runLowX = 0.0;
+    double m_runLowY = 0.0;
+    double m_runHighX = 0.0;
+    double m_runHighY = 0.0;
     std::array<int, 4> m_runOrder{}; ///< position of each inside the run
     int m_runLength = 0;
     double m_runColumn = 0.0;

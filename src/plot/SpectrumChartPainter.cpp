@@ -2,6 +2,7 @@
 
 #include "AxisFormat.h"
 #include "ChartPoints.h"
+#include "ColumnLineRasterizer.h"
 #include "OverlayPalette.h"
 #include "PolylineFolder.h"
 #include "SpectralLinesPainter.h"
@@ -10,6 +11,7 @@
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -270,36 +272,90 @@ QColor lineColor(const ChartLine& line, const ChartStyle& style) {
                                  : velocityOverlayColor(line.overlayIndex, style.isDark);
 }
 
+// Where the lines may be written straight into the pixels of the image being painted: a raster
+// image of a layout the column rasteriser writes, not shared with another QImage, under a transform
+// without rotation or shear, clipped (if at all) by a rectangle.
+struct DirectTarget {
+    QImage* image = nullptr;
+    QTransform transform; // logical to device pixels
+    QRectF clip;          // device pixels: the caller's clip and the bounds
+};
+
+std::optional<DirectTarget> directTargetFor(QPainter& painter, const QRectF& bounds) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
+        painter.paintEngine()->type() != QPaintEngine::Raster) {
+        return std::nullopt;
+    }
+    auto* image = static_cast<QImage*>(device);
+    const QTransform transform = painter.deviceTransform();
+    if (!ColumnLineRasterizer::canDrawInto(*image) || !image->isDetached() ||
+        transform.type() > QTransform::TxScale) {
+        return std::nullopt;
+    }
+    QRectF clip = transform.mapRect(bounds);
+    if (painter.hasClipping()) {
+        if (painter.clipRegion().rectCount() != 1) {
+            return std::nullopt;
+        }
+        clip = clip.intersected(transform.mapRect(painter.clipBoundingRect()));
+    }
+    return DirectTarget{image, transform, clip};
+}
+
 void paintLines(QPainter& painter, const ChartLayout& layout, const SpectrumChartInputs& inputs,
                 const std::vector<ChartLine>& lines, const std::vector<std::vector<PlotPoint>>& linePoints,
-                const ChartStyle& style) {
+                const ChartStyle& style, const std::optional<DirectTarget>& direct) {
     const QRectF& area = layout.plotArea;
     if (!layout.isXUsable || !layout.isYUsable || area.isEmpty()) {
         return;
     }
+    // A line at most about one device pixel wide is drawn well and fast by Qt's own thin-line
+    // stroker; wider ones are written column by column into the image when it allows that. Points
+    // go straight to device pixels when the image is written directly, else to logical points.
+    const bool usesThinStroker = lineStrokeWidth * deviceScaleOf(painter) < 1.5;
+    const QTransform toDevice = direct && !usesThinStroker ? direct->transform : QTransform();
     const double xLo = inputs.xDomain.lo;
-    const double xScale = area.width() / (inputs.xDomain.hi - xLo);
+    const double xScale = area.width() / (inputs.xDomain.hi - xLo) * toDevice.m11();
     const double yLo = layout.yRange.lo;
-    const double yScale = area.height() / (layout.yRange.hi - yLo);
-    const double left = area.left();
-    const double bottom = area.bottom();
-    const QRectF guard = area.adjusted(-guardMargin, -guardMargin, guardMargin, guardMargin);
-    const double deviceScale = deviceScaleOf(painter);
+    const double yScale = area.height() / (layout.yRange.hi - yLo) * toDevice.m22();
+    const QPointF origin = toDevice.map(QPointF(area.left(), area.bottom()));
+    const QRectF targetArea = toDevice.mapRect(area);
+    const double margin = guardMargin * std::max(std::abs(toDevice.m11()), std::abs(toDevice.m22()));
+    const QRectF guard = targetArea.adjusted(-margin, -margin, margin, margin);
+    const double columnScale = direct && !usesThinStroker ? 1.0 : deviceScaleOf(painter);
 
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
+    std::optional<ColumnLineRasterizer> rasterizer;
+    if (direct && !usesThinStroker) {
+        rasterizer.emplace(*direct->image, targetArea.intersected(direct->clip).toRect(),
+                           lineStrokeWidth * std::abs(toDevice.m11()));
+    }
+    const QTransform toLogical = toDevice.inverted();
     std::vector<QPolygonF> polylines;
+    std::vector<QPolygonF> leftOver;
     LineStroker stroker;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         polylines.clear();
-        PolylineFolder folder(guard, deviceScale, polylines);
-        for (const PlotPoint& point : linePoints[i]) {
-            folder.add(left + (point.x - xLo) * xScale, bottom - (point.y - yLo) * yScale);
-        }
+        PolylineFolder folder(guard, columnScale, polylines);
+        folder.addMapped(linePoints[i], xLo, xScale, origin.x(), yLo, yScale, origin.y());
         folder.breakLine();
-        stroker.stroke(painter, polylines, lineColor(lines[i], style));
+        const QColor color = lineColor(lines[i], style);
+        if (!rasterizer) {
+            stroker.stroke(painter, polylines, color);
+            continue;
+        }
+        // A line that turns back in x (never one of ours) is stroked the general way.
+        leftOver.clear();
+        for (const QPolygonF& polyline : polylines) {
+            if (!rasterizer->draw(polyline, color)) {
+                leftOver.push_back(toLogical.map(polyline));
+            }
+        }
+        stroker.stroke(painter, leftOver, color);
     }
     painter.restore();
 }
@@ -438,9 +494,10 @@ QRectF paintSpectrumChart(QPainter& painter, const QRectF& bounds, const Spectru
     const ChartLayout layout =
         computeLayout(bounds, inputs, style, painter.device(), shownYRange(inputs, linePoints));
 
+    const std::optional<DirectTarget> direct = directTargetFor(painter, bounds);
     painter.save();
     painter.setClipRect(bounds, Qt::IntersectClip);
-    paintLines(painter, layout, inputs, lines, linePoints, style);
+    paintLines(painter, layout, inputs, lines, linePoints, style, direct);
     paintLegend(painter, layout.plotArea, lines, style);
     paintAxes(painter, layout, style);
     paintSpectralLines(painter, layout.plotArea, inputs.annotationXDomain, inputs.spectralLines, style);

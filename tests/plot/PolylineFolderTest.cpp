@@ -81,6 +81,36 @@ TEST(PolylineFolder, SegmentsAreCutToTheGuard) {
     EXPECT_TRUE(fold({{-50, -50}, {-10, 500}}, 1.0, guard).empty());
 }
 
+TEST(PolylineFolder, MappedPointsFoldLikeSinglePoints) {
+    // Chart points with dense runs, sparse stretches and breaks, mapped as the painter maps them.
+    QRandomGenerator random(3);
+    std::vector<PlotPoint> points;
+    double x = 6500.0;
+    for (int i = 0; i < 20000; ++i) {
+        x += random.bounded(100) == 0 ? 2.0 : 0.002;
+        const double y =
+            random.bounded(1000) == 0 ? std::numeric_limits<double>::quiet_NaN() : random.bounded(1.0);
+        points.push_back({x, y});
+    }
+    const QRectF guard(-50, -50, 1100, 700);
+    const auto fold = [&](bool mapped) {
+        std::vector<QPolygonF> output;
+        PolylineFolder folder(guard, 2.0, output);
+        if (mapped) {
+            folder.addMapped(points, 6500.0, 2.0, 10.0, 0.0, 400.0, 500.0);
+        } else {
+            for (const PlotPoint& point : points) {
+                folder.add(10.0 + (point.x - 6500.0) * 2.0, 500.0 - (point.y - 0.0) * 400.0);
+            }
+        }
+        folder.breakLine();
+        return output;
+    };
+    const std::vector<QPolygonF> expected = fold(false);
+    ASSERT_GT(expected.size(), 5U);
+    EXPECT_EQ(fold(true), expected);
+}
+
 TEST(PolylineFolder, FoldedLinePaintsTheSamePixels) {
     // A noisy random walk of 200000 points across 500 points of width at scale 2: about 200 points
     // per device column. The folded line must cover the same pixels as the full one.

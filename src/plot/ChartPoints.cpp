@@ -34,11 +34,9 @@ std::optional<Interval> searchableWindow(const SeriesEntry& series, double lo, d
 }
 
 // The samples of the raw window lo..hi, reduced to the budget the window's share of the series'
-// span allows, each mapped to plot coordinates.
-template <typename Mapping>
-std::vector<PlotPoint> windowedPoints(const SeriesEntry& series, double lo, double hi,
-                                      const Interval& sourceXDomain, Mapping map) {
-    std::vector<PlotPoint> result;
+// span allows.
+ChartSamples windowedSamples(const SeriesEntry& series, double lo, double hi, const Interval& sourceXDomain) {
+    ChartSamples result;
     if (!series.points) {
         return result;
     }
@@ -47,10 +45,9 @@ std::vector<PlotPoint> windowedPoints(const SeriesEntry& series, double lo, doub
         return result;
     }
     const std::span<const DataPoint> source = pointsInRange(*series.points, window->lo, window->hi);
+    result.samples = source;
     const double seriesSpan = series.range ? series.range->maxWavelength - series.range->minWavelength
                                            : sourceXDomain.hi - sourceXDomain.lo;
-    std::vector<DataPoint> reduced;
-    std::span<const DataPoint> drawn = source;
     if (seriesSpan > 0.0) {
         const double fraction = std::clamp((window->hi - window->lo) / seriesSpan, 0.0, 1.0);
         const std::optional<int> budget = pointLimitForZoom(fraction);
@@ -61,16 +58,21 @@ std::vector<PlotPoint> windowedPoints(const SeriesEntry& series, double lo, doub
                 intensityExtremaIndexFor(series.points);
             if (index) {
                 const std::size_t begin = static_cast<std::size_t>(source.data() - series.points->data());
-                reduced = reduceWindowForDisplay(*series.points, *index, begin, begin + source.size(),
-                                                 *budget, window->lo, window->hi);
+                result.reduced = reduceWindowForDisplay(*series.points, *index, begin, begin + source.size(),
+                                                        *budget, window->lo, window->hi);
             } else {
-                reduced = reduceForDisplay(source, *budget, window->lo, window->hi);
+                result.reduced = reduceForDisplay(source, *budget, window->lo, window->hi);
             }
-            drawn = reduced;
+            result.samples = result.reduced;
         }
     }
-    result.reserve(drawn.size());
-    for (const DataPoint& point : drawn) {
+    return result;
+}
+
+template <typename Mapping> std::vector<PlotPoint> mapped(std::span<const DataPoint> samples, Mapping map) {
+    std::vector<PlotPoint> result;
+    result.reserve(samples.size());
+    for (const DataPoint& point : samples) {
         result.push_back(map(point));
     }
     return result;
@@ -136,33 +138,33 @@ std::optional<int> pointLimitForZoom(double visibleFraction) {
     return 3000;
 }
 
-std::vector<PlotPoint> chartPointsForSeries(const SeriesEntry& series, const SpectrumChartInputs& inputs) {
-    const auto map = [&](const DataPoint& point) {
-        return PlotPoint{plotX(point.wavelength, series, inputs.xAxisMode), plotY(point.intensity, series)};
-    };
+ChartSamples chartSamplesForSeries(const SeriesEntry& series, const SpectrumChartInputs& inputs) {
     if (!inputs.zoomDomain) {
-        std::vector<PlotPoint> result;
+        ChartSamples result;
         if (series.displayPoints) {
-            result.reserve(series.displayPoints->size());
-            for (const DataPoint& point : *series.displayPoints) {
-                result.push_back(map(point));
-            }
+            result.samples = *series.displayPoints;
         }
         return result;
     }
-    return windowedPoints(series, inputs.zoomDomain->lo - series.xShift,
-                          inputs.zoomDomain->hi - series.xShift, inputs.sourceXDomain, map);
+    return windowedSamples(series, inputs.zoomDomain->lo - series.xShift,
+                           inputs.zoomDomain->hi - series.xShift, inputs.sourceXDomain);
+}
+
+std::vector<PlotPoint> chartPointsForSeries(const SeriesEntry& series, const SpectrumChartInputs& inputs) {
+    const ChartSamples samples = chartSamplesForSeries(series, inputs);
+    return mapped(samples.samples, [&](const DataPoint& point) {
+        return PlotPoint{plotX(point.wavelength, series, inputs.xAxisMode), plotY(point.intensity, series)};
+    });
 }
 
 std::vector<PlotPoint> chartPointsForOverlay(const SeriesEntry& series, const VelocityOverlayEntry& overlay,
                                              int overlayIndex, const SpectrumChartInputs& inputs) {
     const Interval window = overlayWavelengthWindow(inputs.xDomain, overlay, series);
-    std::vector<PlotPoint> points =
-        windowedPoints(series, window.lo, window.hi, inputs.sourceXDomain, [&](const DataPoint& point) {
-            return PlotPoint{
-                wavelengthToVelocity(point.wavelength + series.xShift, overlay.referenceWavelength),
-                plotY(point.intensity, series)};
-        });
+    const ChartSamples samples = windowedSamples(series, window.lo, window.hi, inputs.sourceXDomain);
+    std::vector<PlotPoint> points = mapped(samples.samples, [&](const DataPoint& point) {
+        return PlotPoint{wavelengthToVelocity(point.wavelength + series.xShift, overlay.referenceWavelength),
+                         plotY(point.intensity, series)};
+    });
     if (inputs.normaliseVelocityOverlays) {
         points = normaliseOverlayPoints(std::move(points));
     }

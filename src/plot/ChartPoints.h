@@ -31,6 +31,23 @@ std::vector<ChartLine> chartLines(const SpectrumChartInputs& inputs);
 /// means every sample of the window is drawn (f < 0.08).
 std::optional<int> pointLimitForZoom(double visibleFraction);
 
+/// The stored samples one series line is drawn through, in wavelength order, before the plot
+/// mapping: a run of the series' own samples, or the reduction of a zoom window. Not copyable: when
+/// the line is a reduction, `samples` refers to `reduced`.
+struct ChartSamples {
+    std::span<const DataPoint> samples;
+    std::vector<DataPoint> reduced;
+
+    ChartSamples() = default;
+    ChartSamples(ChartSamples&&) = default;
+    ChartSamples& operator=(ChartSamples&&) = default;
+    ChartSamples(const ChartSamples&) = delete;
+    ChartSamples& operator=(const ChartSamples&) = delete;
+};
+
+/// The samples of one series line (see chartPointsForSeries), without mapping them.
+ChartSamples chartSamplesForSeries(const SeriesEntry& series, const SpectrumChartInputs& inputs);
+
 /// The plotted points of one series line: its display list at full view, else the samples inside
 /// the zoom window, reduced to the zoom budget; ascending by wavelength.
 std::vector<PlotPoint> chartPointsForSeries(const SeriesEntry& series, const SpectrumChartInputs& inputs);

@@ -144,11 +144,6 @@ bool ColumnLineRasterizer::draw(const QPolygonF& polyline, const QColor& color) 
     const int firstColumn = std::max(m_clip.left(), static_cast<int>(std::max(std::floor(firstX), -1.0e9)));
     const int lastColumn = std::min(m_clip.right(), static_cast<int>(std::min(std::floor(lastX), 1.0e9)));
 
-    m_shapes.clear();
-    m_shapes.reserve(static_cast<std::size_t>(count - 1));
-    for (qsizetype j = 0; j + 1 < count; ++j) {
-        m_shapes.push_back(shapeOf(points[j], points[j + 1], radius));
-    }
     // Segments that can reach a column lie in a window that only moves right; both sample positions
     // of a column are served by one walk over it. A join's disc is taken with the segment that ends
     // there (the one that starts there is always in the window too).
@@ -166,16 +161,27 @@ bool ColumnLineRasterizer::draw(const QPolygonF& polyline, const QColor& color) 
         double lo1 = infinity;
         double hi1 = -infinity;
         for (qsizetype j = firstSegment; j < segmentCount && points[j].x() - radius <= xs1; ++j) {
-            const ColumnLineRasterizer::SegmentShape& shape = m_shapes[static_cast<std::size_t>(j)];
+            const QPointF& start = points[j];
             const QPointF& end = points[j + 1];
+            // Everything of the segment lies within `radius` of its ends' y range; a segment inside
+            // what is already covered adds nothing (the common case in dense data).
+            const double reachLo = std::min(start.y(), end.y()) - radius;
+            const double reachHi = std::max(start.y(), end.y()) + radius;
             const bool isJoin = j + 1 < segmentCount;
-            if (end.x() + radius >= xs0 && points[j].x() - radius <= xs0) {
+            const bool reachesFirst =
+                end.x() + radius >= xs0 && start.x() - radius <= xs0 && (reachLo < lo0 || reachHi > hi0);
+            const bool reachesSecond = end.x() + radius >= xs1 && (reachLo < lo1 || reachHi > hi1);
+            if (!reachesFirst && !reachesSecond) {
+                continue;
+            }
+            const ColumnLineRasterizer::SegmentShape shape = shapeOf(start, end, radius);
+            if (reachesFirst) {
                 addBandCrossing(shape, xs0, radius, lo0, hi0);
                 if (isJoin) {
                     addDiscCrossing(end, xs0, radiusSquared, lo0, hi0);
                 }
             }
-            if (end.x() + radius >= xs1) {
+            if (reachesSecond) {
                 addBandCrossing(shape, xs1, radius, lo1, hi1);
                 if (isJoin) {
                     addDiscCrossing(end, xs1, radiusSquared, lo1, hi1);

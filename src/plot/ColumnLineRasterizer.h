@@ -5,8 +5,6 @@
 #include <QPolygonF>
 #include <QRect>
 
-#include <vector>
-
 /// Draws chart lines of a fixed width straight into a 32-bit image, one device pixel column at a
 /// time. A column's ink is the part of the line's outline (butt ends, round joins) that crosses the
 /// column, sampled at two positions across the column and covered exactly along it, so slanted and
@@ -26,7 +24,7 @@ public:
     /// Returns false, drawing nothing, for a polyline that turns back in x.
     bool draw(const QPolygonF& polyline, const QColor& color);
 
-    /// What crossing a segment's band at a sample position needs, computed once per segment.
+    /// What crossing a segment's band at a sample position needs.
     struct SegmentShape {
         double startX;
         double startY;
@@ -48,5 +46,4 @@ private:
     bool m_isOpaqueFormat = false;
     QRect m_clip;
     double m_halfWidth = 0.5;
-    std::vector<SegmentShape> m_shapes; ///< per segment of the polyline being drawn
 };

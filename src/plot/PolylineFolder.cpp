@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -68,20 +69,20 @@ void PolylineFolder::add(double x, double y) {
     m_runLength = 1;
 }
 
-void PolylineFolder::addMapped(std::span<const PlotPoint> points, double xLo, double xScale, double originX,
-                               double yLo, double yScale, double originY) {
+template <typename Element, typename Mapping>
+void PolylineFolder::addAll(std::span<const Element> elements, Mapping map) {
     const double scale = m_deviceScale;
     std::size_t i = 0;
-    while (i < points.size()) {
+    while (i < elements.size()) {
         // The run of the current column lives in locals until the column changes.
         if (m_runLength == 0) {
-            const double x = originX + (points[i].x - xLo) * xScale;
-            const double y = originY - (points[i].y - yLo) * yScale;
+            const auto [x, y] = map(elements[i]);
             add(x, y);
             ++i;
             continue;
         }
         const double column = m_runColumn;
+        const double columnEnd = column + 1.0;
         double lowX = m_runLowX;
         double lowY = m_runLowY;
         double highX = m_runHighX;
@@ -91,10 +92,17 @@ void PolylineFolder::addMapped(std::span<const PlotPoint> points, double xLo, do
         int length = m_runLength;
         double lastX = m_run[3].x();
         double lastY = m_run[3].y();
-        for (; i < points.size(); ++i) {
-            const double x = originX + (points[i].x - xLo) * xScale;
-            const double y = originY - (points[i].y - yLo) * yScale;
-            if (!std::isfinite(x) || !std::isfinite(y) || columnOf(x * scale) != column) {
+        double nextX = 0.0;
+        double nextY = 0.0;
+        bool hasNext = false;
+        for (; i < elements.size(); ++i) {
+            const auto [x, y] = map(elements[i]);
+            // Same column and a finite y (y - y is 0 exactly then); a non-finite x fails the range.
+            const double scaledX = x * scale;
+            if (!(scaledX >= column && scaledX < columnEnd && y - y == 0.0)) {
+                nextX = x;
+                nextY = y;
+                hasNext = true;
                 break;
             }
             const bool isLower = y < lowY;
@@ -118,11 +126,26 @@ void PolylineFolder::addMapped(std::span<const PlotPoint> points, double xLo, do
         m_runOrder[3] = length - 1;
         m_run[3] = QPointF(lastX, lastY);
         m_runLength = length;
-        if (i < points.size()) {
-            add(originX + (points[i].x - xLo) * xScale, originY - (points[i].y - yLo) * yScale);
+        if (hasNext) {
+            add(nextX, nextY);
             ++i;
         }
     }
+}
+
+void PolylineFolder::addMapped(std::span<const PlotPoint> points, double xLo, double xScale, double originX,
+                               double yLo, double yScale, double originY) {
+    addAll(points, [=](const PlotPoint& point) {
+        return std::pair(originX + (point.x - xLo) * xScale, originY - (point.y - yLo) * yScale);
+    });
+}
+
+void PolylineFolder::addAffine(std::span<const DataPoint> samples, double xPerWavelength, double xOffset,
+                               double yPerIntensity, double yOffset) {
+    addAll(samples, [=](const DataPoint& sample) {
+        return std::pair(sample.wavelength * xPerWavelength + xOffset,
+                         sample.intensity * yPerIntensity + yOffset);
+    });
 }
 
 void PolylineFolder::breakLine() {

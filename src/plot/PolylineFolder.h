@@ -30,10 +30,17 @@ public:
     void addMapped(std::span<const PlotPoint> points, double xLo, double xScale, double originX, double yLo,
                    double yScale, double originY);
 
+    /// Adds stored samples mapped to (wavelength x xPerWavelength + xOffset, intensity x
+    /// yPerIntensity + yOffset), the same as calling add for each: the plot and device mappings of a
+    /// series line are both affine, so the line is folded straight from its samples.
+    void addAffine(std::span<const DataPoint> samples, double xPerWavelength, double xOffset,
+                   double yPerIntensity, double yOffset);
+
     /// Ends the current polyline; the next point starts a new one. Call once after the last point.
     void breakLine();
 
 private:
+    template <typename Element, typename Mapping> void addAll(std::span<const Element> elements, Mapping map);
     void flushRun();
     void addVertex(const QPointF& point);
     bool clipSegment(QPointF& from, QPointF& to) const;

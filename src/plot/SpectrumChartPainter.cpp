@@ -100,6 +100,42 @@ std::vector<std::vector<PlotPoint>> computeLinePoints(const SpectrumChartInputs&
     return points;
 }
 
+// What one line is drawn through: its plot points, or, for a series line whose points are not
+// needed otherwise, its stored samples, mapped on the fly (the plot mapping of a series is affine).
+struct LineData {
+    std::vector<PlotPoint> points;
+    ChartSamples samples;
+    bool usesSamples = false;
+};
+
+std::vector<LineData> computeLineData(const SpectrumChartInputs& inputs, const std::vector<ChartLine>& lines,
+                                      bool needsPoints) {
+    std::vector<LineData> data(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ChartLine& line = lines[i];
+        if (line.overlayIndex >= 0) {
+            data[i].points = chartPointsForOverlay(
+                *line.series, inputs.velocityOverlays[static_cast<std::size_t>(line.overlayIndex)],
+                line.overlayIndex, inputs);
+        } else if (needsPoints) {
+            data[i].points = chartPointsForSeries(*line.series, inputs);
+        } else {
+            data[i].samples = chartSamplesForSeries(*line.series, inputs);
+            data[i].usesSamples = true;
+        }
+    }
+    return data;
+}
+
+// plotX of a series as a x wavelength + b: the shift, then in velocity mode the linear conversion.
+std::pair<double, double> plotXAsAffine(const SeriesEntry& series, const PlotXAxisMode& mode) {
+    if (!mode.isVelocity()) {
+        return {1.0, series.xShift};
+    }
+    const double reference = mode.referenceWavelength;
+    return {speedOfLight / reference, (series.xShift / reference - 1.0) * speedOfLight};
+}
+
 // The y range the axis shows: the given domain (a zero-width one widened like a flat series), or the
 // chart's own choice from the drawn points; absent when it is not finite.
 std::optional<Interval> shownYRange(const SpectrumChartInputs& inputs,
@@ -304,7 +340,7 @@ std::optional<DirectTarget> directTargetFor(QPainter& painter, const QRectF& bou
 }
 
 void paintLines(QPainter& painter, const ChartLayout& layout, const SpectrumChartInputs& inputs,
-                const std::vector<ChartLine>& lines, const std::vector<std::vector<PlotPoint>>& linePoints,
+                const std::vector<ChartLine>& lines, const std::vector<LineData>& lineData,
                 const ChartStyle& style, const std::optional<DirectTarget>& direct) {
     const QRectF& area = layout.plotArea;
     if (!layout.isXUsable || !layout.isYUsable || area.isEmpty()) {
@@ -341,7 +377,16 @@ void paintLines(QPainter& painter, const ChartLayout& layout, const SpectrumChar
     for (std::size_t i = 0; i < lines.size(); ++i) {
         polylines.clear();
         PolylineFolder folder(guard, columnScale, polylines);
-        folder.addMapped(linePoints[i], xLo, xScale, origin.x(), yLo, yScale, origin.y());
+        const LineData& data = lineData[i];
+        if (data.usesSamples) {
+            const SeriesEntry& series = *lines[i].series;
+            const auto [plotXPerWavelength, plotXOffset] = plotXAsAffine(series, inputs.xAxisMode);
+            folder.addAffine(data.samples.samples, plotXPerWavelength * xScale,
+                             origin.x() + (plotXOffset - xLo) * xScale, -series.normalizationScale * yScale,
+                             origin.y() - (series.yShift - yLo) * yScale);
+        } else {
+            folder.addMapped(data.points, xLo, xScale, origin.x(), yLo, yScale, origin.y());
+        }
         folder.breakLine();
         const QColor color = lineColor(lines[i], style);
         if (!rasterizer) {
@@ -485,11 +530,19 @@ void paintAxes(QPainter& painter, const ChartLayout& layout, const ChartStyle& s
 QRectF paintSpectrumChart(QPainter& painter, const QRectF& bounds, const SpectrumChartInputs& inputs,
                           const ChartStyle& style) {
     const std::vector<ChartLine> lines = chartLines(inputs);
-    std::vector<std::vector<PlotPoint>> linePoints;
+    // The drawn points themselves are needed only when the chart picks its own y range.
+    const bool needsPoints = !inputs.yDomain;
+    std::vector<LineData> lineData;
     if (isUsableDomain(inputs.xDomain)) {
-        linePoints = computeLinePoints(inputs, lines);
+        lineData = computeLineData(inputs, lines, needsPoints);
     } else {
-        linePoints.resize(lines.size());
+        lineData.resize(lines.size());
+    }
+    std::vector<std::vector<PlotPoint>> linePoints;
+    if (needsPoints) {
+        for (LineData& data : lineData) {
+            linePoints.push_back(data.points);
+        }
     }
     const ChartLayout layout =
         computeLayout(bounds, inputs, style, painter.device(), shownYRange(inputs, linePoints));
@@ -497,7 +550,7 @@ QRectF paintSpectrumChart(QPainter& painter, const QRectF& bounds, const Spectru
     const std::optional<DirectTarget> direct = directTargetFor(painter, bounds);
     painter.save();
     painter.setClipRect(bounds, Qt::IntersectClip);
-    paintLines(painter, layout, inputs, lines, linePoints, style, direct);
+    paintLines(painter, layout, inputs, lines, lineData, style, direct);
     paintLegend(painter, layout.plotArea, lines, style);
     paintAxes(painter, layout, style);
     paintSpectralLines(painter, layout.plotArea, inputs.annotationXDomain, inputs.spectralLines, style);

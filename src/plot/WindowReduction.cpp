@@ -11,9 +11,26 @@ namespace {
 
 constexpr std::size_t blockSize = 16;
 
-// Below this many samples per slot on average, a pass over every sample beats searching for every
-// slot boundary.
-constexpr std::size_t sequentialSlotLength = 128;
+// Slots of at most this many samples are read whole rather than through the index.
+constexpr std::size_t directScanLength = 64;
+
+// The first lowest and first highest sample of points[begin, end), written so that noisy data
+// costs no mispredicted branches.
+IntensityExtremaIndex::Extrema extremaByScan(std::span<const DataPoint> points, std::size_t begin,
+                                             std::size_t end) {
+    std::size_t lowest = begin;
+    std::size_t highest = begin;
+    double lowestIntensity = points[begin].intensity;
+    double highestIntensity = lowestIntensity;
+    for (std::size_t i = begin + 1; i < end; ++i) {
+        const double intensity = points[i].intensity;
+        lowest = intensity < lowestIntensity ? i : lowest;
+        highest = intensity > highestIntensity ? i : highest;
+        lowestIntensity = std::min(intensity, lowestIntensity);
+        highestIntensity = std::max(intensity, highestIntensity);
+    }
+    return {lowest, highest};
+}
 
 } // namespace
 
@@ -153,8 +170,9 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
     // The slot of a sample is the display reduction's own expression; it never decreases along the
     // sorted list, so each slot is one run of samples. Spectra are close to evenly sampled, so the
     // end of a run is guessed from its boundary wavelength and then confirmed by probing next to
-    // the guess; the memory around the guesses a few slots ahead is requested early, since a
-    // window of millions of samples is far larger than the caches.
+    // the guess. Short runs are read whole; long ones are answered by the index, and the memory
+    // around the guesses a few slots ahead is requested early, since a window of millions of
+    // samples is far larger than the caches.
     const qsizetype slotCount = budget / 2;
     const auto slotOf = [&](std::size_t i) {
         return clampedSlotIndex((points[i].wavelength - loWavelength) / span * double(slotCount), slotCount);
@@ -172,33 +190,6 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
             reduced.push_back(second);
         }
     };
-    if (end - begin < sequentialSlotLength * static_cast<std::size_t>(slotCount)) {
-        // Short slots: one pass over the samples costs less than searching for every boundary.
-        std::size_t lowestIndex = begin;
-        std::size_t highestIndex = begin;
-        double lowestIntensity = points[begin].intensity;
-        double highestIntensity = lowestIntensity;
-        qsizetype slot = slotOf(begin);
-        for (std::size_t i = begin + 1; i < end; ++i) {
-            const qsizetype pointSlot = slotOf(i);
-            const double intensity = points[i].intensity;
-            if (pointSlot != slot) {
-                emitSlot(lowestIndex, highestIndex);
-                slot = pointSlot;
-                lowestIndex = highestIndex = i;
-                lowestIntensity = highestIntensity = intensity;
-                continue;
-            }
-            const bool isLower = lowestIntensity > intensity;
-            lowestIndex = isLower ? i : lowestIndex;
-            lowestIntensity = isLower ? intensity : lowestIntensity;
-            const bool isHigher = intensity > highestIntensity;
-            highestIndex = isHigher ? i : highestIndex;
-            highestIntensity = isHigher ? intensity : highestIntensity;
-        }
-        emitSlot(lowestIndex, highestIndex);
-        return reduced;
-    }
     const double firstWavelength = points[begin].wavelength;
     const double windowWavelengths = points[end - 1].wavelength - firstWavelength;
     const double samplesPerWavelength =
@@ -213,6 +204,8 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
         return offset >= static_cast<double>(end - begin) ? end : begin + static_cast<std::size_t>(offset);
     };
     constexpr qsizetype prefetchDistance = 16; // slots
+    // With short slots the samples are read one after the other and the hardware fetches ahead.
+    const bool isSparse = end - begin > directScanLength * static_cast<std::size_t>(slotCount);
     std::vector<IntensityExtremaIndex::Extrema> slotExtrema;
     slotExtrema.reserve(static_cast<std::size_t>(slotCount));
     std::size_t runStart = begin;
@@ -221,7 +214,7 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
         // The block of samples around a boundary is read both by the probes and by the extremes'
         // edge scans.
         const std::size_t ahead = guessedEnd(slot + prefetchDistance);
-        if (ahead < end) {
+        if (isSparse && ahead < end) {
             const std::size_t blockStart = ahead / blockSize * blockSize;
             const std::size_t blockEnd = std::min(end, blockStart + blockSize);
             for (std::size_t i = blockStart; i < blockEnd; i += 2) {
@@ -260,7 +253,9 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
                 outside = middle;
             }
         }
-        const IntensityExtremaIndex::Extrema extrema = index.extremaIn(points, runStart, outside);
+        const IntensityExtremaIndex::Extrema extrema = outside - runStart <= directScanLength
+                                                           ? extremaByScan(points, runStart, outside)
+                                                           : index.extremaIn(points, runStart, outside);
         // The extremes lie anywhere in their slot: request them now, read them in a second pass.
         __builtin_prefetch(&points[extrema.lowest]);
         __builtin_prefetch(&points[extrema.highest]);

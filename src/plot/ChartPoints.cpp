@@ -138,6 +138,16 @@ std::optional<int> pointLimitForZoom(double visibleFraction) {
     return 3000;
 }
 
+SeriesPlotMapping seriesPlotMapping(const SeriesEntry& series, const PlotXAxisMode& mode) {
+    SeriesPlotMapping mapping{1.0, series.xShift, series.normalizationScale, series.yShift};
+    if (mode.isVelocity()) {
+        const double reference = mode.referenceWavelength;
+        mapping.xPerWavelength = speedOfLight / reference;
+        mapping.xOffset = (series.xShift / reference - 1.0) * speedOfLight;
+    }
+    return mapping;
+}
+
 ChartSamples chartSamplesForSeries(const SeriesEntry& series, const SpectrumChartInputs& inputs) {
     if (!inputs.zoomDomain) {
         ChartSamples result;

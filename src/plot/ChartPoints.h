@@ -45,6 +45,18 @@ struct ChartSamples {
     ChartSamples& operator=(const ChartSamples&) = delete;
 };
 
+/// plotX and plotY of one series as affine maps of the stored values (up to rounding):
+/// x = xPerWavelength x wavelength + xOffset, y = yPerIntensity x intensity + yOffset.
+struct SeriesPlotMapping {
+    double xPerWavelength = 1.0;
+    double xOffset = 0.0;
+    double yPerIntensity = 1.0;
+    double yOffset = 0.0;
+};
+
+/// The affine form of plotX (shift, then in velocity mode the linear conversion) and plotY.
+SeriesPlotMapping seriesPlotMapping(const SeriesEntry& series, const PlotXAxisMode& mode);
+
 /// The samples of one series line (see chartPointsForSeries), without mapping them.
 ChartSamples chartSamplesForSeries(const SeriesEntry& series, const SpectrumChartInputs& inputs);
 

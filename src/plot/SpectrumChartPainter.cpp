@@ -127,15 +127,6 @@ std::vector<LineData> computeLineData(const SpectrumChartInputs& inputs, const s
     return data;
 }
 
-// plotX of a series as a x wavelength + b: the shift, then in velocity mode the linear conversion.
-std::pair<double, double> plotXAsAffine(const SeriesEntry& series, const PlotXAxisMode& mode) {
-    if (!mode.isVelocity()) {
-        return {1.0, series.xShift};
-    }
-    const double reference = mode.referenceWavelength;
-    return {speedOfLight / reference, (series.xShift / reference - 1.0) * speedOfLight};
-}
-
 // The y range the axis shows: the given domain (a zero-width one widened like a flat series), or the
 // chart's own choice from the drawn points; absent when it is not finite.
 std::optional<Interval> shownYRange(const SpectrumChartInputs& inputs,
@@ -379,11 +370,10 @@ void paintLines(QPainter& painter, const ChartLayout& layout, const SpectrumChar
         PolylineFolder folder(guard, columnScale, polylines);
         const LineData& data = lineData[i];
         if (data.usesSamples) {
-            const SeriesEntry& series = *lines[i].series;
-            const auto [plotXPerWavelength, plotXOffset] = plotXAsAffine(series, inputs.xAxisMode);
-            folder.addAffine(data.samples.samples, plotXPerWavelength * xScale,
-                             origin.x() + (plotXOffset - xLo) * xScale, -series.normalizationScale * yScale,
-                             origin.y() - (series.yShift - yLo) * yScale);
+            const SeriesPlotMapping plot = seriesPlotMapping(*lines[i].series, inputs.xAxisMode);
+            folder.addAffine(data.samples.samples, plot.xPerWavelength * xScale,
+                             origin.x() + (plot.xOffset - xLo) * xScale, -plot.yPerIntensity * yScale,
+                             origin.y() - (plot.yOffset - yLo) * yScale);
         } else {
             folder.addMapped(data.points, xLo, xScale, origin.x(), yLo, yScale, origin.y());
         }

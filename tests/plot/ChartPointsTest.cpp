@@ -285,3 +285,30 @@ TEST(AutomaticYRange, PaddedExtremesOfFinitePoints) {
     EXPECT_EQ(automaticYRange({}), (Interval{0.0, 1.0}));
     EXPECT_EQ(automaticYRange(std::vector<std::vector<PlotPoint>>{{{0, 0.0}}}), (Interval{-0.5, 0.5}));
 }
+
+TEST(SeriesPlotMapping, AgreesWithPlotXAndPlotY) {
+    SeriesEntry series = makeSeries({{6500.0, 1.0}, {6600.0, 2.0}});
+    const std::tuple<double, double, double> adjustments[] = {
+        {0.0, 1.0, 0.0}, {12.5, -2.0, 3.0}, {-700.0, 1e-3, -1e4}};
+    const PlotXAxisMode modes[] = {PlotXAxisMode::wavelength(),
+                                   PlotXAxisMode::velocity(6562.8, {-900.0, 900.0}),
+                                   PlotXAxisMode::velocity(1215.67, {-50.0, 50.0})};
+    for (const auto& [xShift, scale, yShift] : adjustments) {
+        series.xShift = xShift;
+        series.normalizationScale = scale;
+        series.yShift = yShift;
+        for (const PlotXAxisMode& mode : modes) {
+            const SeriesPlotMapping mapping = seriesPlotMapping(series, mode);
+            for (const double wavelength : {1200.0, 6400.25, 6562.8, 9000.0}) {
+                const double expected = plotX(wavelength, series, mode);
+                EXPECT_NEAR(mapping.xPerWavelength * wavelength + mapping.xOffset, expected,
+                            1e-9 * std::max(1.0, std::abs(expected)))
+                    << "shift " << xShift << " wavelength " << wavelength;
+            }
+            for (const double intensity : {-3.0, 0.0, 0.5, 1e5}) {
+                EXPECT_DOUBLE_EQ(mapping.yPerIntensity * intensity + mapping.yOffset,
+                                 plotY(intensity, series));
+            }
+        }
+    }
+}

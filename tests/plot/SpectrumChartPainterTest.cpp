@@ -3,6 +3,7 @@
 #include "ChartImageSupport.h"
 #include "ChartTestSeries.h"
 #include "data/Uuid.h"
+#include "platform/PaletteColors.h"
 #include "plot/PlotGeometry.h"
 
 #include <QPainter>
@@ -337,4 +338,36 @@ TEST(SpectrumChartPainter, ExportSizedPictureForInspection) {
                                              PlotXAxisMode::velocity(6562.8, {-1000.0, 1000.0}));
     velocity.spectralLines = inputs.spectralLines;
     keepForInspection(render(velocity, {1600, 1000}, 2.0).image, QStringLiteral("export-velocity"));
+}
+
+TEST(SpectrumChartPainter, DarkAppearanceUsesItsPrimaryColourAndDarkPalette) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(30, 30, 30));
+    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    const ChartStyle dark = ChartStyle::fromPalette(palette, QApplication::font());
+    ASSERT_TRUE(dark.isDark);
+    SeriesEntry series = spectrumSeries(QStringLiteral("Vega"));
+    series.color = SeriesColor::named(PaletteColor::blue);
+    SpectrumChartInputs inputs = inputsFor({series});
+    inputs.spectralLines = {{makeRandomUuid(), QStringLiteral("H\u03B1"), {6562.8}, true, false}};
+    QImage image(QSize(1600, 1000), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2.0);
+    image.fill(QColor(30, 30, 30));
+    QPainter painter(&image);
+    const QRectF area = paintSpectrumChart(painter, QRectF(0, 0, 800, 500), inputs, dark);
+    painter.end();
+    keepForInspection(image, QStringLiteral("dark"));
+    // The frame's bottom edge is drawn in the light primary colour.
+    const QRgb frame =
+        image.pixel(static_cast<int>(area.center().x() * 2), static_cast<int>(area.bottom() * 2));
+    EXPECT_GT(qGray(frame), 180) << "frame colour " << std::hex << frame;
+    // The series is drawn in the dark variant of blue.
+    const QColor darkBlue = resolveSeriesColor(SeriesColor::named(PaletteColor::blue), true);
+    EXPECT_GT(countPixels(image, deviceRect(area, 2.0),
+                          [&](QRgb p) {
+                              return std::abs(qRed(p) - darkBlue.red()) < 6 &&
+                                     std::abs(qGreen(p) - darkBlue.green()) < 6 &&
+                                     std::abs(qBlue(p) - darkBlue.blue()) < 6;
+                          }),
+              500);
 }

@@ -1,13 +1,16 @@
 // One full repaint of the spectrum chart as the export paints it: 1600 x 1000 points at scale 2
 // (a 3200 x 2000 image), ten visible series of 2,000,000 samples each, at full view and zoomed to
 // 50, 20, 10 and 5 % of the span. The repaint includes choosing the drawn points (window search and
-// reduction), folding them per pixel column, stroking, axes, legend and line markers.
+// reduction), folding them per pixel column, stroking, axes, legend and line markers. The same at
+// scale 1, and the stages on their own (drawn points, extrema index build, line rasteriser), follow.
+// CHART_PAINT_IMAGE=/some/prefix saves each repainted picture as prefix<zoom>x<scale>.png.
 
 #include "data/SeriesEntry.h"
 #include "data/SpectrumReduction.h"
 #include "data/Uuid.h"
 #include "plot/ChartPoints.h"
 #include "plot/ChartStyle.h"
+#include "plot/ColumnLineRasterizer.h"
 #include "plot/PlotGeometry.h"
 #include "plot/SpectrumChartPainter.h"
 #include "plot/WindowReduction.h"
@@ -197,12 +200,42 @@ void BM_ExtremaIndexBuild(benchmark::State& state) {
     }
 }
 
+// The line stage alone on dense data: ten lines of four vertices per device column (first, lowest,
+// highest, last), strokes about 180 pixels tall, written into a 3200 x 2000 image.
+void BM_LineRasterizer(benchmark::State& state) {
+    Noise noise(99);
+    std::vector<QPolygonF> lines;
+    for (int line = 0; line < seriesCount; ++line) {
+        const double base = 200.0 + line * 160.0;
+        QPolygonF polyline;
+        for (int column = 100; column < 3160; ++column) {
+            const double a = base + 30.0 * noise.next();
+            const double b = base + 30.0 * noise.next();
+            polyline << QPointF(column + 0.1, base + 10.0 * noise.next())
+                     << QPointF(column + 0.3, std::min(a, b) - 30.0)
+                     << QPointF(column + 0.6, std::max(a, b) + 30.0)
+                     << QPointF(column + 0.9, base + 10.0 * noise.next());
+        }
+        lines.push_back(polyline);
+    }
+    QImage image(3200, 2000, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        ColumnLineRasterizer rasterizer(image, QRect(100, 20, 3060, 1900), 2.0);
+        for (const QPolygonF& polyline : lines) {
+            rasterizer.draw(polyline, Qt::blue);
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ExtremaIndexBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartRepaint)->Arg(100)->Arg(50)->Arg(20)->Arg(10)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartRepaintScale1)->Arg(100)->Arg(50)->Arg(20)->Arg(10)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPoints)->Arg(100)->Arg(50)->Arg(20)->Arg(10)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineRasterizer)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

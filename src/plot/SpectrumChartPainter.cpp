@@ -337,11 +337,10 @@ void paintLines(QPainter& painter, const ChartLayout& layout, const SpectrumChar
     if (!layout.isXUsable || !layout.isYUsable || area.isEmpty()) {
         return;
     }
-    // A line at most about one device pixel wide is drawn well and fast by Qt's own thin-line
-    // stroker; wider ones are written column by column into the image when it allows that. Points
-    // go straight to device pixels when the image is written directly, else to logical points.
-    const bool usesThinStroker = lineStrokeWidth * deviceScaleOf(painter) < 1.5;
-    const QTransform toDevice = direct && !usesThinStroker ? direct->transform : QTransform();
+    // Lines are written column by column into the image when it allows that, else stroked by Qt.
+    // Points go straight to device pixels when the image is written directly, else to logical
+    // points.
+    const QTransform toDevice = direct ? direct->transform : QTransform();
     const double xLo = inputs.xDomain.lo;
     const double xScale = area.width() / (inputs.xDomain.hi - xLo) * toDevice.m11();
     const double yLo = layout.yRange.lo;
@@ -350,14 +349,14 @@ void paintLines(QPainter& painter, const ChartLayout& layout, const SpectrumChar
     const QRectF targetArea = toDevice.mapRect(area);
     const double margin = guardMargin * std::max(std::abs(toDevice.m11()), std::abs(toDevice.m22()));
     const QRectF guard = targetArea.adjusted(-margin, -margin, margin, margin);
-    const double columnScale = direct && !usesThinStroker ? 1.0 : deviceScaleOf(painter);
+    const double columnScale = direct ? 1.0 : deviceScaleOf(painter);
 
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
     std::optional<ColumnLineRasterizer> rasterizer;
-    if (direct && !usesThinStroker) {
+    if (direct) {
         rasterizer.emplace(*direct->image, targetArea.intersected(direct->clip).toRect(),
                            lineStrokeWidth * std::abs(toDevice.m11()));
     }

@@ -371,3 +371,31 @@ TEST(SpectrumChartPainter, DarkAppearanceUsesItsPrimaryColourAndDarkPalette) {
                           }),
               500);
 }
+
+TEST(SpectrumChartPainter, OtherPaintDevicesGetTheSamePicture) {
+    // Images the column writer cannot write (another pixel layout, or pixels shared with a copy)
+    // are stroked by Qt: the picture must be the same but for anti-aliasing details.
+    SeriesEntry series = spectrumSeries(QStringLiteral("Vega"));
+    series.color = SeriesColor::rgb(0x0000FF);
+    const SpectrumChartInputs inputs = inputsFor({series}, Interval{4800.0, 5200.0});
+    const Rendered direct = render(inputs, {900, 560}, 2.0);
+
+    QImage otherLayout(QSize(1800, 1120), QImage::Format_RGB888);
+    otherLayout.setDevicePixelRatio(2.0);
+    otherLayout.fill(Qt::white);
+    QImage shared = whiteImage({900, 560}, 2.0);
+    const QImage copy = shared; // shares the pixels until either is written
+    for (QImage* image : {&otherLayout, &shared}) {
+        QPainter painter(image);
+        const QRectF area = paintSpectrumChart(painter, QRectF(0, 0, 900, 560), inputs, lightStyle());
+        painter.end();
+        EXPECT_EQ(area, direct.plotArea);
+        const QImage converted = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QRect inside = deviceRect(area, 2.0);
+        const int directBlue = countPixels(direct.image, inside, isBlue);
+        const int otherBlue = countPixels(converted, inside, isBlue);
+        ASSERT_GT(directBlue, 1000);
+        EXPECT_NEAR(otherBlue, directBlue, directBlue * 0.1) << "format " << image->format();
+    }
+    EXPECT_TRUE(isWhite(copy.pixel(900, 560))) << "the copy keeps its own pixels";
+}

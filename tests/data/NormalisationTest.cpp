@@ -13,7 +13,7 @@
 
 namespace {
 
-struct SeriesSpec {
+struct SeriesFixture {
     const char* name;
     std::vector<std::pair<double, double>> samples; // ascending wavelengths
     double xShift = 0.0;
@@ -22,39 +22,39 @@ struct SeriesSpec {
     bool isVisible = true;
 };
 
-SeriesEntry makeSeries(const SeriesSpec& spec) {
+SeriesEntry makeSeries(const SeriesFixture& fixture) {
     std::vector<DataPoint> points;
-    SeriesRange range{spec.samples.front().first, spec.samples.back().first, spec.samples.front().second,
-                      spec.samples.front().second};
-    for (const auto& [wavelength, intensity] : spec.samples) {
+    SeriesRange range{fixture.samples.front().first, fixture.samples.back().first, fixture.samples.front().second,
+                      fixture.samples.front().second};
+    for (const auto& [wavelength, intensity] : fixture.samples) {
         points.push_back(DataPoint{makeRandomUuid(), wavelength, intensity});
         range.minIntensity = std::min(range.minIntensity, intensity);
         range.maxIntensity = std::max(range.maxIntensity, intensity);
     }
     SeriesEntry entry;
     entry.id = makeRandomUuid();
-    entry.name = QString::fromUtf8(spec.name);
+    entry.name = QString::fromUtf8(fixture.name);
     entry.points = std::make_shared<const std::vector<DataPoint>>(std::move(points));
     entry.displayPoints = entry.points;
     entry.range = range;
-    entry.xShift = spec.xShift;
-    entry.yShift = spec.yShift;
-    entry.normalizationScale = spec.previousScale;
-    entry.isVisible = spec.isVisible;
+    entry.xShift = fixture.xShift;
+    entry.yShift = fixture.yShift;
+    entry.normalizationScale = fixture.previousScale;
+    entry.isVisible = fixture.isVisible;
     return entry;
 }
 
-std::vector<SeriesEntry> makeSeriesList(const std::vector<SeriesSpec>& specs) {
+std::vector<SeriesEntry> makeSeriesList(const std::vector<SeriesFixture>& fixtures) {
     std::vector<SeriesEntry> list;
-    for (const SeriesSpec& spec : specs) {
-        list.push_back(makeSeries(spec));
+    for (const SeriesFixture& fixture : fixtures) {
+        list.push_back(makeSeries(fixture));
     }
     return list;
 }
 
 struct NormalisationCase {
     std::string label;
-    std::vector<SeriesSpec> series;
+    std::vector<SeriesFixture> series;
     Interval selection;
     std::vector<double> expectedScales; // used when expectedError is absent
     std::optional<QString> expectedError = std::nullopt;
@@ -200,14 +200,14 @@ TEST(Normalisation, TheStoreChangesAllScalesTogetherOrNone) {
     SeriesStore store;
     int notifications = 0;
     QObject::connect(&store, &SeriesStore::changed, [&notifications] { ++notifications; });
-    for (const SeriesSpec& spec : {SeriesSpec{"a.txt", {{1.0, 2.0}, {2.0, 2.0}, {3.0, 6.0}}},
-                                   SeriesSpec{"b.txt", {{1.0, 4.0}, {2.0, 4.0}, {3.0, 4.0}}},
-                                   SeriesSpec{"c.txt", {{1.0, 1.0}, {2.0, 1.0}}}}) {
+    for (const SeriesFixture& fixture : {SeriesFixture{"a.txt", {{1.0, 2.0}, {2.0, 2.0}, {3.0, 6.0}}},
+                                   SeriesFixture{"b.txt", {{1.0, 4.0}, {2.0, 4.0}, {3.0, 4.0}}},
+                                   SeriesFixture{"c.txt", {{1.0, 1.0}, {2.0, 1.0}}}}) {
         ParsedData data;
-        data.points = *makeSeries(spec).points;
+        data.points = *makeSeries(fixture).points;
         data.displayPoints = data.points;
-        data.range = makeSeries(spec).range;
-        store.appendSeries(std::move(data), QString::fromUtf8(spec.name));
+        data.range = makeSeries(fixture).range;
+        store.appendSeries(std::move(data), QString::fromUtf8(fixture.name));
     }
     const long long versionAfterLoading = store.dataVersion();
 

@@ -24,8 +24,8 @@ struct SeriesFixture {
 
 SeriesEntry makeSeries(const SeriesFixture& fixture) {
     std::vector<DataPoint> points;
-    SeriesRange range{fixture.samples.front().first, fixture.samples.back().first, fixture.samples.front().second,
-                      fixture.samples.front().second};
+    SeriesRange range{fixture.samples.front().first, fixture.samples.back().first,
+                      fixture.samples.front().second, fixture.samples.front().second};
     for (const auto& [wavelength, intensity] : fixture.samples) {
         points.push_back(DataPoint{makeRandomUuid(), wavelength, intensity});
         range.minIntensity = std::min(range.minIntensity, intensity);
@@ -201,8 +201,8 @@ TEST(Normalisation, TheStoreChangesAllScalesTogetherOrNone) {
     int notifications = 0;
     QObject::connect(&store, &SeriesStore::changed, [&notifications] { ++notifications; });
     for (const SeriesFixture& fixture : {SeriesFixture{"a.txt", {{1.0, 2.0}, {2.0, 2.0}, {3.0, 6.0}}},
-                                   SeriesFixture{"b.txt", {{1.0, 4.0}, {2.0, 4.0}, {3.0, 4.0}}},
-                                   SeriesFixture{"c.txt", {{1.0, 1.0}, {2.0, 1.0}}}}) {
+                                         SeriesFixture{"b.txt", {{1.0, 4.0}, {2.0, 4.0}, {3.0, 4.0}}},
+                                         SeriesFixture{"c.txt", {{1.0, 1.0}, {2.0, 1.0}}}}) {
         ParsedData data;
         data.points = *makeSeries(fixture).points;
         data.displayPoints = data.points;

@@ -22,32 +22,22 @@ AnnotationListCSV parseAnnotationListCSV(const QString& text, const QString& fal
     AnnotationListCSV result;
     result.name = fallbackName.trimmed();
     for (const QString& rawLine : splitTextLines(text)) {
-        const QString line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(u'#')) {
+        std::optional<LabelledCSVRow> row = labelledCSVRow(rawLine);
+        if (!row) {
             continue;
         }
-        const QStringList fields = splitCSVFields(line);
-        if (fields.size() < 2) {
-            continue;
-        }
-        const QString first = fields.first().trimmed();
-        if (first.isEmpty()) {
-            continue;
-        }
-        const QString firstLowered = first.toLower();
+        const QString firstLowered = row->label.toLower();
         if (firstLowered == u"list name" || firstLowered == u"list" || firstLowered == u"name") {
-            const QString value = fields.at(1).trimmed();
+            const QString value = row->valueFields.first().trimmed();
             if (!value.isEmpty()) {
                 result.name = value;
             }
             continue;
         }
-        std::vector<double> wavelengths = parseWavelengths(fields.mid(1).join(u','));
-        if (wavelengths.empty()) {
-            continue;
+        std::vector<double> wavelengths = sortedWavelengths(row->valueFields);
+        if (!wavelengths.empty()) {
+            result.rows.push_back(AnnotationListCSVRow{std::move(row->label), std::move(wavelengths)});
         }
-        std::sort(wavelengths.begin(), wavelengths.end());
-        result.rows.push_back(AnnotationListCSVRow{first, std::move(wavelengths)});
     }
     return result;
 }

@@ -113,27 +113,43 @@ std::vector<double> parseWavelengths(const QString& text) {
     return wavelengths;
 }
 
+std::optional<LabelledCSVRow> labelledCSVRow(const QString& rawLine) {
+    const QString line = rawLine.trimmed();
+    if (line.isEmpty() || line.startsWith(u'#')) {
+        return std::nullopt;
+    }
+    QStringList fields = splitCSVFields(line);
+    if (fields.size() < 2) {
+        return std::nullopt;
+    }
+    QString label = fields.first().trimmed();
+    if (label.isEmpty()) {
+        return std::nullopt;
+    }
+    fields.removeFirst();
+    return LabelledCSVRow{std::move(label), std::move(fields)};
+}
+
+std::vector<double> sortedWavelengths(const QStringList& valueFields) {
+    // The value columns are joined before tokenizing, so "a,b" and a quoted "a b" give the same line.
+    std::vector<double> wavelengths = parseWavelengths(valueFields.join(u','));
+    std::sort(wavelengths.begin(), wavelengths.end());
+    return wavelengths;
+}
+
 std::vector<SpectralLineEntry> parseSpectralLineCSV(const QString& text) {
     std::vector<SpectralLineEntry> entries;
     for (const QString& rawLine : splitTextLines(text)) {
-        const QString line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(u'#')) {
+        std::optional<LabelledCSVRow> row = labelledCSVRow(rawLine);
+        if (!row) {
             continue;
         }
-        const QStringList fields = splitCSVFields(line);
-        if (fields.size() < 2) {
-            continue;
-        }
-        const QString label = fields.first().trimmed();
-        if (label.isEmpty()) {
-            continue;
-        }
-        std::vector<double> wavelengths = parseWavelengths(fields.mid(1).join(u','));
+        std::vector<double> wavelengths = sortedWavelengths(row->valueFields);
         if (wavelengths.empty()) {
             continue;
         }
-        std::sort(wavelengths.begin(), wavelengths.end());
-        entries.push_back(SpectralLineEntry{makeRandomUuid(), label, std::move(wavelengths), false, false});
+        entries.push_back(
+            SpectralLineEntry{makeRandomUuid(), std::move(row->label), std::move(wavelengths), false, false});
     }
     return entries;
 }

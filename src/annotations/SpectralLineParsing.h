@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 /// The text split at every line break: line feed, vertical tab, form feed, carriage return, a
@@ -23,6 +24,19 @@ QStringList splitCSVFields(const QString& line);
 /// decimal number (optional sign, digits with an optional point, optional exponent), otherwise it is
 /// dropped silently, as is a number too large or too small for a double.
 std::vector<double> parseWavelengths(const QString& text);
+
+/// A CSV row that names something: its first field (trimmed, non-empty) and the fields after it.
+struct LabelledCSVRow {
+    QString label;
+    QStringList valueFields;
+};
+
+/// The labelled row of one line of a line catalogue or list file; absent for a blank line, a "#"
+/// comment, fewer than two fields or an empty first field.
+std::optional<LabelledCSVRow> labelledCSVRow(const QString& rawLine);
+
+/// The wavelengths of a row's value fields (joined with "," and tokenized), ascending.
+std::vector<double> sortedWavelengths(const QStringList& valueFields);
 
 /// The line catalogue's rows as entries, in row order: one row per line, label first, then one or
 /// more wavelength fields. Blank rows, "#" comments, rows with fewer than two fields, an empty label

@@ -616,7 +616,14 @@ QUuid ChartSettingsStore::storeList(const QString& trimmedName, const QSet<QStri
     return listId;
 }
 
-void ChartSettingsStore::setLinesEnabledBy(const QSet<QString>& keys, bool switchOthersOff) {
+void ChartSettingsStore::enableLinesOfList(const QUuid& listId, bool switchOthersOff) {
+    const auto list = std::find_if(m_annotationLists.begin(), m_annotationLists.end(),
+                                   [&](const AnnotationListEntry& entry) { return entry.id == listId; });
+    if (list == m_annotationLists.end()) {
+        return;
+    }
+    NotificationBatch batch(*this);
+    const QSet<QString> keys = list->enabledLineKeys;
     for (std::size_t i = 0; i < m_spectralLines.size(); ++i) {
         const bool named = keys.contains(lineKey(m_spectralLines[i].label, m_spectralLines[i].wavelengths));
         if (named) {
@@ -628,25 +635,11 @@ void ChartSettingsStore::setLinesEnabledBy(const QSet<QString>& keys, bool switc
 }
 
 void ChartSettingsStore::applyAnnotationList(const QUuid& listId) {
-    const auto list = std::find_if(m_annotationLists.begin(), m_annotationLists.end(),
-                                   [&](const AnnotationListEntry& entry) { return entry.id == listId; });
-    if (list == m_annotationLists.end()) {
-        return;
-    }
-    NotificationBatch batch(*this);
-    const QSet<QString> keys = list->enabledLineKeys;
-    setLinesEnabledBy(keys, true);
+    enableLinesOfList(listId, true);
 }
 
 void ChartSettingsStore::appendAnnotationList(const QUuid& listId) {
-    const auto list = std::find_if(m_annotationLists.begin(), m_annotationLists.end(),
-                                   [&](const AnnotationListEntry& entry) { return entry.id == listId; });
-    if (list == m_annotationLists.end()) {
-        return;
-    }
-    NotificationBatch batch(*this);
-    const QSet<QString> keys = list->enabledLineKeys;
-    setLinesEnabledBy(keys, false);
+    enableLinesOfList(listId, false);
 }
 
 void ChartSettingsStore::deleteAnnotationList(const QUuid& listId) {

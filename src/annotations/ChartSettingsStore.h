@@ -141,7 +141,7 @@ private:
     void handleSavedAnnotationsDidChange(ChartSettingsStore* sender);
 
     QUuid storeList(const QString& trimmedName, const QSet<QString>& keys);
-    void setLinesEnabledBy(const QSet<QString>& keys, bool switchOthersOff);
+    void enableLinesOfList(const QUuid& listId, bool switchOthersOff);
 
     // Each change of spectralLines goes through one of these; they notify and run the persistence
     // check that every change of the lines is owed.

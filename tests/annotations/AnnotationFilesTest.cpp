@@ -1,5 +1,7 @@
 #include "annotations/AnnotationFiles.h"
 
+#include "support/FileSizeLimit.h"
+
 #include "AnnotationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +10,6 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 using annotationtest::folderEntries;
@@ -18,27 +17,6 @@ using annotationtest::readFile;
 using annotationtest::writeFile;
 
 const QDateTime fixedTime = QDateTime(QDate(2026, 12, 16), QTime(10, 15, 0), QTimeZone::utc());
-
-// Lowers the largest file size this process may write, so that a write fails for certain even as
-// root; the kernel then refuses with EFBIG instead of raising SIGXFSZ, which is ignored meanwhile.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 TEST(AnnotationFiles, WriteCreatesMissingFoldersAndReplacesTheFileWhole) {
     QTemporaryDir folder;

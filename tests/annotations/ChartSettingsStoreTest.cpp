@@ -1,5 +1,7 @@
 #include "annotations/ChartSettingsStore.h"
 
+#include "support/FileSizeLimit.h"
+
 #include "StoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +10,8 @@
 #include <QFileInfo>
 
 #include <bit>
-#include <csignal>
 #include <cstdint>
 #include <limits>
-#include <sys/resource.h>
 
 namespace {
 
@@ -44,25 +44,6 @@ struct NotificationCounter {
         QObject::connect(&store, &ChartSettingsStore::changed, [this] { ++any; });
     }
     int lines = 0, lists = 0, message = 0, title = 0, axis = 0, any = 0;
-};
-
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
 };
 
 using ChartSettingsStoreTest = StoreFixture;

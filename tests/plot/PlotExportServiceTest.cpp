@@ -1,8 +1,10 @@
 #include "plot/PlotExportService.h"
+
 #include "ChartTestSeries.h"
 #include "plot/PlotCanvasWidget.h"
 #include "plot/PlotGeometry.h"
 #include "plot/PngEncoder.h"
+#include "support/FileSizeLimit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,9 +20,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <csignal>
 #include <random>
-#include <sys/resource.h>
 
 namespace {
 
@@ -267,28 +267,6 @@ TEST_F(PlotExportServiceTest, FolderThatIsAFileFailsWithTheSystemReason) {
         << result.error().description().toStdString();
     EXPECT_GT(result.error().description().size(), QStringLiteral("Failed to write PNG: ").size());
 }
-
-// Lowers the largest file this process may write, so a write fails part-way even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        m_isActive = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    bool isActive() const { return m_isActive; }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = SIG_DFL;
-    bool m_isActive = false;
-};
 
 TEST_F(PlotExportServiceTest, FailedWriteLeavesTheExistingFileAsItWas) {
     const QString target = path(QStringLiteral("existing.png"));

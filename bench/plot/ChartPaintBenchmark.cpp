@@ -9,11 +9,11 @@
 #include "data/SpectrumReduction.h"
 #include "data/Uuid.h"
 #include "plot/ChartPoints.h"
-#include "plot/ChartStyle.h"
-#include "plot/ColumnLineRasterizer.h"
+#include "plotview/ChartStyle.h"
+#include "plotview/ColumnLineRasterizer.h"
 #include "plot/PlotGeometry.h"
-#include "plot/SpectrumChartPainter.h"
-#include "plot/WindowReduction.h"
+#include "plotview/SpectrumChartPainter.h"
+#include "data/WindowReduction.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -4,12 +4,12 @@
 
 #include "data/SpectrumReduction.h"
 #include "data/Uuid.h"
-#include "plot/ChartStyle.h"
-#include "plot/HoverOverlayWidget.h"
-#include "plot/PlotCanvasWidget.h"
-#include "plot/PlotExportService.h"
+#include "plotview/ChartStyle.h"
+#include "plotview/HoverOverlayWidget.h"
+#include "plotview/PlotCanvasWidget.h"
+#include "plotview/PlotExportService.h"
 #include "plot/PlotGeometry.h"
-#include "plot/SpectrumChartWidget.h"
+#include "plotview/SpectrumChartWidget.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -11,7 +11,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build_dir="${1:-$root/build-bench}"
 runs="${2:-7}"
-halvane="$build_dir/src/halvane"
+halvane="$build_dir/halvane"
 chart_paint="$build_dir/bench/plot/chart_paint"
 canvas_bench="$build_dir/bench/plot/plot_canvas_benchmark"
 python=/usr/bin/python3

@@ -1,6 +1,6 @@
 #include "ExportCommand.h"
 
-#include "WindowPlotInputs.h"
+#include "windows/WindowPlotInputs.h"
 #include "data/SeriesStore.h"
 
 #include <QApplication>

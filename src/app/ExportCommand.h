@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ExportArguments.h"
-#include "plot/ChartStyle.h"
+#include "plotview/ChartStyle.h"
 #include "plot/PlotExportError.h"
-#include "plot/PlotExportService.h"
+#include "plotview/PlotExportService.h"
 
 #include <QString>
 

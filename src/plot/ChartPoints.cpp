@@ -1,6 +1,6 @@
 #include "ChartPoints.h"
 
-#include "WindowReduction.h"
+#include "data/WindowReduction.h"
 #include "data/SpectrumReduction.h"
 
 #include <algorithm>

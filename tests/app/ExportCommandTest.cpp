@@ -1,10 +1,10 @@
 #include "app/ExportCommand.h"
-#include "app/WindowPlotInputs.h"
+#include "windows/WindowPlotInputs.h"
 
 #include "data/FitsTestFiles.h"
 #include "data/SeriesStore.h"
 #include "data/SpectrumFileFixtures.h"
-#include "plot/PlotExportService.h"
+#include "plotview/PlotExportService.h"
 #include "plot/PlotGeometry.h"
 
 #include <QDir>

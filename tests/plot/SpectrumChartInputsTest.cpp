@@ -1,6 +1,6 @@
 #include "plot/SpectrumChartInputs.h"
 
-#include "ChartTestSeries.h"
+#include "plot/ChartTestSeries.h"
 #include "data/Uuid.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "plot/SpectrumChartWidget.h"
+#include "plotview/SpectrumChartWidget.h"
 
-#include "ChartImageSupport.h"
-#include "ChartTestSeries.h"
+#include "plotview/ChartImageSupport.h"
+#include "plot/ChartTestSeries.h"
 #include "plot/PlotGeometry.h"
-#include "plot/SpectrumChartPainter.h"
+#include "plotview/SpectrumChartPainter.h"
 
 #include <QPainter>
 #include <QSignalSpy>

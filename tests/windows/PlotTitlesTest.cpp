@@ -1,4 +1,4 @@
-#include "app/PlotTitles.h"
+#include "windows/PlotTitles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "SpectralLinesPainter.h"
 
-#include "LineLabel.h"
+#include "plot/LineLabel.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "PlotExportService.h"
 
 #include "PlotCanvasPainter.h"
-#include "PlotExportFileName.h"
+#include "plot/PlotExportFileName.h"
 #include "PngEncoder.h"
 #include "data/HugePageAdvice.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HoverOverlayRules.h"
+#include "plot/HoverOverlayRules.h"
 #include "data/Interval.h"
 
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpectrumChartInputs.h"
+#include "plot/SpectrumChartInputs.h"
 
 #include <QImage>
 #include <QRectF>

@@ -1,4 +1,4 @@
-#include "plot/HoverOverlayWidget.h"
+#include "plotview/HoverOverlayWidget.h"
 
 #include <QAction>
 #include <QApplication>

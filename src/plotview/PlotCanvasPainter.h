@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ChartStyle.h"
-#include "PlotCanvasInputs.h"
-#include "PlotCanvasLayout.h"
+#include "plot/PlotCanvasInputs.h"
+#include "plot/PlotCanvasLayout.h"
 
 #include <QRectF>
 

@@ -1,7 +1,7 @@
 #include "SpectrumChartPainter.h"
 
-#include "AxisFormat.h"
-#include "ChartPoints.h"
+#include "plot/AxisFormat.h"
+#include "plot/ChartPoints.h"
 #include "ColumnLineRasterizer.h"
 #include "OverlayPalette.h"
 #include "PolylineFolder.h"

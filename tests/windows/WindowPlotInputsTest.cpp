@@ -1,4 +1,4 @@
-#include "app/WindowPlotInputs.h"
+#include "windows/WindowPlotInputs.h"
 
 #include "data/SpectrumReduction.h"
 #include "data/Uuid.h"

@@ -1,7 +1,7 @@
-#include "plot/SpectrumChartPainter.h"
+#include "plotview/SpectrumChartPainter.h"
 
-#include "ChartImageSupport.h"
-#include "ChartTestSeries.h"
+#include "plotview/ChartImageSupport.h"
+#include "plot/ChartTestSeries.h"
 #include "data/Uuid.h"
 #include "platform/PaletteColors.h"
 #include "plot/PlotGeometry.h"

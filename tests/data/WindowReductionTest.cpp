@@ -1,4 +1,4 @@
-#include "plot/WindowReduction.h"
+#include "data/WindowReduction.h"
 
 #include "data/SpectrumReduction.h"
 #include "data/Uuid.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HoverOverlayWidget.h"
-#include "PlotCanvasInputs.h"
+#include "plot/PlotCanvasInputs.h"
 
 #include <QPointer>
 #include <QWidget>

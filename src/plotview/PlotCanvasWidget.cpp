@@ -1,7 +1,7 @@
 #include "PlotCanvasWidget.h"
 
 #include "ChartStyle.h"
-#include "PlotCanvasLayout.h"
+#include "plot/PlotCanvasLayout.h"
 #include "PlotCanvasPainter.h"
 #include "SpectrumChartWidget.h"
 

@@ -1,9 +1,9 @@
-#include "plot/PlotExportService.h"
+#include "plotview/PlotExportService.h"
 
-#include "ChartTestSeries.h"
-#include "plot/PlotCanvasWidget.h"
+#include "plot/ChartTestSeries.h"
+#include "plotview/PlotCanvasWidget.h"
 #include "plot/PlotGeometry.h"
-#include "plot/PngEncoder.h"
+#include "plotview/PngEncoder.h"
 #include "support/FileSizeLimit.h"
 
 #include <QAbstractButton>

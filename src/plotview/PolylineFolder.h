@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlotGeometry.h"
+#include "plot/PlotGeometry.h"
 
 #include <QPointF>
 #include <QPolygonF>

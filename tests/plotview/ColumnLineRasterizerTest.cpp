@@ -1,6 +1,6 @@
-#include "plot/ColumnLineRasterizer.h"
+#include "plotview/ColumnLineRasterizer.h"
 
-#include "ChartImageSupport.h"
+#include "plotview/ChartImageSupport.h"
 
 #include <QPainter>
 #include <QRandomGenerator>

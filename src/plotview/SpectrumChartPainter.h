@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ChartStyle.h"
-#include "SpectrumChartInputs.h"
+#include "plot/SpectrumChartInputs.h"
 
 #include <QRectF>
 

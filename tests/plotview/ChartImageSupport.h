@@ -2,7 +2,7 @@
 
 // Off-screen rendering helpers for the painter tests.
 
-#include "plot/ChartStyle.h"
+#include "plotview/ChartStyle.h"
 
 #include <QApplication>
 #include <QColor>

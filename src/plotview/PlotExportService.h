@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ChartStyle.h"
-#include "PlotCanvasInputs.h"
-#include "PlotExportError.h"
+#include "plot/PlotCanvasInputs.h"
+#include "plot/PlotExportError.h"
 #include "data/Result.h"
 
 #include <QByteArray>

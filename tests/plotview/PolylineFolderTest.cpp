@@ -1,6 +1,6 @@
-#include "plot/PolylineFolder.h"
+#include "plotview/PolylineFolder.h"
 
-#include "ChartImageSupport.h"
+#include "plotview/ChartImageSupport.h"
 
 #include <QPainter>
 #include <QRandomGenerator>

@@ -1,9 +1,9 @@
-#include "plot/PlotCanvasWidget.h"
-#include "ChartTestSeries.h"
-#include "plot/HoverOverlayWidget.h"
-#include "plot/PlotCanvasPainter.h"
+#include "plotview/PlotCanvasWidget.h"
+#include "plot/ChartTestSeries.h"
+#include "plotview/HoverOverlayWidget.h"
+#include "plotview/PlotCanvasPainter.h"
 #include "plot/PlotGeometry.h"
-#include "plot/SpectrumChartWidget.h"
+#include "plotview/SpectrumChartWidget.h"
 
 #include <QApplication>
 #include <QMenu>

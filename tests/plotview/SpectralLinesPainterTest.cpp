@@ -1,6 +1,6 @@
-#include "plot/SpectralLinesPainter.h"
+#include "plotview/SpectralLinesPainter.h"
 
-#include "ChartImageSupport.h"
+#include "plotview/ChartImageSupport.h"
 #include "data/Uuid.h"
 #include "plot/LineLabel.h"
 

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using namespace halvane;
+
 namespace {
 
 constexpr int customLineCount = 2000;

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace halvane;
+
 namespace {
 
 ParsedData syntheticSpectrum(int sampleCount, double offset) {

@@ -3,10 +3,10 @@
 // ids, and a plain strtod loop over the same text. bench/data/run.sh prints the ratios.
 
 #include "data/FitsReader.h"
-#include "data/HugePageAdvice.h"
 #include "data/SpectrumReduction.h"
 #include "data/TextSpectrumReader.h"
 #include "data/Uuid.h"
+#include "support/HugePageAdvice.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,6 +25,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+using namespace halvane;
 
 namespace {
 

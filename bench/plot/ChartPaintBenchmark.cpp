@@ -8,12 +8,12 @@
 #include "data/SeriesEntry.h"
 #include "data/SpectrumReduction.h"
 #include "data/Uuid.h"
+#include "data/WindowReduction.h"
 #include "plot/ChartPoints.h"
+#include "plot/PlotGeometry.h"
 #include "plotview/ChartStyle.h"
 #include "plotview/ColumnLineRasterizer.h"
-#include "plot/PlotGeometry.h"
 #include "plotview/SpectrumChartPainter.h"
-#include "data/WindowReduction.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -24,6 +24,8 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+
+using namespace halvane;
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "data/SpectrumReduction.h"
 #include "data/Uuid.h"
+#include "plot/PlotGeometry.h"
 #include "plotview/ChartStyle.h"
 #include "plotview/HoverOverlayWidget.h"
 #include "plotview/PlotCanvasWidget.h"
 #include "plotview/PlotExportService.h"
-#include "plot/PlotGeometry.h"
 #include "plotview/SpectrumChartWidget.h"
 
 #include <QApplication>
@@ -21,6 +21,8 @@
 #include <memory>
 #include <random>
 #include <stdexcept>
+
+using namespace halvane;
 
 namespace {
 

@@ -1,63 +1,41 @@
 #include "AnnotationFiles.h"
 
+#include "support/AtomicFileWriting.h"
+#include "support/FileReading.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringDecoder>
 
-Result<QByteArray, QString> readWholeFile(const QString& path) {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    if (info.isDir()) {
+namespace halvane {
+
+Result<QByteArray, QString> readAnnotationFile(const QString& path) {
+    const Result<QByteArray, FileReadError> bytes = readWholeFile(path);
+    if (bytes) {
+        return *bytes;
+    }
+    const QString name = QFileInfo(path).fileName();
+    switch (bytes.error().kind) {
+    case FileReadError::Kind::isFolder:
         return QStringLiteral("“%1” is a folder, not a file.").arg(name);
+    case FileReadError::Kind::openFailed:
+        return QStringLiteral("The file “%1” could not be opened (%2).").arg(name, bytes.error().reason);
+    case FileReadError::Kind::readFailed:
+        break;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("The file “%1” could not be opened (%2).").arg(name, file.errorString());
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return QStringLiteral("The file “%1” could not be read (%2).").arg(name, file.errorString());
-    }
-    return bytes;
+    return QStringLiteral("The file “%1” could not be read (%2).").arg(name, bytes.error().reason);
 }
 
-std::optional<QString> decodeUtf8Strictly(const QByteArray& bytes) {
-    // Stateless: a sequence cut off at the end is an error rather than state kept for more input.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        return std::nullopt;
+Result<Done, QString> writeAnnotationFile(const QString& path, const QByteArray& bytes) {
+    const Result<Done, FileWriteError> written = writeFileAtomically(path, bytes, MissingFolders::create);
+    if (written) {
+        return Done{};
     }
-    return text;
-}
-
-Result<Done, QString> writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    const QString folder = info.absolutePath();
-    if (!QDir().mkpath(folder)) {
-        return QStringLiteral("The folder “%1” could not be created.").arg(folder);
+    if (written.error().kind == FileWriteError::Kind::folderNotCreated) {
+        return QStringLiteral("The folder “%1” could not be created.").arg(written.error().folder);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return QStringLiteral("The file “%1” could not be written (%2).").arg(name, file.errorString());
-    }
-    // A short write (a full disk, a file size limit) leaves bytes in the buffer without setting an
-    // error, and QSaveFile would then commit the truncated file; flush() reports it, so check it
-    // before committing.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.error() != QFileDevice::NoError
-                                   ? file.errorString()
-                                   : QStringLiteral("not all of it could be written; the disk may be full");
-        file.cancelWriting();
-        return QStringLiteral("The file “%1” could not be written (%2).").arg(name, reason);
-    }
-    if (!file.commit()) {
-        return QStringLiteral("The file “%1” could not be written (%2).").arg(name, file.errorString());
-    }
-    return Done{};
+    return QStringLiteral("The file “%1” could not be written (%2).")
+        .arg(QFileInfo(path).fileName(), written.error().reason);
 }
 
 QString unreadableFileName(const QString& fileName, const QDateTime& time, int attempt) {
@@ -90,3 +68,5 @@ Result<MovedAsideFile, QString> moveFileAside(const QString& directory, const QS
     }
     return QStringLiteral("The file “%1” could not be renamed: no free name was left.").arg(fileName);
 }
+
+} // namespace halvane

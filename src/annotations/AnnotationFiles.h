@@ -1,24 +1,21 @@
 #pragma once
 
-#include "data/Result.h"
+#include "support/Result.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
-#include <optional>
+namespace halvane {
 
-/// The whole content of the file at `path` (a Qt resource path works too), or a user-facing
-/// description of why it could not be read.
-Result<QByteArray, QString> readWholeFile(const QString& path);
+/// The whole content of the annotation file at `path` (a Qt resource path works too), or a
+/// user-facing description of why it could not be read.
+Result<QByteArray, QString> readAnnotationFile(const QString& path);
 
-/// The bytes as UTF-8 text, an initial byte order mark skipped; absent when they are not valid UTF-8.
-std::optional<QString> decodeUtf8Strictly(const QByteArray& bytes);
-
-/// Writes `bytes` to `path` atomically (a temporary file in the same folder replaces the target only
-/// once complete), creating the folder and its missing parents first. On failure the previous file is
-/// untouched and the error is a user-facing description.
-Result<Done, QString> writeFileAtomically(const QString& path, const QByteArray& bytes);
+/// Writes `bytes` to the annotation file at `path` atomically, creating the folder and its missing
+/// parents first. On failure the previous file is untouched and the error is a user-facing
+/// description.
+Result<Done, QString> writeAnnotationFile(const QString& path, const QByteArray& bytes);
 
 /// The name under which an unreadable `fileName` is kept: "<fileName>.unreadable-<UTC time as
 /// yyyyMMddTHHmmssZ>", with "-<attempt>" appended from the second attempt on.
@@ -33,3 +30,5 @@ struct MovedAsideFile {
 /// replacing an earlier one. Returns the new path, or a user-facing description of the failure.
 Result<MovedAsideFile, QString> moveFileAside(const QString& directory, const QString& fileName,
                                               const QDateTime& time);
+
+} // namespace halvane

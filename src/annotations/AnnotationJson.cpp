@@ -1,5 +1,7 @@
 #include "AnnotationJson.h"
 
+#include "support/JsonText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,63 +9,24 @@
 #include <QJsonValue>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+namespace halvane {
 
 // QJsonDocument cannot write keys in a chosen order (its objects are sorted), so both files are
 // written by hand; reading goes through QJsonDocument, which also bounds nesting depth.
 
 namespace {
 
+// The annotation files keep every character but the quote, the backslash and the controls as it is.
 void appendJsonString(QByteArray& out, const QString& text) {
-    static const char hexDigits[] = "0123456789abcdef";
-    out += '"';
-    for (const char byte : text.toUtf8()) {
-        const auto unit = static_cast<unsigned char>(byte);
-        switch (unit) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (unit < 0x20) {
-                out += "\\u00";
-                out += hexDigits[unit >> 4];
-                out += hexDigits[unit & 0xF];
-            } else {
-                out += byte;
-            }
-        }
-    }
-    out += '"';
+    out += jsonStringLiteral(text, JsonEscaping::controlsOnly).toUtf8();
 }
 
 // Shortest text that reads back as the same double. Callers only pass finite values; a non-finite
 // one, which JSON cannot express, is written as 0 rather than producing an unreadable file.
 void appendJsonNumber(QByteArray& out, double value) {
-    if (!std::isfinite(value)) {
-        value = 0.0;
-    }
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr - buffer);
+    out += jsonNumber(std::isfinite(value) ? value : 0.0).toLatin1();
 }
 
 QString elementError(qsizetype index, const QString& problem) {
@@ -255,3 +218,5 @@ QStringList sortedByCodePoint(QStringList texts) {
     std::sort(texts.begin(), texts.end(), codePointLess);
     return texts;
 }
+
+} // namespace halvane

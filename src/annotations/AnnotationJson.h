@@ -2,13 +2,15 @@
 
 #include "SpectralLineRecords.h"
 
-#include "data/Result.h"
+#include "support/Result.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
+
+namespace halvane {
 
 /// The custom-lines file: a JSON array of {"label":…,"wavelengths":[…]} objects, compact (no white
 /// space), keys in that order. Numbers are written in their shortest form that reads back as the
@@ -35,3 +37,5 @@ bool codePointLess(const QString& a, const QString& b);
 
 /// The texts sorted ascending by code point.
 QStringList sortedByCodePoint(QStringList texts);
+
+} // namespace halvane

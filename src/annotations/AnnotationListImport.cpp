@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace halvane {
+
 QString annotationListImportErrorDescription(AnnotationListImportError error) {
     switch (error) {
     case AnnotationListImportError::unreadableFile:
@@ -51,3 +53,5 @@ QString fileNameWithoutExtension(const QString& filePath) {
     }
     return name.left(dot);
 }
+
+} // namespace halvane

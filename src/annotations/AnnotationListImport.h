@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace halvane {
+
 /// Why a custom list CSV could not be imported.
 enum class AnnotationListImportError { unreadableFile, emptyImport, missingListName };
 
@@ -32,3 +34,5 @@ AnnotationListCSV parseAnnotationListCSV(const QString& text, const QString& fal
 /// The last path component of `filePath` with its final extension removed ("a/Balmer.v2.csv" gives
 /// "Balmer.v2"); a name that is only an extension (".csv") is kept whole, as it names a hidden file.
 QString fileNameWithoutExtension(const QString& filePath);
+
+} // namespace halvane

@@ -8,6 +8,7 @@
 #include "SpectralLineParsing.h"
 
 #include "data/Uuid.h"
+#include "support/Utf8Text.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace halvane {
 
 namespace {
 
@@ -224,7 +227,7 @@ std::vector<SpectralLineEntry> ChartSettingsStore::loadDefaultSpectralLines() {
         setLoadErrorMessage(QStringLiteral("SpectralLines.csv not found in app resources."));
         return {};
     }
-    const Result<QByteArray, QString> bytes = readWholeFile(m_catalogueResourcePath);
+    const Result<QByteArray, QString> bytes = readAnnotationFile(m_catalogueResourcePath);
     if (!bytes) {
         setLoadErrorMessage(QStringLiteral("Failed to load SpectralLines.csv: ") + bytes.error());
         return {};
@@ -243,7 +246,7 @@ std::vector<SpectralLineEntry> ChartSettingsStore::loadCustomSpectralLines() {
     if (!QFileInfo::exists(path)) {
         return {};
     }
-    const Result<QByteArray, QString> bytes = readWholeFile(path);
+    const Result<QByteArray, QString> bytes = readAnnotationFile(path);
     if (!bytes) {
         setLoadErrorMessage(loadFailurePrefix(true) + bytes.error());
         return {};
@@ -274,7 +277,7 @@ std::vector<AnnotationListEntry> ChartSettingsStore::loadAnnotationLists() {
     if (!QFileInfo::exists(path)) {
         return {};
     }
-    const Result<QByteArray, QString> bytes = readWholeFile(path);
+    const Result<QByteArray, QString> bytes = readAnnotationFile(path);
     if (!bytes) {
         setLoadErrorMessage(loadFailurePrefix(false) + bytes.error());
         return {};
@@ -383,7 +386,7 @@ ChartSettingsStore::FileReplacement ChartSettingsStore::replacePersistedFile(Per
     FileReplacement outcome;
     std::optional<QString> keptAsideSentence_;
     if (QFileInfo(path).isFile()) {
-        const Result<QByteArray, QString> current = readWholeFile(path);
+        const Result<QByteArray, QString> current = readAnnotationFile(path);
         std::optional<QString> problem;
         if (!current) {
             problem = current.error();
@@ -403,7 +406,7 @@ ChartSettingsStore::FileReplacement ChartSettingsStore::replacePersistedFile(Per
             outcome.keptAsideMessage = loadFailurePrefix(customLines) + *problem + u' ' + *keptAsideSentence_;
         }
     }
-    const Result<Done, QString> written = writeFileAtomically(path, bytes);
+    const Result<Done, QString> written = writeAnnotationFile(path, bytes);
     if (!written) {
         outcome.failure = written.error();
         if (keptAsideSentence_) {
@@ -425,7 +428,7 @@ bool ChartSettingsStore::resetCustomSpectralLinesFile(std::optional<QString>& ke
     if (info.isFile()) {
         // Resetting removes the lines this window knows of; lines in a file it could not read were
         // never shown to the user, so that file is kept aside instead of deleted.
-        const Result<QByteArray, QString> current = readWholeFile(path);
+        const Result<QByteArray, QString> current = readAnnotationFile(path);
         const std::optional<QString> problem =
             current ? decodeProblem(true, *current) : std::optional<QString>(current.error());
         if (problem) {
@@ -653,7 +656,7 @@ void ChartSettingsStore::deleteAnnotationList(const QUuid& listId) {
 }
 
 Result<QUuid, AnnotationListImportError> ChartSettingsStore::importAnnotationList(const QString& filePath) {
-    const Result<QByteArray, QString> bytes = readWholeFile(filePath);
+    const Result<QByteArray, QString> bytes = readAnnotationFile(filePath);
     if (!bytes) {
         return AnnotationListImportError::unreadableFile;
     }
@@ -708,3 +711,5 @@ void ChartSettingsStore::restore(const ChartSettingsSnapshot& snapshot) {
     reloadPersistedState();
     m_isHydratingFromDisk = false;
 }
+
+} // namespace halvane

@@ -3,7 +3,7 @@
 #include "AnnotationListImport.h"
 #include "SpectralLineRecords.h"
 
-#include "data/Result.h"
+#include "support/Result.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -12,6 +12,8 @@
 
 #include <optional>
 #include <vector>
+
+namespace halvane {
 
 /// One window's annotation settings: the spectral lines (catalogue, then custom) with their enabled
 /// flags, the annotation lists, the chart title, the y axis label and the message slot for load and
@@ -184,3 +186,5 @@ private:
     int m_notificationBatchDepth = 0;
     unsigned m_pendingNotifications = 0;
 };
+
+} // namespace halvane

@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+namespace halvane {
+
 QString lineKey(const QString& label, std::span<const double> wavelengths) {
     std::vector<double> sorted(wavelengths.begin(), wavelengths.end());
     std::sort(sorted.begin(), sorted.end());
@@ -27,3 +29,5 @@ QString lineKey(const QString& label, std::span<const double> wavelengths) {
 double primaryWavelength(const SpectralLineEntry& line) {
     return line.wavelengths.empty() ? std::numeric_limits<double>::max() : line.wavelengths.front();
 }
+
+} // namespace halvane

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace halvane {
+
 QString foldedListName(const QString& name) {
     // Fold case first, then decompose, so that whatever folding yields loses its marks as well.
     const QString decomposed = name.toCaseFolded().normalized(QString::NormalizationForm_D);
@@ -38,3 +40,5 @@ void sortAnnotationListsByName(std::vector<AnnotationListEntry>& lists) {
         return collator.compare(a.name, b.name) < 0;
     });
 }
+
+} // namespace halvane

@@ -1,5 +1,7 @@
 #include "SavedAnnotationsChannel.h"
 
+namespace halvane {
+
 SavedAnnotationsChannel& SavedAnnotationsChannel::instance() {
     // Deliberately never deleted: stores may be destroyed during static destruction, after which a
     // destroyed channel could not be disconnected from.
@@ -10,3 +12,5 @@ SavedAnnotationsChannel& SavedAnnotationsChannel::instance() {
 void SavedAnnotationsChannel::send(ChartSettingsStore* sender) {
     Q_EMIT savedAnnotationsDidChange(sender);
 }
+
+} // namespace halvane

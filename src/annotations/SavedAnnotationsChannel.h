@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace halvane {
+
 class ChartSettingsStore;
 
 /// The process-wide channel on which a chart settings store announces that it has just written the
@@ -24,3 +26,5 @@ Q_SIGNALS:
 private:
     SavedAnnotationsChannel() = default;
 };
+
+} // namespace halvane

@@ -1,18 +1,16 @@
 #include "SpectralLineParsing.h"
 
 #include "data/Uuid.h"
+#include "support/LineBreaks.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string>
 #include <system_error>
 
-namespace {
+namespace halvane {
 
-bool isLineBreak(char16_t c) {
-    return c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == u'\u0085' || c == u'\u2028' ||
-           c == u'\u2029';
-}
+namespace {
 
 bool isWavelengthTokenCharacter(char16_t c) {
     return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
@@ -153,3 +151,5 @@ std::vector<SpectralLineEntry> parseSpectralLineCSV(const QString& text) {
     }
     return entries;
 }
+
+} // namespace halvane

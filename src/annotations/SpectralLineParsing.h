@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace halvane {
+
 /// The text split at every line break: line feed, vertical tab, form feed, carriage return, a
 /// carriage return + line feed pair (one break), U+0085, U+2028 and U+2029. Empty pieces are
 /// dropped; the pieces are not trimmed.
@@ -42,3 +44,5 @@ std::vector<double> sortedWavelengths(const QStringList& valueFields);
 /// more wavelength fields. Blank rows, "#" comments, rows with fewer than two fields, an empty label
 /// or no wavelength are skipped. Every entry gets a fresh id, is disabled and is not custom.
 std::vector<SpectralLineEntry> parseSpectralLineCSV(const QString& text);
+
+} // namespace halvane

@@ -1,5 +1,7 @@
 #include "SpectralLineRecords.h"
 
+namespace halvane {
+
 std::vector<YAxisLabelOption> allYAxisLabelOptions() {
     return {YAxisLabelOption::relativeIntensity, YAxisLabelOption::flux};
 }
@@ -22,3 +24,5 @@ std::optional<YAxisLabelOption> yAxisLabelOptionFromRawText(const QString& rawTe
     }
     return std::nullopt;
 }
+
+} // namespace halvane

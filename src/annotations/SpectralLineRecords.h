@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace halvane {
+
 /// One spectral line: a catalogue line or a user's custom line. `id` is fresh on every load, add or
 /// import and never persisted; lines are matched across windows, files and lists by lineKey only.
 struct SpectralLineEntry {
@@ -62,3 +64,5 @@ struct AnnotationListRecord {
     QStringList enabledLineKeys;
     bool operator==(const AnnotationListRecord&) const = default;
 };
+
+} // namespace halvane

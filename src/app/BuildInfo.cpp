@@ -1,5 +1,7 @@
 #include "BuildInfo.h"
 
+namespace halvane {
+
 namespace BuildInfo {
 QString bundleIdentifier() {
     return QStringLiteral(HALVANE_BUNDLE_IDENTIFIER);
@@ -17,3 +19,5 @@ QString rightsLine() {
     return QString::fromUtf8(HALVANE_RIGHTS_LINE);
 }
 } // namespace BuildInfo
+
+} // namespace halvane

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace halvane {
+
 /// Facts about this build, set in CMake.
 namespace BuildInfo {
 QString bundleIdentifier(); ///< names the per-user storage folder, e.g. org.halvane.Halvane
@@ -10,3 +12,5 @@ QString buildNumber();
 QString supportUrl();
 QString rightsLine();
 } // namespace BuildInfo
+
+} // namespace halvane

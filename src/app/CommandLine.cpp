@@ -1,5 +1,11 @@
 #include "CommandLine.h"
 
+#include "support/CommandArguments.h"
+
+#include <optional>
+
+namespace halvane {
+
 namespace {
 
 CommandLineRequest usageError(QString message) {
@@ -23,32 +29,34 @@ CommandLineRequest parseCommandLine(const QStringList& arguments) {
     }
 
     CommandLineRequest request;
-    bool optionsEnded = false;
-    for (const QString& argument : arguments) {
-        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
-            request.files.append(argument);
-            continue;
-        }
-        if (argument == u"--") {
-            optionsEnded = true;
-            continue;
-        }
-        Mode optionMode = Mode::viewer;
-        if (argument == u"--info") {
-            optionMode = Mode::info;
-        } else if (argument == u"--help" || argument == u"-h") {
-            optionMode = Mode::help;
-        } else if (argument == u"--version") {
-            optionMode = Mode::version;
-        } else if (argument == u"--export") {
-            return usageError(QStringLiteral("--export must come first"));
-        } else {
-            return usageError(QStringLiteral("unknown option ") + argument);
-        }
-        if (request.mode != Mode::viewer && request.mode != optionMode) {
-            return usageError(QStringLiteral("options cannot be combined"));
-        }
-        request.mode = optionMode;
+    std::optional<CommandLineRequest> failure;
+    scanCommandArguments(
+        arguments, 0, [&](const QString& file) { request.files.append(file); },
+        [&](qsizetype& index) {
+            const QString& argument = arguments.at(index);
+            Mode optionMode = Mode::viewer;
+            if (argument == u"--info") {
+                optionMode = Mode::info;
+            } else if (argument == u"--help" || argument == u"-h") {
+                optionMode = Mode::help;
+            } else if (argument == u"--version") {
+                optionMode = Mode::version;
+            } else if (argument == u"--export") {
+                failure = usageError(QStringLiteral("--export must come first"));
+                return ArgumentScan::stop;
+            } else {
+                failure = usageError(QStringLiteral("unknown option ") + argument);
+                return ArgumentScan::stop;
+            }
+            if (request.mode != Mode::viewer && request.mode != optionMode) {
+                failure = usageError(QStringLiteral("options cannot be combined"));
+                return ArgumentScan::stop;
+            }
+            request.mode = optionMode;
+            return ArgumentScan::proceed;
+        });
+    if (failure) {
+        return *failure;
     }
 
     if (request.mode == Mode::info && request.files.isEmpty()) {
@@ -77,3 +85,5 @@ QString commandLineUsage() {
         "  --version       show the version\n"
         "  --              end of options: the arguments that follow are files\n");
 }
+
+} // namespace halvane

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace halvane {
+
 /// What the program was asked to do by its arguments.
 struct CommandLineRequest {
     enum class Mode {
@@ -26,3 +28,5 @@ CommandLineRequest parseCommandLine(const QStringList& arguments);
 
 /// The usage text printed for --help and after a usage error, ending with a newline.
 QString commandLineUsage();
+
+} // namespace halvane

@@ -1,11 +1,15 @@
 #include "ExportArguments.h"
 
+#include "support/CommandArguments.h"
+
 #include "data/TextSpectrumReader.h"
 #include "data/Uuid.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+
+namespace halvane {
 
 namespace {
 
@@ -74,56 +78,60 @@ Result<ExportArguments, QString> parseExportArguments(const QStringList& argumen
     }
     bool isZoomGiven = false;
     bool isTitleGiven = false;
-    bool areOptionsEnded = false;
-    for (qsizetype index = 1; index < arguments.size(); ++index) {
-        const QString& argument = arguments.at(index);
-        if (areOptionsEnded || !argument.startsWith(u'-') || argument == u"-") {
-            parsed.files.append(argument);
-            continue;
-        }
-        if (argument == u"--") {
-            areOptionsEnded = true;
-            continue;
-        }
-        if (argument == u"--flux") {
-            parsed.yAxisLabelOption = YAxisLabelOption::flux;
-            continue;
-        }
-        if (argument != u"--zoom" && argument != u"--title" && argument != u"--line") {
-            return usageError(QStringLiteral("unknown option ") + argument);
-        }
-        if (index + 1 >= arguments.size()) {
-            return usageError(argument + QStringLiteral(" needs a value"));
-        }
-        const QString& value = arguments.at(++index);
-        if (argument == u"--zoom") {
-            const std::optional<Interval> zoom = parseZoom(value);
-            if (!zoom) {
-                return usageError(
-                    QStringLiteral("--zoom needs LO:HI with two finite wavelengths, LO below HI, not ") +
-                    value);
+    std::optional<QString> failure;
+    scanCommandArguments(
+        arguments, 1, [&](const QString& file) { parsed.files.append(file); },
+        [&](qsizetype& index) {
+            const QString& argument = arguments.at(index);
+            if (argument == u"--flux") {
+                parsed.yAxisLabelOption = YAxisLabelOption::flux;
+                return ArgumentScan::proceed;
             }
-            if (isZoomGiven) {
-                return usageError(QStringLiteral("--zoom given twice"));
+            if (argument != u"--zoom" && argument != u"--title" && argument != u"--line") {
+                failure = QStringLiteral("unknown option ") + argument;
+                return ArgumentScan::stop;
             }
-            isZoomGiven = true;
-            parsed.zoomDomain = zoom;
-        } else if (argument == u"--title") {
-            if (isTitleGiven) {
-                return usageError(QStringLiteral("--title given twice"));
+            if (index + 1 >= arguments.size()) {
+                failure = argument + QStringLiteral(" needs a value");
+                return ArgumentScan::stop;
             }
-            isTitleGiven = true;
-            parsed.customChartTitle = value;
-        } else {
-            const std::optional<SpectralLineEntry> line = parseLine(value);
-            if (!line) {
-                return usageError(
-                    QStringLiteral(
-                        "--line needs LABEL:WAVELENGTH with a label and positive wavelengths, not ") +
-                    value);
+            const QString& value = arguments.at(++index);
+            if (argument == u"--zoom") {
+                const std::optional<Interval> zoom = parseZoom(value);
+                if (!zoom) {
+                    failure =
+                        QStringLiteral("--zoom needs LO:HI with two finite wavelengths, LO below HI, not ") +
+                        value;
+                    return ArgumentScan::stop;
+                }
+                if (isZoomGiven) {
+                    failure = QStringLiteral("--zoom given twice");
+                    return ArgumentScan::stop;
+                }
+                isZoomGiven = true;
+                parsed.zoomDomain = zoom;
+            } else if (argument == u"--title") {
+                if (isTitleGiven) {
+                    failure = QStringLiteral("--title given twice");
+                    return ArgumentScan::stop;
+                }
+                isTitleGiven = true;
+                parsed.customChartTitle = value;
+            } else {
+                const std::optional<SpectralLineEntry> line = parseLine(value);
+                if (!line) {
+                    failure =
+                        QStringLiteral(
+                            "--line needs LABEL:WAVELENGTH with a label and positive wavelengths, not ") +
+                        value;
+                    return ArgumentScan::stop;
+                }
+                parsed.spectralLines.push_back(*line);
             }
-            parsed.spectralLines.push_back(*line);
-        }
+            return ArgumentScan::proceed;
+        });
+    if (failure) {
+        return usageError(*failure);
     }
     if (parsed.files.isEmpty()) {
         return usageError(QStringLiteral("--export needs at least one spectrum file"));
@@ -147,3 +155,5 @@ QString exportCommandUsage() {
         "Intensity\"\n"
         "  --                        end of options: the arguments that follow are files\n");
 }
+
+} // namespace halvane

@@ -2,12 +2,14 @@
 
 #include "annotations/SpectralLineRecords.h"
 #include "data/Interval.h"
-#include "data/Result.h"
+#include "support/Result.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <vector>
+
+namespace halvane {
 
 /// What `halvane --export` was asked to draw.
 struct ExportArguments {
@@ -27,3 +29,5 @@ Result<ExportArguments, QString> parseExportArguments(const QStringList& argumen
 
 /// The usage text of the export command, ending with a newline.
 QString exportCommandUsage();
+
+} // namespace halvane

@@ -1,13 +1,15 @@
 #include "ExportCommand.h"
 
-#include "windows/WindowPlotInputs.h"
 #include "data/SeriesStore.h"
+#include "windows/WindowPlotInputs.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
+
+namespace halvane {
 
 namespace {
 
@@ -94,3 +96,5 @@ int runExportCommand(int argc, char** argv) {
     }
     return 0;
 }
+
+} // namespace halvane

@@ -1,22 +1,19 @@
 #include "InfoCommand.h"
 
 #include "data/SpectrumFileLoader.h"
+#include "support/JsonText.h"
 
 #include <QFileInfo>
 
-#include <charconv>
 #include <cmath>
-#include <iterator>
+
+namespace halvane {
 
 namespace {
 
-constexpr char16_t hexDigits[] = u"0123456789abcdef";
-
-void appendUnicodeEscape(QString& out, char16_t unit) {
-    out += u"\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        out += QChar(hexDigits[(unit >> shift) & 0xF]);
-    }
+// Escaped so that every object stays on its line for line-oriented readers.
+QString lineSafeJsonString(QStringView text) {
+    return jsonStringLiteral(text, JsonEscaping::lineSafe);
 }
 
 QString jsonPair(double first, double second) {
@@ -24,69 +21,10 @@ QString jsonPair(double first, double second) {
 }
 
 QString jsonOptionalString(const std::optional<QString>& text) {
-    return text ? jsonStringLiteral(*text) : QStringLiteral("null");
+    return text ? lineSafeJsonString(*text) : QStringLiteral("null");
 }
 
 } // namespace
-
-QString jsonStringLiteral(QStringView text) {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u'"';
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        switch (unit) {
-        case u'"':
-            out += u"\\\"";
-            continue;
-        case u'\\':
-            out += u"\\\\";
-            continue;
-        case u'\b':
-            out += u"\\b";
-            continue;
-        case u'\f':
-            out += u"\\f";
-            continue;
-        case u'\n':
-            out += u"\\n";
-            continue;
-        case u'\r':
-            out += u"\\r";
-            continue;
-        case u'\t':
-            out += u"\\t";
-            continue;
-        default:
-            break;
-        }
-        if (unit < 0x20 || unit == 0x7F) {
-            appendUnicodeEscape(out, unit);
-        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            out += text[i];
-            out += text[i + 1];
-            ++i;
-        } else if (QChar::isSurrogate(unit)) {
-            appendUnicodeEscape(out, unit);
-        } else if (unit == 0x2028 || unit == 0x2029) {
-            // Valid JSON, but line separators break line-oriented readers and JavaScript.
-            appendUnicodeEscape(out, unit);
-        } else {
-            out += text[i];
-        }
-    }
-    out += u'"';
-    return out;
-}
-
-QString jsonNumber(double value) {
-    if (!std::isfinite(value)) {
-        return QStringLiteral("null");
-    }
-    char buffer[32];
-    const std::to_chars_result result = std::to_chars(std::begin(buffer), std::end(buffer), value);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
-}
 
 double meanIntensity(std::span<const DataPoint> points) {
     if (points.empty()) {
@@ -116,8 +54,8 @@ QString infoLine(const QString& fileArgument, const ParsedData& data) {
     const qsizetype bucketCount = data.buckets ? static_cast<qsizetype>(data.buckets->size()) : 0;
 
     QString line;
-    line += u"{\"file\":" + jsonStringLiteral(fileArgument);
-    line += u",\"name\":" + jsonStringLiteral(QFileInfo(fileArgument).fileName());
+    line += u"{\"file\":" + lineSafeJsonString(fileArgument);
+    line += u",\"name\":" + lineSafeJsonString(QFileInfo(fileArgument).fileName());
     line += u",\"points\":" + QString::number(data.points.size());
     line += u",\"displayPoints\":" + QString::number(data.displayPoints.size());
     line += u",\"buckets\":" + QString::number(bucketCount);
@@ -135,8 +73,8 @@ QString infoLine(const QString& fileArgument, const ParsedData& data) {
 }
 
 QString infoErrorLine(const QString& fileArgument, const QString& errorDescription) {
-    return u"{\"file\":" + jsonStringLiteral(fileArgument) + u",\"error\":" +
-           jsonStringLiteral(errorDescription) + u'}';
+    return u"{\"file\":" + lineSafeJsonString(fileArgument) + u",\"error\":" +
+           lineSafeJsonString(errorDescription) + u'}';
 }
 
 InfoLineResult infoLineForFile(const QString& fileArgument) {
@@ -157,3 +95,5 @@ int runInfoCommand(const QStringList& fileArguments, QIODevice& output) {
     }
     return allLoaded ? 0 : 1;
 }
+
+} // namespace halvane

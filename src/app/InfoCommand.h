@@ -6,18 +6,10 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 #include <span>
 
-/// A JSON string literal: the text in double quotes with the quote, the backslash and every control
-/// character escaped; other characters, non-ASCII included, are kept (the line is written as UTF-8).
-/// Lone UTF-16 surrogates, which UTF-8 cannot carry, are written as \u escapes.
-QString jsonStringLiteral(QStringView text);
-
-/// A JSON number that reads back as exactly the same double (the shortest such form, e.g. 0.1,
-/// 6562.8, 1e-07, -0); null for NaN and infinities, which JSON cannot express.
-QString jsonNumber(double value);
+namespace halvane {
 
 /// The mean of the intensities, summed in list order; when that sum overflows, the mean of the
 /// intensities divided by the count, so that finite samples always give a finite mean. NaN for none.
@@ -45,3 +37,5 @@ InfoLineResult infoLineForFile(const QString& fileArgument);
 /// Writes one line per file, in argument order, as UTF-8 to `output`. Returns the exit status:
 /// 0 when every file loaded, 1 when any failed.
 int runInfoCommand(const QStringList& fileArguments, QIODevice& output);
+
+} // namespace halvane

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+namespace halvane {
+
 QString storageDirectoryFor(const QString& applicationSupportDirectory, const QString& temporaryDirectory,
                             const QString& bundleIdentifier) {
     const QString base =
@@ -18,3 +20,5 @@ QString defaultStorageDirectory() {
     return storageDirectoryFor(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
                                QDir::tempPath(), BuildInfo::bundleIdentifier());
 }
+
+} // namespace halvane

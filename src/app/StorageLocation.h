@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace halvane {
+
 /// The folder for custom-spectral-lines.json and annotation-lists.json: `applicationSupportDirectory`
 /// joined with a folder named `bundleIdentifier`, or "Halvane" when that is blank. A blank support
 /// directory is replaced by `temporaryDirectory`.
@@ -11,3 +13,5 @@ QString storageDirectoryFor(const QString& applicationSupportDirectory, const QS
 /// This user's storage folder: the generic data location (e.g. ~/.local/share) joined with the
 /// build's bundle identifier. Nothing is created here; the folder appears with the first saved file.
 QString defaultStorageDirectory();
+
+} // namespace halvane

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+using namespace halvane;
+
 namespace {
 
 const QString sampleSpectrumPath = QStringLiteral(":/SampleSpectrum.fits");

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace halvane {
+
 AscendingSpectrumScan::AscendingSpectrumScan(std::size_t sampleCount, double firstWavelength,
                                              double lastWavelength, int bucketCount, int displayBudget)
     : m_sampleCount(sampleCount)
@@ -93,3 +95,5 @@ Result<ParsedData, FITSError> AscendingSpectrumScan::finish(std::vector<DataPoin
     parsed.headerText = std::move(headerText);
     return parsed;
 }
+
+} // namespace halvane

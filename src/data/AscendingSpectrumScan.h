@@ -1,12 +1,14 @@
 #pragma once
 
 #include "DisplaySlots.h"
-#include "Result.h"
 #include "SpectrumRecords.h"
+#include "support/Result.h"
 
 #include <optional>
 #include <span>
 #include <vector>
+
+namespace halvane {
 
 /// finishSpectrum's work done while the samples arrive, for samples in ascending wavelength order
 /// whose first and last wavelength are known before the first is read (a FITS axis with a positive
@@ -53,3 +55,5 @@ private:
     std::vector<BucketRange> m_buckets;
     DisplaySlots m_slots{0};
 };
+
+} // namespace halvane

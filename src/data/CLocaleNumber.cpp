@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+namespace halvane {
+
 namespace {
 
 // Qt sets the process locale from the environment, where the decimal separator may be a comma; a
@@ -85,3 +87,5 @@ std::optional<double> parseCLocaleDouble(QStringView text) {
     }
     return parseCLocaleDoubleAscii(std::string_view(ascii, std::size_t(length)));
 }
+
+} // namespace halvane

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+namespace halvane {
+
 /// A slot or bucket index, floor(scaled) clamped to 0 .. count - 1, for scaled = fraction x count.
 /// Truncation equals floor for the non-negative values that are kept, and every negative value
 /// clamps to 0 either way, so the per-sample loops need no floor. NaN (from a degenerate window)
@@ -24,6 +26,21 @@ inline qsizetype clampedSlotIndex(double scaled, qsizetype count) {
     return std::min(qsizetype(scaled), count - 1);
 }
 
+/// The tie rule of the min/max display reduction, for every place that keeps a running first lowest
+/// and first highest sample: a later candidate replaces the kept lowest (highest) only when it is
+/// strictly lower (higher), so on equal intensities the earlier sample stays, and NaN never
+/// replaces. `Extremes` has the fields lowest, highest (sample positions), lowestIntensity and
+/// highestIntensity; a single sample is a candidate in both roles. Written with selections rather
+/// than branches, so that noisy data costs no mispredicted branches.
+template <typename Extremes> inline void keepFirstExtremes(Extremes& kept, const Extremes& later) {
+    const bool isLower = kept.lowestIntensity > later.lowestIntensity;
+    const bool isHigher = later.highestIntensity > kept.highestIntensity;
+    kept.lowest = isLower ? later.lowest : kept.lowest;
+    kept.lowestIntensity = isLower ? later.lowestIntensity : kept.lowestIntensity;
+    kept.highest = isHigher ? later.highest : kept.highest;
+    kept.highestIntensity = isHigher ? later.highestIntensity : kept.highestIntensity;
+}
+
 /// The state of the min/max display reduction: per slot the first lowest and the first highest
 /// sample met, by their index in the point list.
 class DisplaySlots {
@@ -33,21 +50,15 @@ public:
 
     qsizetype slotCount() const { return qsizetype(m_slots.size()); }
 
-    /// Offers the sample at `pointIndex` to a slot; strict comparisons keep the earlier sample on ties.
+    /// Offers the sample at `pointIndex` to a slot; on ties the earlier sample stays (keepFirstExtremes).
     void add(qsizetype slotIndex, std::size_t pointIndex, double intensity) {
         Slot& slot = m_slots[std::size_t(slotIndex)];
+        const Slot sample{pointIndex, pointIndex, intensity, intensity};
         if (slot.lowest == emptyRole) {
-            slot = Slot{pointIndex, pointIndex, intensity, intensity};
+            slot = sample;
             return;
         }
-        if (slot.lowestIntensity > intensity) {
-            slot.lowest = pointIndex;
-            slot.lowestIntensity = intensity;
-        }
-        if (intensity > slot.highestIntensity) {
-            slot.highest = pointIndex;
-            slot.highestIntensity = intensity;
-        }
+        keepFirstExtremes(slot, sample);
     }
 
     /// Slot by slot, the lowest and the highest point in wavelength order, a point that fills both
@@ -82,3 +93,5 @@ private:
     };
     std::vector<Slot> m_slots;
 };
+
+} // namespace halvane

@@ -2,9 +2,9 @@
 
 #include "AscendingSpectrumScan.h"
 #include "CLocaleNumber.h"
-#include "HugePageAdvice.h"
 #include "SpectrumReduction.h"
 #include "Uuid.h"
+#include "support/HugePageAdvice.h"
 
 #include <QtEndian>
 
@@ -12,6 +12,8 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+
+namespace halvane {
 
 using namespace Qt::StringLiterals;
 
@@ -326,3 +328,5 @@ Result<ParsedData, FITSError> readFITSSpectrum(QByteArrayView fileBytes, int buc
     ParsedMetadata metadata{textKeyword(header, u"OBJNAME"_s), textKeyword(header, u"OBSERVER"_s)};
     return scan.finish(std::move(points), std::move(metadata), std::move(header.headerText));
 }
+
+} // namespace halvane

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "Result.h"
 #include "SpectrumRecords.h"
+#include "support/Result.h"
 
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
 
 #include <optional>
+
+namespace halvane {
 
 /// The parsed header of a FITS primary HDU.
 struct FitsHeader {
@@ -33,3 +35,5 @@ std::optional<QString> fitsTextValue(const QString& valueText);
 /// Reads a 1-D spectrum from the complete bytes of a FITS file (BITPIX 8, 16, 32, -32, -64, with
 /// BZERO/BSCALE and a linear CRVAL1/CDELT1/CRPIX1 wavelength axis).
 Result<ParsedData, FITSError> readFITSSpectrum(QByteArrayView fileBytes, int bucketCount, int displayBudget);
+
+} // namespace halvane

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+namespace halvane {
+
 /// A closed interval lo..hi of doubles (lo <= hi for anything built from a minimum and a maximum).
 /// Used for wavelength and velocity domains, zoom ranges and intensity ranges; an absent
 /// interval (std::optional) means "not set".
@@ -15,3 +17,5 @@ struct Interval {
 };
 
 using OptionalInterval = std::optional<Interval>;
+
+} // namespace halvane

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace halvane {
+
 namespace {
 
 // The scaled extremes must stay drawable: the same test the readers apply to fresh samples, so a
@@ -79,3 +81,5 @@ Result<std::vector<double>, NormalizationError> normalizationScales(std::span<co
     }
     return scales;
 }
+
+} // namespace halvane

@@ -2,12 +2,14 @@
 
 #include "Interval.h"
 #include "NormalizationError.h"
-#include "Result.h"
 #include "SeriesEntry.h"
+#include "support/Result.h"
 
 #include <optional>
 #include <span>
 #include <vector>
+
+namespace halvane {
 
 /// The mean raw intensity of a series over a selection in plotted wavelengths: the selection is
 /// moved back by the series' x shift, and every point inside (both ends included) counts once, in
@@ -19,3 +21,5 @@ std::optional<double> meanIntensityInSelection(const SeriesEntry& series, Interv
 /// an empty list. The first series always gets 1; earlier scales play no part.
 Result<std::vector<double>, NormalizationError> normalizationScales(std::span<const SeriesEntry> series,
                                                                     Interval plottedWavelengthRange);
+
+} // namespace halvane

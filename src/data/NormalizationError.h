@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace halvane {
+
 /// Why a normalisation was refused. The series name is the series' file name.
 struct NormalizationError {
     enum class Kind { missingData, invalidMean, invalidScale, missingReference, zeroReference };
@@ -36,3 +38,5 @@ struct NormalizationError {
 
     bool operator==(const NormalizationError&) const = default;
 };
+
+} // namespace halvane

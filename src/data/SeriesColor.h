@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <variant>
 
+namespace halvane {
+
 /// The named colours of the series palette. The platform layer resolves each to a light and a dark
 /// value, so a series drawn in a named colour follows the appearance.
 enum class PaletteColor { blue, red, green, orange, pink, teal, brown, cyan, indigo, mint, yellow };
@@ -35,3 +37,5 @@ inline SeriesColor seriesColorForIndex(long long colorIndex) {
     return SeriesColor::named(
         seriesPalette[static_cast<std::size_t>(((colorIndex % count) + count) % count)]);
 }
+
+} // namespace halvane

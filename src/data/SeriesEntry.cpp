@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+namespace halvane {
+
 SeriesEntry makeSeriesEntry(ParsedData parsed, const QString& filePath, SeriesColor color) {
     const QFileInfo fileInfo(filePath);
     SeriesEntry entry;
@@ -30,3 +32,5 @@ SeriesEntry makeSeriesEntry(ParsedData parsed, const QString& filePath, SeriesCo
     entry.color = color;
     return entry;
 }
+
+} // namespace halvane

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace halvane {
+
 /// Samples never change after loading, so series copies (snapshots, chart inputs) share them.
 using SharedPoints = std::shared_ptr<const std::vector<DataPoint>>;
 using SharedBuckets = std::shared_ptr<const std::vector<BucketRange>>;
@@ -51,3 +53,5 @@ struct SeriesStoreSnapshot {
     long long dataVersion = 0;
     int colorIndex = 0;
 };
+
+} // namespace halvane

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace halvane {
+
 SeriesStore::SeriesStore(QObject* parent)
     : QObject(parent) {}
 
@@ -136,3 +138,5 @@ void SeriesStore::restore(const SeriesStoreSnapshot& snapshot) {
     m_colorIndex = snapshot.colorIndex;
     Q_EMIT changed();
 }
+
+} // namespace halvane

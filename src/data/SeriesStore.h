@@ -2,10 +2,10 @@
 
 #include "Interval.h"
 #include "NormalizationError.h"
-#include "Result.h"
 #include "SeriesColor.h"
 #include "SeriesEntry.h"
 #include "SpectrumFileLoader.h"
+#include "support/Result.h"
 
 #include <QHash>
 #include <QObject>
@@ -14,6 +14,8 @@
 
 #include <array>
 #include <vector>
+
+namespace halvane {
 
 /// The spectra of one plot window, in load order, with the window's change counter and colour
 /// rotation. Every change of `series` or `dataVersion` emits changed() before the call returns;
@@ -89,3 +91,5 @@ private:
     long long m_dataVersion = 0;
     int m_colorIndex = 0;
 };
+
+} // namespace halvane

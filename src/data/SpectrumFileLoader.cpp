@@ -1,15 +1,16 @@
 #include "SpectrumFileLoader.h"
 
 #include "FitsReader.h"
-#include "HugePageAdvice.h"
 #include "TextSpectrumReader.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QStringDecoder>
+#include "support/FileReading.h"
+#include "support/Utf8Text.h"
 
-#include <algorithm>
-#include <limits>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace halvane {
 
 namespace {
 
@@ -48,53 +49,25 @@ SpectrumFileFormat spectrumFileFormatForPath(QStringView filePath) {
     return SpectrumFileFormat::text;
 }
 
-Result<QByteArray, SpectrumLoadError> readWholeFile(const QString& filePath) {
-    // Qt's own wording for a folder ("file to open is a directory") would stand out among the
-    // system's messages used for every other failure.
-    if (QFileInfo(filePath).isDir()) {
-        return unreadable(filePath, QStringLiteral("Is a directory"));
-    }
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return unreadable(filePath, file.errorString());
-    }
-    // A buffer advised for huge pages: tens of megabytes read into fresh 4 KiB pages cost thousands
-    // of first-touch page faults, more than parsing the samples.
-    QByteArray bytes;
-    const qint64 expectedBytes = file.isSequential() ? 0 : file.size();
-    if (expectedBytes > 0 && expectedBytes < std::numeric_limits<qsizetype>::max() / 2) {
-        bytes = QByteArray(static_cast<qsizetype>(expectedBytes), Qt::Uninitialized);
-        adviseHugePages(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        const qint64 readBytes = file.read(bytes.data(), bytes.size());
-        bytes.truncate(static_cast<qsizetype>(std::max<qint64>(readBytes, 0)));
-    }
-    bytes += file.readAll(); // whatever the file holds beyond its size at opening
-    if (file.error() != QFileDevice::NoError) {
-        return unreadable(filePath, file.errorString());
-    }
-    return bytes;
-}
-
 Result<QString, SpectrumLoadError> decodeUtf8Text(QByteArrayView bytes, const QString& fileName) {
-    // Stateless: a multi-byte sequence cut off at the end of the file counts as an error instead of
-    // being held back for more input that never comes.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
+    std::optional<QString> text = decodeUtf8Strictly(bytes);
+    if (!text) {
         return SpectrumLoadError{
             SpectrumLoadError::Kind::notUtf8Text,
             QStringLiteral("The file \u201C%1\u201D could not be read because it is not valid UTF-8 text.")
                 .arg(fileName),
             std::nullopt};
     }
-    return text;
+    return std::move(*text);
 }
 
 Result<ParsedData, SpectrumLoadError> loadSpectrumFile(const QString& filePath, int bucketCount,
                                                        int displayBudget) {
-    Result<QByteArray, SpectrumLoadError> bytes = readWholeFile(filePath);
+    const Result<QByteArray, FileReadError> bytes = readWholeFile(filePath);
     if (!bytes) {
-        return bytes.error();
+        // The system's own words for every failure; Qt's wording for a folder would stand out.
+        const bool isFolder = bytes.error().kind == FileReadError::Kind::isFolder;
+        return unreadable(filePath, isFolder ? QStringLiteral("Is a directory") : bytes.error().reason);
     }
     if (spectrumFileFormatForPath(filePath) == SpectrumFileFormat::fits) {
         Result<ParsedData, FITSError> parsed = readFITSSpectrum(*bytes, bucketCount, displayBudget);
@@ -113,3 +86,5 @@ Result<ParsedData, SpectrumLoadError> loadSpectrumFile(const QString& filePath, 
     }
     return std::move(parsed).value();
 }
+
+} // namespace halvane

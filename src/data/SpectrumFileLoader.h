@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Result.h"
 #include "SpectrumRecords.h"
+#include "support/Result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -9,6 +9,8 @@
 #include <QStringView>
 
 #include <optional>
+
+namespace halvane {
 
 /// Why a spectrum file could not be loaded: the file could not be read, a text file is not valid
 /// UTF-8, or the reader rejected the content.
@@ -35,9 +37,6 @@ QString fileNameExtension(QStringView fileName);
 /// else (other extensions, no extension) is read as text. Only the last path component counts.
 SpectrumFileFormat spectrumFileFormatForPath(QStringView filePath);
 
-/// The whole content of a file, or unreadableFile with the system's reason.
-Result<QByteArray, SpectrumLoadError> readWholeFile(const QString& filePath);
-
 /// Decodes the complete bytes of a text file as UTF-8 (a leading byte order mark is dropped).
 /// Any malformed or truncated sequence fails with notUtf8Text naming `fileName`.
 Result<QString, SpectrumLoadError> decodeUtf8Text(QByteArrayView bytes, const QString& fileName);
@@ -47,3 +46,5 @@ Result<QString, SpectrumLoadError> decodeUtf8Text(QByteArrayView bytes, const QS
 Result<ParsedData, SpectrumLoadError> loadSpectrumFile(const QString& filePath,
                                                        int bucketCount = defaultBucketCount,
                                                        int displayBudget = defaultMaxDisplayPoints);
+
+} // namespace halvane

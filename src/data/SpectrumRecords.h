@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+namespace halvane {
+
 /// One sample of a spectrum. Two points are the same point exactly when their ids are equal.
 struct DataPoint {
     QUuid id;
@@ -65,3 +67,5 @@ struct FITSError {
 /// The two load-path constants, passed in by the caller of the readers.
 inline constexpr int defaultBucketCount = 1024;
 inline constexpr int defaultMaxDisplayPoints = 3000;
+
+} // namespace halvane

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace halvane {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -219,3 +221,5 @@ std::optional<Interval> intensityRange(double loWavelength, double hiWavelength,
     }
     return paddedIntensityInterval(low, high);
 }
+
+} // namespace halvane

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "Interval.h"
-#include "Result.h"
 #include "SpectrumRecords.h"
+#include "support/Result.h"
 
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
+
+namespace halvane {
 
 /// Validates, sorts and reduces freshly read samples: the common last step of both readers.
 /// Fails with invalidData for no points, a non-finite value or values too large to plot.
@@ -49,3 +51,5 @@ std::pair<int, int> bucketWindow(int bucketTotal, double loWavelength, double hi
 std::optional<Interval> intensityRange(double loWavelength, double hiWavelength, bool isFullRange,
                                        const std::optional<SeriesRange>& range,
                                        const std::vector<BucketRange>* buckets);
+
+} // namespace halvane

@@ -3,13 +3,13 @@
 #include "SpectrumReduction.h"
 #include "Uuid.h"
 
+#include "support/LineBreaks.h"
+
 #include <optional>
 
-namespace {
+namespace halvane {
 
-bool isLineBreak(char16_t unit) {
-    return (unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
-}
+namespace {
 
 bool isFieldSeparator(char16_t unit) {
     return unit == u' ' || unit == u'\t' || unit == u',';
@@ -76,3 +76,5 @@ Result<ParsedData, FITSError> readTextSpectrum(QStringView text, int bucketCount
     }
     return finishSpectrum(std::move(points), std::nullopt, std::nullopt, bucketCount, displayBudget);
 }
+
+} // namespace halvane

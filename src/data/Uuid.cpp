@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace halvane {
+
 namespace {
 
 // xoshiro256** (Blackman and Vigna): 256 bits of state, statistically strong and a few cycles a call.
@@ -54,3 +56,5 @@ QUuid makeRandomUuid() {
     uuid.data4[0] = static_cast<uchar>((uuid.data4[0] & 0x3FU) | 0x80U);
     return uuid;
 }
+
+} // namespace halvane

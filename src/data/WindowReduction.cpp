@@ -7,6 +7,8 @@
 #include <limits>
 #include <mutex>
 
+namespace halvane {
+
 namespace {
 
 constexpr std::size_t blockSize = 16;
@@ -14,25 +16,33 @@ constexpr std::size_t blockSize = 16;
 // Slots of at most this many samples are read whole rather than through the index.
 constexpr std::size_t directScanLength = 64;
 
-// The first lowest and first highest sample of points[begin, end), written so that noisy data
-// costs no mispredicted branches.
+// A running pair of extremes by sample position, for keepFirstExtremes.
+struct ScanExtremes {
+    std::size_t lowest;
+    std::size_t highest;
+    double lowestIntensity;
+    double highestIntensity;
+};
+
+// The first lowest and first highest sample of points[begin, end).
 IntensityExtremaIndex::Extrema extremaByScan(std::span<const DataPoint> points, std::size_t begin,
                                              std::size_t end) {
-    std::size_t lowest = begin;
-    std::size_t highest = begin;
-    double lowestIntensity = points[begin].intensity;
-    double highestIntensity = lowestIntensity;
+    const double first = points[begin].intensity;
+    ScanExtremes kept{begin, begin, first, first};
     for (std::size_t i = begin + 1; i < end; ++i) {
         const double intensity = points[i].intensity;
-        lowest = intensity < lowestIntensity ? i : lowest;
-        highest = intensity > highestIntensity ? i : highest;
-        lowestIntensity = std::min(intensity, lowestIntensity);
-        highestIntensity = std::max(intensity, highestIntensity);
+        keepFirstExtremes(kept, ScanExtremes{i, i, intensity, intensity});
     }
-    return {lowest, highest};
+    return {kept.lowest, kept.highest};
 }
 
 } // namespace
+
+IntensityExtremaIndex::Entry IntensityExtremaIndex::sampleEntry(std::span<const DataPoint> points,
+                                                                std::size_t index) {
+    const double intensity = points[index].intensity;
+    return Entry{intensity, intensity, static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(index)};
+}
 
 IntensityExtremaIndex::IntensityExtremaIndex(std::span<const DataPoint> points) {
     if (points.empty() || points.size() >= std::numeric_limits<std::uint32_t>::max()) {
@@ -45,18 +55,9 @@ IntensityExtremaIndex::IntensityExtremaIndex(std::span<const DataPoint> points) 
     level.reserve(points.size() / blockSize + 1);
     for (std::size_t start = 0; start < points.size(); start += blockSize) {
         const std::size_t stop = std::min(points.size(), start + blockSize);
-        Entry entry{points[start].intensity, points[start].intensity, static_cast<std::uint32_t>(start),
-                    static_cast<std::uint32_t>(start)};
+        Entry entry = sampleEntry(points, start);
         for (std::size_t i = start + 1; i < stop; ++i) {
-            const double intensity = points[i].intensity;
-            if (entry.lowestIntensity > intensity) {
-                entry.lowestIntensity = intensity;
-                entry.lowest = static_cast<std::uint32_t>(i);
-            }
-            if (intensity > entry.highestIntensity) {
-                entry.highestIntensity = intensity;
-                entry.highest = static_cast<std::uint32_t>(i);
-            }
+            keepFirstExtremes(entry, sampleEntry(points, i));
         }
         level.push_back(entry);
     }
@@ -70,14 +71,7 @@ IntensityExtremaIndex::IntensityExtremaIndex(std::span<const DataPoint> points) 
             const std::size_t stop = std::min(below.size(), start + blockSize);
             Entry entry = below[start];
             for (std::size_t i = start + 1; i < stop; ++i) {
-                if (entry.lowestIntensity > below[i].lowestIntensity) {
-                    entry.lowestIntensity = below[i].lowestIntensity;
-                    entry.lowest = below[i].lowest;
-                }
-                if (below[i].highestIntensity > entry.highestIntensity) {
-                    entry.highestIntensity = below[i].highestIntensity;
-                    entry.highest = below[i].highest;
-                }
+                keepFirstExtremes(entry, below[i]);
             }
             above.push_back(entry);
         }
@@ -88,24 +82,16 @@ IntensityExtremaIndex::IntensityExtremaIndex(std::span<const DataPoint> points) 
 void IntensityExtremaIndex::scanPoints(std::span<const DataPoint> points, std::size_t begin, std::size_t end,
                                        Entry& best, bool& hasBest) const {
     for (std::size_t i = begin; i < end; ++i) {
-        const double intensity = points[i].intensity;
         if (!hasBest) {
-            best = Entry{intensity, intensity, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i)};
+            best = sampleEntry(points, i);
             hasBest = true;
             continue;
         }
-        if (best.lowestIntensity > intensity) {
-            best.lowestIntensity = intensity;
-            best.lowest = static_cast<std::uint32_t>(i);
-        }
-        if (intensity > best.highestIntensity) {
-            best.highestIntensity = intensity;
-            best.highest = static_cast<std::uint32_t>(i);
-        }
+        keepFirstExtremes(best, sampleEntry(points, i));
     }
 }
 
-// Left to right with strict comparisons, so that on equal intensities the earliest sample stays.
+// Left to right, so that on equal intensities the earliest sample stays (keepFirstExtremes).
 void IntensityExtremaIndex::query(std::span<const DataPoint> points, std::size_t level, std::size_t begin,
                                   std::size_t end, Entry& best, bool& hasBest) const {
     const auto scanEntries = [&](std::size_t from, std::size_t to) {
@@ -117,14 +103,7 @@ void IntensityExtremaIndex::query(std::span<const DataPoint> points, std::size_t
                 hasBest = true;
                 continue;
             }
-            if (best.lowestIntensity > entry.lowestIntensity) {
-                best.lowestIntensity = entry.lowestIntensity;
-                best.lowest = entry.lowest;
-            }
-            if (entry.highestIntensity > best.highestIntensity) {
-                best.highestIntensity = entry.highestIntensity;
-                best.highest = entry.highest;
-            }
+            keepFirstExtremes(best, entry);
         }
     };
     const auto scan = [&](std::size_t from, std::size_t to) {
@@ -292,3 +271,5 @@ std::shared_ptr<const IntensityExtremaIndex> intensityExtremaIndexFor(const Shar
     cache.push_back({points, points.get(), index});
     return index;
 }
+
+} // namespace halvane

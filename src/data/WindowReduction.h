@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+namespace halvane {
+
 /// The intensity extremes of a wavelength-sorted point list summarised in blocks at several levels,
 /// so that the first lowest and the first highest sample of any index range are found by reading
 /// a few dozen entries instead of every sample of the range.
@@ -38,6 +40,8 @@ private:
         std::uint32_t highest;
     };
 
+    /// One sample as an entry: its position in both roles.
+    static Entry sampleEntry(std::span<const DataPoint> points, std::size_t index);
     void scanPoints(std::span<const DataPoint> points, std::size_t begin, std::size_t end, Entry& best,
                     bool& hasBest) const;
     void query(std::span<const DataPoint> points, std::size_t level, std::size_t begin, std::size_t end,
@@ -62,3 +66,5 @@ std::shared_ptr<const IntensityExtremaIndex> intensityExtremaIndexFor(const Shar
 
 /// Point lists shorter than this are reduced by reading every sample.
 inline constexpr std::size_t minimumIndexedPointCount = 65536;
+
+} // namespace halvane

@@ -2,6 +2,8 @@
 
 #include <QPalette>
 
+namespace halvane {
+
 namespace {
 
 struct LightDark {
@@ -51,3 +53,5 @@ QColor resolveSeriesColor(const SeriesColor& color, bool isDarkAppearance) {
 bool isDarkPalette(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
 }
+
+} // namespace halvane

@@ -4,9 +4,15 @@
 
 #include <QColor>
 
+class QPalette;
+
+namespace halvane {
+
 /// The on-screen colour of a series colour: named palette colours take their light or dark
 /// appearance value, user-picked RGB values are used as they are.
 QColor resolveSeriesColor(const SeriesColor& color, bool isDarkAppearance);
 
 /// Whether a palette is dark (its window colour darker than its text colour).
-bool isDarkPalette(const class QPalette& palette);
+bool isDarkPalette(const QPalette& palette);
+
+} // namespace halvane

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace halvane {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -164,3 +166,5 @@ std::vector<int> thinnedLabelIndices(std::span<const Interval> extents, double m
     }
     return kept;
 }
+
+} // namespace halvane

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+namespace halvane {
+
 /// The strides (axis units) of the x axis mark sets. In wavelength mode minor ticks, major ticks and
 /// labels are three independent sets; in velocity mode the labels sit on the major ticks.
 struct XAxisTickStrides {
@@ -69,3 +71,5 @@ QString formatAxisNumber(double value, const AxisNumberFormat& format, const QLo
 /// keeps the first label and every later one that starts at least `minimumGap` after the end of
 /// the last kept one. Returns the kept indices, ascending.
 std::vector<int> thinnedLabelIndices(std::span<const Interval> extents, double minimumGap);
+
+} // namespace halvane

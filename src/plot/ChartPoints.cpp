@@ -1,10 +1,12 @@
 #include "ChartPoints.h"
 
-#include "data/WindowReduction.h"
 #include "data/SpectrumReduction.h"
+#include "data/WindowReduction.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace halvane {
 
 using namespace Qt::StringLiterals;
 
@@ -199,3 +201,5 @@ Interval automaticYRange(std::span<const std::vector<PlotPoint>> lines) {
     }
     return paddedIntensityInterval(lo, hi);
 }
+
+} // namespace halvane

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+namespace halvane {
+
 /// One line the chart draws: a series, or a series seen through one velocity overlay.
 struct ChartLine {
     const SeriesEntry* series = nullptr; ///< points into the inputs the line was listed from
@@ -73,3 +75,5 @@ std::vector<PlotPoint> chartPointsForOverlay(const SeriesEntry& series, const Ve
 /// The y range the chart chooses when no y domain is given: the finite extremes of the drawn points,
 /// padded like an intensity range; (0, 1) when nothing finite is drawn.
 Interval automaticYRange(std::span<const std::vector<PlotPoint>> lines);
+
+} // namespace halvane

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace halvane {
+
 namespace {
 
 bool hasPositiveWidth(const Interval& domain) {
@@ -150,3 +152,5 @@ bool plotMenuItemClearsSelection(PlotMenuItem item) {
     return item != PlotMenuItem::duplicateInNewTab && item != PlotMenuItem::resetZoom &&
            item != PlotMenuItem::separator;
 }
+
+} // namespace halvane

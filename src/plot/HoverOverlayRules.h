@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace halvane {
+
 /// The smallest selection width (in Å) that offers the range items of the plot menu: the double
 /// precision machine epsilon, so any selection wider than a rounding error counts.
 inline constexpr double minimumSelectionWidth = 2.220446049250313e-16;
@@ -83,3 +85,5 @@ QString plotMenuItemText(PlotMenuItem item);
 /// Whether choosing the item drops the selection afterwards ("Duplicate in New Tab" and
 /// "Reset Zoom" keep it).
 bool plotMenuItemClearsSelection(PlotMenuItem item);
+
+} // namespace halvane

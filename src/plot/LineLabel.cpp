@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace halvane {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -32,3 +34,5 @@ QString lineLabelText(const QString& label, double wavelength) {
     // QString::number never follows the user's locale, so the decimal point is always ".".
     return name + u' ' + QString::number(wavelength, 'f', 3);
 }
+
+} // namespace halvane

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace halvane {
+
 /// The longest line name shown whole, in user-perceived characters.
 inline constexpr int maxLineLabelCharacters = 22;
 
@@ -9,3 +11,5 @@ inline constexpr int maxLineLabelCharacters = 22;
 /// "..." when longer than 22), a blank, and the wavelength with exactly three decimals and a "."
 /// point whatever the user's locale.
 QString lineLabelText(const QString& label, double wavelength);
+
+} // namespace halvane

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUuid>
 
+namespace halvane {
+
 /// The x axis of a plot: wavelength (Å, the default), or line-of-sight velocity (km/s) relative to a
 /// reference wavelength over a velocity domain.
 struct PlotXAxisMode {
@@ -37,3 +39,5 @@ struct VelocityOverlayEntry {
     Interval velocityDomainKmS;       ///< km/s
     bool operator==(const VelocityOverlayEntry&) const = default;
 };
+
+} // namespace halvane

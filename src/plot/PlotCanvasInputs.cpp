@@ -2,6 +2,8 @@
 
 #include "PlotGeometry.h"
 
+namespace halvane {
+
 Interval canvasAnnotationXDomain(const PlotCanvasInputs& inputs) {
     return computeAnnotationXDomain(inputs.zoomDomain, inputs.sourceXDomain);
 }
@@ -23,3 +25,5 @@ SpectrumChartInputs spectrumChartInputs(const PlotCanvasInputs& inputs) {
     chart.annotationXDomain = canvasAnnotationXDomain(inputs);
     return chart;
 }
+
+} // namespace halvane

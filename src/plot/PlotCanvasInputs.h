@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+namespace halvane {
+
 /// Everything the plot canvas draws from: the two titles and the chart's data. The window builds it
 /// from its state on every change; the export and the command line build the same value, so the
 /// window, the exported file and `halvane --export` show one picture.
@@ -37,3 +39,5 @@ Interval canvasAnnotationXDomain(const PlotCanvasInputs& inputs);
 
 /// The chart's part of the canvas inputs, with the annotation domain filled in.
 SpectrumChartInputs spectrumChartInputs(const PlotCanvasInputs& inputs);
+
+} // namespace halvane

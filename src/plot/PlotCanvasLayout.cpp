@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace halvane {
+
 PlotCanvasLayout plotCanvasLayout(const QRectF& bounds) {
     const double width = std::max(0.0, bounds.width());
     const double rowTop = bounds.top() + canvasTitleRowHeightPoints + canvasStackSpacingPoints;
@@ -14,3 +16,5 @@ PlotCanvasLayout plotCanvasLayout(const QRectF& bounds) {
     layout.plotArea = QRectF(plotLeft, rowTop, std::max(0.0, bounds.right() - plotLeft), rowHeight);
     return layout;
 }
+
+} // namespace halvane

@@ -2,6 +2,8 @@
 
 #include <QRectF>
 
+namespace halvane {
+
 /// Fixed measures of the plot canvas, in points.
 inline constexpr double canvasTitleRowHeightPoints = 28.0;
 inline constexpr double canvasStackSpacingPoints = 8.0;
@@ -25,3 +27,5 @@ PlotCanvasLayout plotCanvasLayout(const QRectF& bounds);
 constexpr double canvasMinimumHeightPoints() {
     return canvasTitleRowHeightPoints + canvasStackSpacingPoints + canvasMinimumPlotHeightPoints;
 }
+
+} // namespace halvane

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace halvane {
+
 /// Why a PNG export failed. A cancelled save dialog is not a failure.
 struct ExportError {
     enum class Kind { writeFailed, pngEncodingFailed };
@@ -23,3 +25,5 @@ struct ExportError {
     }
     bool operator==(const ExportError&) const = default;
 };
+
+} // namespace halvane

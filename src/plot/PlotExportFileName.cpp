@@ -1,5 +1,7 @@
 #include "PlotExportFileName.h"
 
+namespace halvane {
+
 namespace {
 
 // Characters that some file system or shell treats specially, plus anything invisible.
@@ -39,3 +41,5 @@ QString suggestedExportFileName(const QString& title, const QString& fallback) {
     text = text.trimmed();
     return text.isEmpty() ? fallback : text;
 }
+
+} // namespace halvane

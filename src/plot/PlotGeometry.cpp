@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 
+namespace halvane {
+
 namespace {
 
 // Running minimum and maximum of the values that contribute to a domain.
@@ -178,3 +180,5 @@ std::vector<PlotPoint> offsetOverlayPoints(std::vector<PlotPoint> points, int ov
     }
     return points;
 }
+
+} // namespace halvane

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+namespace halvane {
+
 /// The speed of light in km/s.
 inline constexpr double speedOfLight = 299792.458;
 
@@ -76,3 +78,5 @@ std::vector<PlotPoint> normaliseOverlayPoints(std::vector<PlotPoint> points);
 
 /// The points raised by overlayIndex x yStep; returned unchanged when that product is 0.
 std::vector<PlotPoint> offsetOverlayPoints(std::vector<PlotPoint> points, int overlayIndex, double yStep);
+
+} // namespace halvane

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace halvane {
+
 namespace {
 
 // Equal values, or both not a number: a domain broken by an overflow stays "the same" domain.
@@ -38,3 +40,5 @@ bool hasSameDrawnContent(const SpectrumChartInputs& a, const SpectrumChartInputs
            sameValue(a.velocityOverlayYShift, b.velocityOverlayYShift) &&
            a.spectralLines == b.spectralLines && sameInterval(a.annotationXDomain, b.annotationXDomain);
 }
+
+} // namespace halvane

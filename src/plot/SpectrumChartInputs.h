@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace halvane {
+
 /// Everything the spectrum chart draws from, in one value. Built by the plot canvas from the
 /// window's state and the rules of PlotGeometry; the chart keeps no state of its own.
 struct SpectrumChartInputs {
@@ -34,3 +36,5 @@ struct SpectrumChartInputs {
 /// series list (covered by dataVersion), yDomain, xLabelFormatter and zoomDomain are not compared.
 /// NaN values compare equal to NaN here, so a broken domain does not force a redraw every time.
 bool hasSameDrawnContent(const SpectrumChartInputs& a, const SpectrumChartInputs& b);
+
+} // namespace halvane

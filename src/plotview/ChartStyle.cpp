@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+namespace halvane {
+
 namespace {
 
 // Point sizes of the plot's text levels.
@@ -36,3 +38,5 @@ ChartStyle ChartStyle::fromPalette(const QPalette& palette, const QFont& baseFon
 ChartStyle ChartStyle::fromApplication() {
     return fromPalette(QGuiApplication::palette(), QGuiApplication::font());
 }
+
+} // namespace halvane

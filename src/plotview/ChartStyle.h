@@ -5,6 +5,8 @@
 
 class QPalette;
 
+namespace halvane {
+
 /// The appearance-dependent colours and fonts of the plot, resolved once per paint from the
 /// widget's (or the export's) palette.
 struct ChartStyle {
@@ -23,3 +25,5 @@ struct ChartStyle {
     /// fromPalette with the application's palette and font.
     static ChartStyle fromApplication();
 };
+
+} // namespace halvane

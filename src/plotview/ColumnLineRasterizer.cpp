@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+namespace halvane {
+
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -266,3 +268,5 @@ void ColumnLineRasterizer::blendColumn(int column, double lo0, double hi0, doubl
         blendEdgeRow(row);
     }
 }
+
+} // namespace halvane

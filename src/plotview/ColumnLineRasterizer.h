@@ -5,6 +5,8 @@
 #include <QPolygonF>
 #include <QRect>
 
+namespace halvane {
+
 /// Draws chart lines of a fixed width straight into a 32-bit image, one device pixel column at a
 /// time. A column's ink is the part of the line's outline (butt ends, round joins) that crosses the
 /// column, sampled at two positions across the column and covered exactly along it, so slanted and
@@ -47,3 +49,5 @@ private:
     QRect m_clip;
     double m_halfWidth = 0.5;
 };
+
+} // namespace halvane

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace halvane {
+
 namespace {
 
 const QColor hoverRed(255, 59, 48);
@@ -253,3 +255,5 @@ void HoverOverlayWidget::runMenuItem(PlotMenuItem item, const OptionalInterval& 
         break;
     }
 }
+
+} // namespace halvane

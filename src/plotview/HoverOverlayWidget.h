@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plot/HoverOverlayRules.h"
 #include "data/Interval.h"
+#include "plot/HoverOverlayRules.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <optional>
+
+namespace halvane {
 
 /// What the plot's context menu and the pointer layer do to the window. Every field may be empty,
 /// in which case the item does nothing (as in an exported image).
@@ -87,3 +89,5 @@ private:
     bool m_isTrackingPress = false; ///< the left button went down on the plot rectangle
     QPointer<QMenu> m_menu;
 };
+
+} // namespace halvane

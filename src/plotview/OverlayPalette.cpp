@@ -5,6 +5,8 @@
 #include <array>
 #include <optional>
 
+namespace halvane {
+
 namespace {
 
 // Purple is the one overlay colour the series palette lacks; its light/dark values follow the same
@@ -28,3 +30,5 @@ QColor velocityOverlayColor(int overlayIndex, bool isDarkAppearance) {
     }
     return resolveSeriesColor(SeriesColor::named(*named), isDarkAppearance);
 }
+
+} // namespace halvane

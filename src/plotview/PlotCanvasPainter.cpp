@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+namespace halvane {
+
 void paintCanvasTitles(QPainter& painter, const PlotCanvasLayout& layout, const QString& titleText,
                        const QString& yAxisLabel, const ChartStyle& style) {
     painter.save();
@@ -39,3 +41,5 @@ QRectF paintPlotCanvas(QPainter& painter, const QRectF& bounds, const PlotCanvas
     painter.restore();
     return plotFrame;
 }
+
+} // namespace halvane

@@ -8,6 +8,8 @@
 
 class QPainter;
 
+namespace halvane {
+
 /// Paints the chart title centred in the title row (second-level title font, primary colour, one
 /// line, elided when too wide) and the y axis title rotated to read bottom to top, centred in its
 /// column at its natural size. Texts are drawn as plain text.
@@ -19,3 +21,5 @@ void paintCanvasTitles(QPainter& painter, const PlotCanvasLayout& layout, const 
 /// so an exported image matches the window. Returns the plot rectangle the chart reported.
 QRectF paintPlotCanvas(QPainter& painter, const QRectF& bounds, const PlotCanvasInputs& inputs,
                        const ChartStyle& style);
+
+} // namespace halvane

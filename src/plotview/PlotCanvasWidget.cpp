@@ -1,13 +1,15 @@
 #include "PlotCanvasWidget.h"
 
 #include "ChartStyle.h"
-#include "plot/PlotCanvasLayout.h"
 #include "PlotCanvasPainter.h"
 #include "SpectrumChartWidget.h"
+#include "plot/PlotCanvasLayout.h"
 
 #include <QPainter>
 
 #include <cmath>
+
+namespace halvane {
 
 namespace {
 
@@ -135,3 +137,5 @@ void PlotCanvasWidget::paintEvent(QPaintEvent*) {
     paintCanvasTitles(painter, plotCanvasLayout(QRectF(rect())), m_inputs.titleText, m_inputs.yAxisLabel,
                       ChartStyle::fromPalette(palette(), font()));
 }
+
+} // namespace halvane

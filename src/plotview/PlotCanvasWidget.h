@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace halvane {
+
 class SpectrumChartWidget;
 
 /// The complete plot in the window: the title row (28 points), the rotated y axis title (in an
@@ -68,3 +70,5 @@ private:
     SpectrumChartWidget* m_chart = nullptr;
     QPointer<HoverOverlayWidget> m_overlay;
 };
+
+} // namespace halvane

@@ -1,15 +1,17 @@
 #include "PlotExportService.h"
 
 #include "PlotCanvasPainter.h"
-#include "plot/PlotExportFileName.h"
 #include "PngEncoder.h"
-#include "data/HugePageAdvice.h"
+#include "plot/PlotExportFileName.h"
+#include "support/AtomicFileWriting.h"
+#include "support/HugePageAdvice.h"
 
 #include <QFileDialog>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
+
+namespace halvane {
 
 PlotExportView makeExportView(PlotCanvasInputs windowInputs, ChartStyle style) {
     return PlotExportView{std::move(windowInputs), std::move(style)};
@@ -56,28 +58,18 @@ Result<QByteArray, ExportError> encodePng(const QImage& image) {
     return data;
 }
 
-Result<Done, ExportError> writeFileAtomically(const QString& filePath, const QByteArray& data) {
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return ExportError::writeFailed(file.errorString());
-    }
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return ExportError::writeFailed(reason);
-    }
-    if (!file.commit()) {
-        return ExportError::writeFailed(file.errorString());
-    }
-    return Done{};
-}
-
 Result<Done, ExportError> writeExportPng(const QString& filePath, const PlotExportView& view, double scale) {
     const Result<QByteArray, ExportError> png = encodePng(renderExportImage(view, scale));
     if (!png) {
         return png.error();
     }
-    return writeFileAtomically(filePath, *png);
+    // The export never creates folders: the save dialog offers that, and a command-line path with a
+    // missing folder is a mistake to report.
+    const Result<Done, FileWriteError> written = writeFileAtomically(filePath, *png, MissingFolders::fail);
+    if (!written) {
+        return ExportError::writeFailed(written.error().reason);
+    }
+    return Done{};
 }
 
 void configureExportDialog(QFileDialog& dialog, const QString& proposedFileName) {
@@ -123,3 +115,5 @@ Result<std::optional<QString>, ExportError> PlotExportService::exportPlotAsPNG(
     }
     return std::optional<QString>(*location);
 }
+
+} // namespace halvane

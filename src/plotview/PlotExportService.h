@@ -3,7 +3,7 @@
 #include "ChartStyle.h"
 #include "plot/PlotCanvasInputs.h"
 #include "plot/PlotExportError.h"
-#include "data/Result.h"
+#include "support/Result.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -14,6 +14,8 @@
 
 class QFileDialog;
 class QWidget;
+
+namespace halvane {
 
 /// The exported view: 1600 x 1000 points, the canvas inset by 24 points on every side.
 inline constexpr double exportViewWidthPoints = 1600.0;
@@ -41,12 +43,9 @@ QImage renderExportImage(const PlotExportView& view, double scale);
 /// The PNG encoding of an image, or pngEncodingFailed for a null image or an encoder failure.
 Result<QByteArray, ExportError> encodePng(const QImage& image);
 
-/// Writes `data` to `filePath` atomically: a temporary file beside it replaces the target in one
-/// step, so a failed write (writeFailed with the system's description) leaves any old file intact.
-Result<Done, ExportError> writeFileAtomically(const QString& filePath, const QByteArray& data);
-
 /// Renders, encodes and writes the view's PNG: the one path behind the window's export and the
-/// command line's.
+/// command line's. The file is written atomically, so a failed write (writeFailed with the system's
+/// description; a full disk included) leaves any earlier file intact.
 Result<Done, ExportError> writeExportPng(const QString& filePath, const PlotExportView& view, double scale);
 
 /// Asks the user where to save the PNG: given the proposed file name, the chosen path or nothing
@@ -75,3 +74,5 @@ public:
 private:
     ExportLocationPicker m_picker;
 };
+
+} // namespace halvane

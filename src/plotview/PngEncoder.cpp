@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+namespace halvane {
+
 namespace {
 
 constexpr std::array<unsigned char, 8> pngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -280,3 +282,5 @@ QByteArray encodePlotPng(const QImage& source) {
     appendChunk(png, "IEND", nullptr, 0);
     return png;
 }
+
+} // namespace halvane

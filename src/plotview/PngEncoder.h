@@ -4,6 +4,8 @@
 
 class QImage;
 
+namespace halvane {
+
 /// Encodes an image as an 8-bit PNG (RGB for opaque images, RGBA when the image has an alpha
 /// channel), lossless, without ancillary chunks. Empty for a null image.
 ///
@@ -13,3 +15,5 @@ class QImage;
 /// Finding runs a word at a time makes this several times faster than a general deflate search,
 /// at a somewhat larger file.
 QByteArray encodePlotPng(const QImage& image);
+
+} // namespace halvane

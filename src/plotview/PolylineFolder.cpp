@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+namespace halvane {
+
 namespace {
 
 // floor() without a library call on targets lacking a rounding instruction; this runs for every
@@ -252,3 +254,5 @@ void PolylineFolder::finishPolyline() {
     }
     m_current = QPolygonF();
 }
+
+} // namespace halvane

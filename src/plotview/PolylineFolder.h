@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+namespace halvane {
+
 /// Turns the points of one chart line (logical coordinates, in drawing order) into the polylines to
 /// stroke. Runs of consecutive points that fall into one device pixel column are folded to the run's
 /// first, lowest, highest and last point, in their original order: the folded line covers the same
@@ -61,3 +63,5 @@ private:
     int m_runLength = 0;
     double m_runColumn = 0.0;
 };
+
+} // namespace halvane

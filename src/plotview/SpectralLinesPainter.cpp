@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace halvane {
+
 namespace {
 
 constexpr double boxWidthMargin = 12.0; // added to the text width
@@ -85,3 +87,5 @@ void paintSpectralLines(QPainter& painter, const QRectF& plotArea, const Interva
     }
     painter.restore();
 }
+
+} // namespace halvane

@@ -1,13 +1,13 @@
 #include "SpectrumChartPainter.h"
 
-#include "plot/AxisFormat.h"
-#include "plot/ChartPoints.h"
 #include "ColumnLineRasterizer.h"
 #include "OverlayPalette.h"
 #include "PolylineFolder.h"
 #include "SpectralLinesPainter.h"
 #include "data/SpectrumReduction.h"
 #include "platform/PaletteColors.h"
+#include "plot/AxisFormat.h"
+#include "plot/ChartPoints.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace halvane {
 
 using namespace Qt::StringLiterals;
 
@@ -556,3 +558,5 @@ QRectF plotAreaRect(const QRectF& bounds, const SpectrumChartInputs& inputs, con
     }
     return computeLayout(bounds, inputs, style, device, shownYRange(inputs, linePoints)).plotArea;
 }
+
+} // namespace halvane

@@ -8,6 +8,8 @@
 class QPainter;
 class QPaintDevice;
 
+namespace halvane {
+
 /// Paints the whole chart into `bounds` (logical coordinates of the painter): the series lines (or
 /// the velocity overlay lines), the legend, the y axis on the left, the x axis with its mark sets,
 /// the plot area frame, the spectral line overlay and the x axis title below. Nothing is drawn
@@ -20,3 +22,5 @@ QRectF paintSpectrumChart(QPainter& painter, const QRectF& bounds, const Spectru
 /// Text is measured for `device` (the target of the later paint) or, when null, the screen.
 QRectF plotAreaRect(const QRectF& bounds, const SpectrumChartInputs& inputs, const ChartStyle& style,
                     const QPaintDevice* device = nullptr);
+
+} // namespace halvane

@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QPainter>
 
+namespace halvane {
+
 SpectrumChartWidget::SpectrumChartWidget(QWidget* parent)
     : QWidget(parent) {
     setAutoFillBackground(false);
@@ -77,3 +79,5 @@ void SpectrumChartWidget::updatePlotFrame(const QRectF& frame) {
     m_plotFrame = frame;
     Q_EMIT plotFrameChanged(frame);
 }
+
+} // namespace halvane

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace halvane {
+
 /// The chart in the window. The whole chart is painted by paintSpectrumChart into a cached image
 /// at the screen's device pixel ratio; the image is re-rendered only when the change rule
 /// (hasSameDrawnContent) reports a difference or the size, palette, font or pixel ratio changes.
@@ -49,3 +51,5 @@ private:
     int m_renderCount = 0;
     std::optional<QRectF> m_plotFrame;
 };
+
+} // namespace halvane

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace halvane {
+
 namespace {
 
 // The single distinct trimmed, non-empty text among the visible series, if there is exactly one.
@@ -62,3 +64,5 @@ QString plotTitle(const QString& customChartTitle, std::span<const SeriesEntry> 
     const QString custom = customChartTitle.trimmed();
     return custom.isEmpty() ? automaticPlotTitle(series) : custom;
 }
+
+} // namespace halvane

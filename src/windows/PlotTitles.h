@@ -6,6 +6,8 @@
 
 #include <span>
 
+namespace halvane {
+
 /// The window title: "Halvane" without series, the series' name for one, else the first name
 /// followed by " + " and the number of the others and " more". Hidden series count.
 QString windowTitle(std::span<const SeriesEntry> series);
@@ -17,3 +19,5 @@ QString automaticPlotTitle(std::span<const SeriesEntry> series);
 
 /// The chart title shown: the custom title trimmed, or the automatic title when that is empty.
 QString plotTitle(const QString& customChartTitle, std::span<const SeriesEntry> series);
+
+} // namespace halvane

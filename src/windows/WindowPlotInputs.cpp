@@ -2,6 +2,8 @@
 
 #include "PlotTitles.h"
 
+namespace halvane {
+
 std::function<QString(double)> makeXLabelFormatter(const QLocale& locale) {
     QLocale formatLocale = locale;
     formatLocale.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -27,3 +29,5 @@ PlotCanvasInputs windowPlotCanvasInputs(const WindowPlotContent& content,
     inputs.spectralLines = content.spectralLines;
     return inputs;
 }
+
+} // namespace halvane

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+namespace halvane {
+
 /// The parts of a plot window that its plot is built from: the series store's list and revision,
 /// the window's plot state and the chart settings' lines, title and y axis option.
 struct WindowPlotContent {
@@ -30,3 +32,5 @@ std::function<QString(double)> makeXLabelFormatter(const QLocale& locale = QLoca
 /// the y axis option's text, the visible series and the domains of the plot geometry rules.
 PlotCanvasInputs windowPlotCanvasInputs(const WindowPlotContent& content,
                                         std::function<QString(double)> xLabelFormatter);
+
+} // namespace halvane

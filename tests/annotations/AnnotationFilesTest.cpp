@@ -1,6 +1,7 @@
 #include "annotations/AnnotationFiles.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/Utf8Text.h"
 
 #include "AnnotationTestSupport.h"
 
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimeZone>
+
+using namespace halvane;
 
 namespace {
 
@@ -21,8 +24,8 @@ const QDateTime fixedTime = QDateTime(QDate(2026, 12, 16), QTime(10, 15, 0), QTi
 TEST(AnnotationFiles, WriteCreatesMissingFoldersAndReplacesTheFileWhole) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("a/b/c/file.json"));
-    ASSERT_TRUE(writeFileAtomically(path, "first version, longer"));
-    ASSERT_TRUE(writeFileAtomically(path, "second"));
+    ASSERT_TRUE(writeAnnotationFile(path, "first version, longer"));
+    ASSERT_TRUE(writeAnnotationFile(path, "second"));
     EXPECT_EQ(readFile(path), QByteArray("second"));
     EXPECT_EQ(folderEntries(folder.filePath(QStringLiteral("a/b/c"))),
               QStringList{QStringLiteral("file.json")});
@@ -32,12 +35,12 @@ TEST(AnnotationFiles, AFailedWriteLeavesThePreviousFileIntactAndNoTemporaryFile)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("file.json"));
     const QByteArray previous = "[\"previous content\"]";
-    ASSERT_TRUE(writeFileAtomically(path, previous));
+    ASSERT_TRUE(writeAnnotationFile(path, previous));
     const QByteArray larger(64 * 1024, 'x');
     Result<Done, QString> result = Done{};
     {
         FileSizeLimit limit(1024);
-        result = writeFileAtomically(path, larger);
+        result = writeAnnotationFile(path, larger);
     }
     ASSERT_FALSE(result) << "the file size limit must make the write fail";
     EXPECT_TRUE(result.error().startsWith(QStringLiteral("The file “file.json” could not be written")))
@@ -49,7 +52,7 @@ TEST(AnnotationFiles, AFailedWriteLeavesThePreviousFileIntactAndNoTemporaryFile)
 TEST(AnnotationFiles, WritingOntoAFolderFailsWithADescription) {
     QTemporaryDir folder;
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("file.json")));
-    const auto result = writeFileAtomically(folder.filePath(QStringLiteral("file.json")), "[]");
+    const auto result = writeAnnotationFile(folder.filePath(QStringLiteral("file.json")), "[]");
     ASSERT_FALSE(result);
     EXPECT_FALSE(result.error().isEmpty());
     EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("file.json"))).isDir());
@@ -57,10 +60,10 @@ TEST(AnnotationFiles, WritingOntoAFolderFailsWithADescription) {
 
 TEST(AnnotationFiles, ReadingDescribesMissingFilesAndFolders) {
     QTemporaryDir folder;
-    const auto missing = readWholeFile(folder.filePath(QStringLiteral("none.json")));
+    const auto missing = readAnnotationFile(folder.filePath(QStringLiteral("none.json")));
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.error().contains(QStringLiteral("none.json"))) << missing.error().toStdString();
-    const auto isFolder = readWholeFile(folder.path());
+    const auto isFolder = readAnnotationFile(folder.path());
     ASSERT_FALSE(isFolder);
     EXPECT_TRUE(isFolder.error().contains(QStringLiteral("is a folder"))) << isFolder.error().toStdString();
 }

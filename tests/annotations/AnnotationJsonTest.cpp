@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+using namespace halvane;
+
 namespace {
 
 QUuid uuid(const char* text) {

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+using namespace halvane;
+
 namespace {
 
 using annotationtest::describeLines;

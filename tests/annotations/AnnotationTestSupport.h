@@ -17,7 +17,7 @@
 #include <ostream>
 #include <vector>
 
-namespace annotationtest {
+namespace halvane::annotationtest {
 
 inline void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -53,7 +53,7 @@ inline QStringList describeLines(const std::vector<SpectralLineEntry>& lines) {
     return out;
 }
 
-} // namespace annotationtest
+} // namespace halvane::annotationtest
 
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';

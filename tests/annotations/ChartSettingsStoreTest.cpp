@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <limits>
 
+using namespace halvane;
+
 namespace {
 
 using annotationtest::describeLines;

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace halvane;
+
 namespace {
 
 QString catalogueText() {

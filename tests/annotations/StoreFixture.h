@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace halvane {
+
 namespace annotationtest {
 
 inline const QByteArray smallCatalogue = "# test catalogue\n"
@@ -96,3 +98,5 @@ private:
 };
 
 } // namespace annotationtest
+
+} // namespace halvane

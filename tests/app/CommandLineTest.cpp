@@ -2,15 +2,16 @@
 
 #include "data/FitsTestFiles.h"
 #include "data/SpectrumFileFixtures.h"
+#include "support/RunHalvane.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <optional>
+
+using namespace halvane;
 
 using spectrumfixtures::textSpectrum;
 using spectrumfixtures::writeFile;
@@ -25,31 +26,6 @@ QStringList words(std::initializer_list<const char*> list) {
         result.append(QString::fromUtf8(word));
     }
     return result;
-}
-
-struct ProcessResult {
-    int exitCode = -1;
-    QByteArray standardOutput;
-    QByteArray standardError;
-};
-
-// Runs the real program without any display, the way a script on a headless machine would.
-ProcessResult runHalvane(const QStringList& arguments, const QString& workingDirectory = {}) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(environment);
-    if (!workingDirectory.isEmpty()) {
-        process.setWorkingDirectory(workingDirectory);
-    }
-    process.start(QStringLiteral(HALVANE_BINARY), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "halvane did not finish normally: " << process.errorString().toStdString();
-        return {};
-    }
-    return ProcessResult{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
 QList<QByteArray> outputLines(const QByteArray& output) {
@@ -144,7 +120,7 @@ TEST(HalvaneProgram, InfoPrintsOneLinePerFileAndFailsIfAnyFileFailed) {
             .isEmpty());
 
     // Relative arguments are echoed as given, in argument order.
-    const ProcessResult good = runHalvane(words({"--info", "vega.fits", "star.txt"}), folder.path());
+    const HalvaneRun good = runHalvane(words({"--info", "vega.fits", "star.txt"}), folder.path());
     EXPECT_EQ(good.exitCode, 0) << good.standardError.toStdString();
     EXPECT_TRUE(good.standardError.isEmpty()) << good.standardError.toStdString();
     const QList<QByteArray> goodLines = outputLines(good.standardOutput);
@@ -157,7 +133,7 @@ TEST(HalvaneProgram, InfoPrintsOneLinePerFileAndFailsIfAnyFileFailed) {
     EXPECT_EQ(jsonObject(goodLines[1]).value(QStringLiteral("file")).toString(), QStringLiteral("star.txt"));
     EXPECT_EQ(jsonObject(goodLines[1]).value(QStringLiteral("meanIntensity")).toDouble(), 3.0);
 
-    const ProcessResult mixed = runHalvane(words({"--info", "missing.fits", "star.txt"}), folder.path());
+    const HalvaneRun mixed = runHalvane(words({"--info", "missing.fits", "star.txt"}), folder.path());
     EXPECT_EQ(mixed.exitCode, 1);
     const QList<QByteArray> mixedLines = outputLines(mixed.standardOutput);
     ASSERT_EQ(mixedLines.size(), 2);
@@ -168,7 +144,7 @@ TEST(HalvaneProgram, InfoPrintsOneLinePerFileAndFailsIfAnyFileFailed) {
     EXPECT_EQ(jsonObject(mixedLines[1]).value(QStringLiteral("points")).toInt(), 2);
 
     // Without --info, files are described the same way while there is no window to show them in.
-    const ProcessResult plain = runHalvane(words({"star.txt"}), folder.path());
+    const HalvaneRun plain = runHalvane(words({"star.txt"}), folder.path());
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_EQ(plain.standardOutput, good.standardOutput.mid(goodLines[0].size() + 1));
 }
@@ -177,20 +153,20 @@ TEST(HalvaneProgram, UsageErrorsExitWithStatusTwoAndTheUsageOnStandardError) {
     const std::vector<QStringList> cases{words({"--info"}), words({"--bogus"}),
                                          words({"--info", "a", "--help"})};
     for (const QStringList& arguments : cases) {
-        const ProcessResult result = runHalvane(arguments);
+        const HalvaneRun result = runHalvane(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(result.standardOutput.isEmpty()) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(result.standardError.startsWith("halvane: ")) << result.standardError.toStdString();
         EXPECT_TRUE(result.standardError.contains("Usage: halvane")) << result.standardError.toStdString();
     }
 
-    const ProcessResult help = runHalvane(words({"--help"}));
+    const HalvaneRun help = runHalvane(words({"--help"}));
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.standardOutput.startsWith("Usage: halvane")) << help.standardOutput.toStdString();
 }
 
 TEST(HalvaneProgram, WithoutArgumentsTheBundledSampleIsDescribed) {
-    const ProcessResult result = runHalvane({});
+    const HalvaneRun result = runHalvane({});
     EXPECT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
     const QList<QByteArray> lines = outputLines(result.standardOutput);
     ASSERT_EQ(lines.size(), 1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace halvane;
+
 namespace {
 
 QStringList words(std::initializer_list<const char*> list) {

@@ -4,13 +4,12 @@
 #include "data/FitsTestFiles.h"
 #include "data/SeriesStore.h"
 #include "data/SpectrumFileFixtures.h"
-#include "plotview/PlotExportService.h"
 #include "plot/PlotGeometry.h"
+#include "plotview/PlotExportService.h"
+#include "support/RunHalvane.h"
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,30 +17,13 @@
 #include <cmath>
 #include <cstring>
 
+using namespace halvane;
+
 namespace {
 
-struct ProcessResult {
-    int exitCode = -1;
-    QString standardError;
-};
-
-// Runs the real program with no display and no platform chosen, as a script on a server would.
-ProcessResult runHalvane(const QStringList& arguments, const QString& workingDirectory = {}) {
-    QProcess process;
-    if (!workingDirectory.isEmpty()) {
-        process.setWorkingDirectory(workingDirectory);
-    }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(HALVANE_BINARY), QStringList{QStringLiteral("--export")} + arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "halvane did not finish normally: " << process.errorString().toStdString();
-        return {};
-    }
-    return ProcessResult{process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+// Runs the real program's export mode.
+HalvaneRun runExport(const QStringList& arguments, const QString& workingDirectory = {}) {
+    return runHalvane(QStringList{QStringLiteral("--export")} + arguments, workingDirectory);
 }
 
 QByteArray fitsSpectrum(double startWavelength, double step, int count, const char* objectName,
@@ -125,7 +107,7 @@ protected:
 
 TEST_F(ExportCommandTest, CommandLineAndWindowWriteTheSamePixels) {
     const QString output = path(QStringLiteral("cli.png"));
-    const ProcessResult result = runHalvane(
+    const HalvaneRun result = runExport(
         {output, QStringLiteral("--zoom"), QStringLiteral("6500:6620"), QStringLiteral("--title"),
          QStringLiteral("Ring / night one"), QStringLiteral("--line"), QStringLiteral("H-alpha:6562.801"),
          QStringLiteral("--line"), QStringLiteral("[N II]:6548.05,6583.45"), m_first, m_second});
@@ -148,7 +130,7 @@ TEST_F(ExportCommandTest, CommandLineAndWindowWriteTheSamePixels) {
 
 TEST_F(ExportCommandTest, WithoutOptionsTheTitleComesFromTheFiles) {
     const QString output = path(QStringLiteral("auto.png"));
-    const ProcessResult result = runHalvane({output, m_first, m_second});
+    const HalvaneRun result = runExport({output, m_first, m_second});
     ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
     // Both files observe M 57, so the window would title its plot "M 57".
     EXPECT_TRUE(haveSamePixels(QImage(output, "png"),
@@ -161,34 +143,34 @@ TEST_F(ExportCommandTest, FileNamesThatLookLikeToolkitOptionsAreOnlyFiles) {
     const QByteArray spectrum = spectrumfixtures::textSpectrum({{6500.0, 1.0}, {6501.0, 2.0}, {6502.0, 1.5}});
     ASSERT_FALSE(spectrumfixtures::writeFile(m_folder, QStringLiteral("-platform"), spectrum).isEmpty());
     ASSERT_FALSE(spectrumfixtures::writeFile(m_folder, QStringLiteral("no-such-plugin"), spectrum).isEmpty());
-    const ProcessResult result = runHalvane({QStringLiteral("out.png"), QStringLiteral("--"),
-                                             QStringLiteral("-platform"), QStringLiteral("no-such-plugin")},
-                                            m_folder.path());
+    const HalvaneRun result = runExport({QStringLiteral("out.png"), QStringLiteral("--"),
+                                         QStringLiteral("-platform"), QStringLiteral("no-such-plugin")},
+                                        m_folder.path());
     ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
     EXPECT_EQ(QImage(path(QStringLiteral("out.png")), "png").size(), QSize(3200, 2000));
 }
 
 TEST_F(ExportCommandTest, FailuresPrintTheWindowsMessagesAndWriteNothing) {
     const QString output = path(QStringLiteral("never.png"));
-    const ProcessResult missing = runHalvane({output, m_first, path(QStringLiteral("missing.txt"))});
+    const HalvaneRun missing = runExport({output, m_first, path(QStringLiteral("missing.txt"))});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.standardError.startsWith(u"Failed to load:\nmissing.txt: "))
+    EXPECT_TRUE(missing.errorText().startsWith(u"Failed to load:\nmissing.txt: "))
         << missing.standardError.toStdString();
     EXPECT_FALSE(QFile::exists(output));
 
-    const ProcessResult unwritable = runHalvane({path(QStringLiteral("m57-blue.fits/plot.png")), m_first});
+    const HalvaneRun unwritable = runExport({path(QStringLiteral("m57-blue.fits/plot.png")), m_first});
     EXPECT_EQ(unwritable.exitCode, 1);
-    EXPECT_TRUE(unwritable.standardError.startsWith(u"Failed to write PNG: "))
+    EXPECT_TRUE(unwritable.errorText().startsWith(u"Failed to write PNG: "))
         << unwritable.standardError.toStdString();
 
     for (const QStringList& arguments :
          {QStringList{output},
           QStringList{output, QStringLiteral("--zoom"), QStringLiteral("7000:6000"), m_first},
           QStringList{output, QStringLiteral("--colour"), m_first}}) {
-        const ProcessResult usage = runHalvane(arguments);
+        const HalvaneRun usage = runExport(arguments);
         EXPECT_EQ(usage.exitCode, 2) << arguments.join(u' ').toStdString();
-        EXPECT_TRUE(usage.standardError.startsWith(u"halvane: ")) << usage.standardError.toStdString();
-        EXPECT_TRUE(usage.standardError.contains(u"Usage: halvane --export OUT.png"));
+        EXPECT_TRUE(usage.errorText().startsWith(u"halvane: ")) << usage.standardError.toStdString();
+        EXPECT_TRUE(usage.errorText().contains(u"Usage: halvane --export OUT.png"));
     }
     EXPECT_FALSE(QFile::exists(output));
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 2) << "only the two spectra";

@@ -3,6 +3,7 @@
 #include "data/FitsTestFiles.h"
 #include "data/SpectrumFileFixtures.h"
 #include "data/Uuid.h"
+#include "support/JsonText.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -17,6 +18,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+using namespace halvane;
 
 using spectrumfixtures::textSpectrum;
 using spectrumfixtures::writeFile;
@@ -67,7 +70,7 @@ TEST(InfoCommand, StringsAreEscapedAndReadBackUnchanged) {
         {"a slash is left alone", QStringLiteral("/data/a.fits"), QStringLiteral("\"/data/a.fits\"")},
     };
     for (const Case& c : cases) {
-        const QString literal = jsonStringLiteral(c.text);
+        const QString literal = jsonStringLiteral(c.text, JsonEscaping::lineSafe);
         EXPECT_EQ(literal, c.expected) << c.label;
         EXPECT_EQ(parsedJsonValue(literal).toString(), c.text) << c.label;
     }
@@ -75,7 +78,7 @@ TEST(InfoCommand, StringsAreEscapedAndReadBackUnchanged) {
 
 TEST(InfoCommand, ALoneSurrogateBecomesAnEscapeSoTheLineStaysValidUtf8) {
     const QString text = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00);
-    EXPECT_EQ(jsonStringLiteral(text), QStringLiteral("\"a\\ud800b\\udc00\""));
+    EXPECT_EQ(jsonStringLiteral(text, JsonEscaping::lineSafe), QStringLiteral("\"a\\ud800b\\udc00\""));
 }
 
 TEST(InfoCommand, NumbersUseTheShortestTextThatReadsBackExactly) {

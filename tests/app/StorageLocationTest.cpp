@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+using namespace halvane;
+
 namespace {
 
 TEST(StorageLocation, JoinsTheSupportFolderWithTheBundleIdentifierOrItsFallbacks) {

@@ -12,6 +12,8 @@
 #include <stdlib.h>
 #include <string>
 
+using namespace halvane;
+
 using namespace Qt::StringLiterals;
 
 namespace {

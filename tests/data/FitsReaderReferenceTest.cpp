@@ -17,6 +17,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace halvane;
+
 namespace {
 
 struct ReferenceCase {

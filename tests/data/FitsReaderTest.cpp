@@ -13,6 +13,8 @@
 #include <limits>
 #include <random>
 
+using namespace halvane;
+
 using namespace Qt::StringLiterals;
 using namespace fitstest;
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace halvane {
+
 namespace fitstest {
 
 /// One header card: the text padded with spaces (or cut) to 80 bytes.
@@ -97,3 +99,5 @@ inline QByteArray spectrumFile(int bitpix, const std::vector<double>& values,
 }
 
 } // namespace fitstest
+
+} // namespace halvane

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace halvane;
+
 using spectrumfixtures::textSpectrum;
 using spectrumfixtures::writeFile;
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace halvane {
+
 namespace spectrumfixtures {
 
 /// Writes `bytes` to `name` inside `folder` and returns the file's path (empty when writing failed,
@@ -33,3 +35,5 @@ inline QByteArray textSpectrum(const std::vector<std::pair<double, double>>& sam
 }
 
 } // namespace spectrumfixtures
+
+} // namespace halvane

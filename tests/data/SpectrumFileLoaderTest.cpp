@@ -9,6 +9,8 @@
 
 #include <optional>
 
+using namespace halvane;
+
 using spectrumfixtures::textSpectrum;
 using spectrumfixtures::writeFile;
 

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+using namespace halvane;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <random>
 
+using namespace halvane;
+
 using namespace Qt::StringLiterals;
 
 namespace {

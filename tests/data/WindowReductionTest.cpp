@@ -9,6 +9,8 @@
 #include <cmath>
 #include <random>
 
+using namespace halvane;
+
 namespace {
 
 // Wavelength-sorted samples with the awkward parts of real data: runs of equal wavelengths, plateaus

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace halvane;
+
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();

@@ -1,12 +1,14 @@
 #include "plot/ChartPoints.h"
 
-#include "plot/ChartTestSeries.h"
 #include "data/Uuid.h"
+#include "plot/ChartTestSeries.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+using namespace halvane;
 
 using charttest::makeSampledSeries;
 using charttest::makeSeries;

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace halvane {
+
 namespace charttest {
 
 /// A series of the given (wavelength, intensity) samples, finished like a loaded file (1024
@@ -54,3 +56,5 @@ inline SeriesEntry makeSampledSeries(int count, double lo, double hi, const std:
 }
 
 } // namespace charttest
+
+} // namespace halvane

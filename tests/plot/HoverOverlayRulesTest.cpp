@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace halvane;
+
 namespace {
 
 const QRectF plotFrame(40.0, 10.0, 200.0, 100.0);

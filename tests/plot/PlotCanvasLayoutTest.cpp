@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace halvane;
+
 namespace {
 
 TEST(PlotCanvasLayout, ExportCanvasGetsTitleRowYTitleColumnAndPlotArea) {

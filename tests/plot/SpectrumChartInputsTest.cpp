@@ -1,12 +1,14 @@
 #include "plot/SpectrumChartInputs.h"
 
-#include "plot/ChartTestSeries.h"
 #include "data/Uuid.h"
+#include "plot/ChartTestSeries.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+
+using namespace halvane;
 
 namespace {
 

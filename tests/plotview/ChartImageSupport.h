@@ -14,6 +14,8 @@
 
 #include <functional>
 
+namespace halvane {
+
 namespace charttest {
 
 /// A light style with pure black text on white, independent of the platform theme.
@@ -65,3 +67,5 @@ inline int countPixels(const QImage& image, const QRect& area, const std::functi
 }
 
 } // namespace charttest
+
+} // namespace halvane

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace halvane;
+
 using namespace charttest;
 
 namespace {

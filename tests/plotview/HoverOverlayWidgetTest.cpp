@@ -10,6 +10,8 @@
 
 #include <vector>
 
+using namespace halvane;
+
 namespace {
 
 // The plot rectangle spans x 50..350 for 6000..7000 Å: 0.3 point per Å, so x = 200 is 6500 Å.

@@ -1,8 +1,8 @@
 #include "plotview/PlotCanvasWidget.h"
 #include "plot/ChartTestSeries.h"
+#include "plot/PlotGeometry.h"
 #include "plotview/HoverOverlayWidget.h"
 #include "plotview/PlotCanvasPainter.h"
-#include "plot/PlotGeometry.h"
 #include "plotview/SpectrumChartWidget.h"
 
 #include <QApplication>
@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using namespace halvane;
 
 namespace {
 

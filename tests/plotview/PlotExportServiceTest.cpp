@@ -1,8 +1,8 @@
 #include "plotview/PlotExportService.h"
 
 #include "plot/ChartTestSeries.h"
-#include "plotview/PlotCanvasWidget.h"
 #include "plot/PlotGeometry.h"
+#include "plotview/PlotCanvasWidget.h"
 #include "plotview/PngEncoder.h"
 #include "support/FileSizeLimit.h"
 
@@ -21,6 +21,8 @@
 #include <zlib.h>
 
 #include <random>
+
+using namespace halvane;
 
 namespace {
 
@@ -200,7 +202,25 @@ class PlotExportServiceTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return m_folder.filePath(name); }
 
+    // An earlier export at existing.png, for the tests of failed writes; returns its path.
+    QString writeEarlierExport() {
+        const QString target = path(QStringLiteral("existing.png"));
+        QFile existing(target);
+        EXPECT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write(m_earlierExport);
+        return target;
+    }
+
+    // The earlier export is as it was, and no temporary file is left beside it.
+    void expectEarlierExportIntact() const {
+        QFile existing(path(QStringLiteral("existing.png")));
+        ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+        EXPECT_EQ(existing.readAll(), m_earlierExport);
+        EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("existing.png")});
+    }
+
     QTemporaryDir m_folder;
+    const QByteArray m_earlierExport{"an earlier export"};
 };
 
 TEST_F(PlotExportServiceTest, ProposesTheTitleAsFileNameAndWritesTheRenderedImage) {
@@ -269,13 +289,7 @@ TEST_F(PlotExportServiceTest, FolderThatIsAFileFailsWithTheSystemReason) {
 }
 
 TEST_F(PlotExportServiceTest, FailedWriteLeavesTheExistingFileAsItWas) {
-    const QString target = path(QStringLiteral("existing.png"));
-    const QByteArray previousContent("an earlier export");
-    {
-        QFile existing(target);
-        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-        existing.write(previousContent);
-    }
+    const QString target = writeEarlierExport();
     PlotExportService service([&](const QString&) { return std::optional<QString>(target); });
     Result<std::optional<QString>, ExportError> result = std::optional<QString>();
     {
@@ -287,10 +301,22 @@ TEST_F(PlotExportServiceTest, FailedWriteLeavesTheExistingFileAsItWas) {
     ASSERT_FALSE(result.hasValue());
     EXPECT_EQ(result.error().kind, ExportError::Kind::writeFailed);
     EXPECT_TRUE(result.error().description().startsWith(u"Failed to write PNG: "));
-    QFile existing(target);
-    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
-    EXPECT_EQ(existing.readAll(), previousContent);
-    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("existing.png")});
+    expectEarlierExportIntact();
+}
+
+TEST_F(PlotExportServiceTest, AWriteCutShortInTheLastBufferedBytesLeavesTheExistingFileAsItWas) {
+    // A small image's PNG fits in the file's write buffer, so write() accepts all of it and only
+    // the flush before the replace meets the full disk: the file must not be replaced by a cut one.
+    const QString target = writeEarlierExport();
+    Result<Done, ExportError> result = Done{};
+    {
+        const FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.isActive());
+        result = writeExportPng(target, makeExportView(seriesInputs(), exportStyle()), 0.05);
+    }
+    ASSERT_FALSE(result.hasValue()) << "the file size limit must make the write fail";
+    EXPECT_EQ(result.error().kind, ExportError::Kind::writeFailed);
+    expectEarlierExportIntact();
 }
 
 TEST_F(PlotExportServiceTest, SaveDialogIsTitledAndLimitedToPngAndReturnsTheChosenFile) {

@@ -1,8 +1,8 @@
 #include "plotview/SpectralLinesPainter.h"
 
-#include "plotview/ChartImageSupport.h"
 #include "data/Uuid.h"
 #include "plot/LineLabel.h"
+#include "plotview/ChartImageSupport.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <limits>
+
+using namespace halvane;
 
 using namespace charttest;
 

@@ -1,10 +1,10 @@
 #include "plotview/SpectrumChartPainter.h"
 
-#include "plotview/ChartImageSupport.h"
-#include "plot/ChartTestSeries.h"
 #include "data/Uuid.h"
 #include "platform/PaletteColors.h"
+#include "plot/ChartTestSeries.h"
 #include "plot/PlotGeometry.h"
+#include "plotview/ChartImageSupport.h"
 
 #include <QPainter>
 
@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <limits>
+
+using namespace halvane;
 
 using namespace charttest;
 
@@ -321,23 +323,31 @@ TEST(SpectrumChartPainter, ExportSizedPictureForInspection) {
     keepForInspection(rendered.image, QStringLiteral("export-full"));
     // Rules of enabled lines run down the lower part of the plot area at their wavelengths; the
     // disabled line at 5000 Å leaves its column clear.
-    const QRectF& area = rendered.plotArea;
-    const auto darkInColumn = [&](double wavelength) {
-        const double x = area.left() + (wavelength - 4000.0) / 3000.0 * area.width();
+    // Dark pixels in a 3-pixel column at a wavelength, over the lower part of the plot area.
+    const auto darkInColumn = [](const Rendered& picture, const Interval& wavelengths, double wavelength) {
+        const QRectF& area = picture.plotArea;
+        const double x = area.left() + (wavelength - wavelengths.lo) / wavelengths.span() * area.width();
         const QRect column(static_cast<int>(std::floor(x * 2.0)) - 1,
                            static_cast<int>(area.center().y() * 2.0), 3,
                            static_cast<int>(area.height() * 0.4 * 2.0));
-        return countPixels(rendered.image, column, isDark);
+        return countPixels(picture.image, column, isDark);
     };
-    EXPECT_GT(darkInColumn(4861.3), 300) << "H beta rule";
-    EXPECT_GT(darkInColumn(5889.95), 300) << "first Na I D rule";
-    EXPECT_GT(darkInColumn(5895.92), 300) << "second Na I D rule";
-    EXPECT_EQ(darkInColumn(5000.0), 0) << "disabled line";
+    const Interval fullRange{4000.0, 7000.0};
+    EXPECT_GT(darkInColumn(rendered, fullRange, 4861.3), 300) << "H beta rule";
+    EXPECT_GT(darkInColumn(rendered, fullRange, 5889.95), 300) << "first Na I D rule";
+    EXPECT_GT(darkInColumn(rendered, fullRange, 5895.92), 300) << "second Na I D rule";
+    EXPECT_EQ(darkInColumn(rendered, fullRange, 5000.0), 0) << "disabled line";
 
+    // In velocity mode the rules stay at their wavelengths within the zoom: H alpha is drawn, and
+    // the plot's right quarter, where no enabled line falls, has no rule.
     SpectrumChartInputs velocity = inputsFor({vega, second}, Interval{6540.0, 6585.0},
                                              PlotXAxisMode::velocity(6562.8, {-1000.0, 1000.0}));
     velocity.spectralLines = inputs.spectralLines;
-    keepForInspection(render(velocity, {1600, 1000}, 2.0).image, QStringLiteral("export-velocity"));
+    const Rendered velocityPicture = render(velocity, {1600, 1000}, 2.0);
+    keepForInspection(velocityPicture.image, QStringLiteral("export-velocity"));
+    EXPECT_GT(darkInColumn(velocityPicture, velocity.annotationXDomain, 6562.8), 300) << "H alpha rule";
+    EXPECT_EQ(darkInColumn(velocityPicture, velocity.annotationXDomain, 6580.0), 0)
+        << "no line at 6580 \u00C5";
 }
 
 TEST(SpectrumChartPainter, DarkAppearanceUsesItsPrimaryColourAndDarkPalette) {

@@ -1,8 +1,8 @@
 #include "plotview/SpectrumChartWidget.h"
 
-#include "plotview/ChartImageSupport.h"
 #include "plot/ChartTestSeries.h"
 #include "plot/PlotGeometry.h"
+#include "plotview/ChartImageSupport.h"
 #include "plotview/SpectrumChartPainter.h"
 
 #include <QPainter>
@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <memory>
+
+using namespace halvane;
 
 namespace {
 

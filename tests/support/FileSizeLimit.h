@@ -3,6 +3,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+namespace halvane {
+
 /// Lowers the largest file size this process may write while it lives, so that a write fails for
 /// certain even as root: the kernel refuses with EFBIG instead of raising SIGXFSZ, which is ignored
 /// meanwhile. Both are put back when it goes.
@@ -30,3 +32,5 @@ private:
     void (*m_previousHandler)(int) = SIG_DFL;
     bool m_isActive = false;
 };
+
+} // namespace halvane

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+using namespace halvane;
+
 namespace {
 
 SeriesEntry series(const char* name, std::optional<const char*> target = std::nullopt,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace halvane;
+
 namespace {
 
 SeriesEntry loadedSeries(const QString& name, double lo, double hi, bool isVisible = true) {

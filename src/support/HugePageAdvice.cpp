@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #endif
 
+namespace halvane {
+
 void adviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t sizeBytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t hugePageBytes = 2 * 1024 * 1024;
@@ -22,3 +24,5 @@ void adviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::si
     }
 #endif
 }
+
+} // namespace halvane

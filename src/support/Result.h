@@ -3,6 +3,8 @@
 #include <utility>
 #include <variant>
 
+namespace halvane {
+
 /// The value of an operation, or the error that stopped it. Errors are values: nothing here throws.
 template <typename T, typename E> class Result {
 public:
@@ -32,3 +34,5 @@ private:
 struct Done {
     bool operator==(const Done&) const = default;
 };
+
+} // namespace halvane

@@ -6,7 +6,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-Result<QByteArray, QString> readWholeFile(const QString& path) {
+Result<QByteArray, QString> readWholeAnnotationFile(const QString& path) {
     const QFileInfo info(path);
     const QString name = info.fileName();
     if (info.isDir()) {

@@ -10,7 +10,7 @@
 
 /// The whole content of the file at `path` (a Qt resource path works too), or a user-facing
 /// description of why it could not be read.
-Result<QByteArray, QString> readWholeFile(const QString& path);
+Result<QByteArray, QString> readWholeAnnotationFile(const QString& path);
 
 /// The bytes as UTF-8 text, an initial byte order mark skipped; absent when they are not valid UTF-8.
 std::optional<QString> decodeUtf8Strictly(const QByteArray& bytes);

@@ -224,7 +224,7 @@ std::vector<SpectralLineEntry> ChartSettingsStore::loadDefaultSpectralLines() {
         setLoadErrorMessage(QStringLiteral("SpectralLines.csv not found in app resources."));
         return {};
     }
-    const Result<QByteArray, QString> bytes = readWholeFile(m_catalogueResourcePath);
+    const Result<QByteArray, QString> bytes = readWholeAnnotationFile(m_catalogueResourcePath);
     if (!bytes) {
         setLoadErrorMessage(QStringLiteral("Failed to load SpectralLines.csv: ") + bytes.error());
         return {};
@@ -243,7 +243,7 @@ std::vector<SpectralLineEntry> ChartSettingsStore::loadCustomSpectralLines() {
     if (!QFileInfo::exists(path)) {
         return {};
     }
-    const Result<QByteArray, QString> bytes = readWholeFile(path);
+    const Result<QByteArray, QString> bytes = readWholeAnnotationFile(path);
     if (!bytes) {
         setLoadErrorMessage(loadFailurePrefix(true) + bytes.error());
         return {};
@@ -274,7 +274,7 @@ std::vector<AnnotationListEntry> ChartSettingsStore::loadAnnotationLists() {
     if (!QFileInfo::exists(path)) {
         return {};
     }
-    const Result<QByteArray, QString> bytes = readWholeFile(path);
+    const Result<QByteArray, QString> bytes = readWholeAnnotationFile(path);
     if (!bytes) {
         setLoadErrorMessage(loadFailurePrefix(false) + bytes.error());
         return {};
@@ -383,7 +383,7 @@ ChartSettingsStore::FileReplacement ChartSettingsStore::replacePersistedFile(Per
     FileReplacement outcome;
     std::optional<QString> keptAsideSentence_;
     if (QFileInfo(path).isFile()) {
-        const Result<QByteArray, QString> current = readWholeFile(path);
+        const Result<QByteArray, QString> current = readWholeAnnotationFile(path);
         std::optional<QString> problem;
         if (!current) {
             problem = current.error();
@@ -425,7 +425,7 @@ bool ChartSettingsStore::resetCustomSpectralLinesFile(std::optional<QString>& ke
     if (info.isFile()) {
         // Resetting removes the lines this window knows of; lines in a file it could not read were
         // never shown to the user, so that file is kept aside instead of deleted.
-        const Result<QByteArray, QString> current = readWholeFile(path);
+        const Result<QByteArray, QString> current = readWholeAnnotationFile(path);
         const std::optional<QString> problem =
             current ? decodeProblem(true, *current) : std::optional<QString>(current.error());
         if (problem) {
@@ -653,7 +653,7 @@ void ChartSettingsStore::deleteAnnotationList(const QUuid& listId) {
 }
 
 Result<QUuid, AnnotationListImportError> ChartSettingsStore::importAnnotationList(const QString& filePath) {
-    const Result<QByteArray, QString> bytes = readWholeFile(filePath);
+    const Result<QByteArray, QString> bytes = readWholeAnnotationFile(filePath);
     if (!bytes) {
         return AnnotationListImportError::unreadableFile;
     }

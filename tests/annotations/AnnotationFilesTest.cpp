@@ -57,10 +57,10 @@ TEST(AnnotationFiles, WritingOntoAFolderFailsWithADescription) {
 
 TEST(AnnotationFiles, ReadingDescribesMissingFilesAndFolders) {
     QTemporaryDir folder;
-    const auto missing = readWholeFile(folder.filePath(QStringLiteral("none.json")));
+    const auto missing = readWholeAnnotationFile(folder.filePath(QStringLiteral("none.json")));
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.error().contains(QStringLiteral("none.json"))) << missing.error().toStdString();
-    const auto isFolder = readWholeFile(folder.path());
+    const auto isFolder = readWholeAnnotationFile(folder.path());
     ASSERT_FALSE(isFolder);
     EXPECT_TRUE(isFolder.error().contains(QStringLiteral("is a folder"))) << isFolder.error().toStdString();
 }

@@ -37,7 +37,7 @@ TEST(SpectrumFileFormat, TheLastExtensionInAnyCaseDecides) {
         {u"spectrum.txt", SpectrumFileFormat::text},
         {u"spectrum.csv", SpectrumFileFormat::text},
         {u"spectrum", SpectrumFileFormat::text},
-        {u"archive.fits.gz", SpectrumFileFormat::text},
+        {u"archive.fits.gz", SpectrumFileFormat::gzipCompressedFits},
         {u"spectrum.fitsx", SpectrumFileFormat::text},
         {u"star.", SpectrumFileFormat::text},
         {u"/data/.fits", SpectrumFileFormat::text},

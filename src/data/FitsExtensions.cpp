@@ -85,7 +85,9 @@ Result<ParsedData, FITSError> readSpectrumFromExtensions(QByteArrayView fileByte
         }
         const FitsHeader& extension = *parsedHeader;
         const QString extensionType = textKeyword(extension, u"XTENSION"_s).value_or(QString());
-        const auto headerText = [&] { return primary.headerText + u'\n' + extension.headerText; };
+        const auto headerText = [&]() -> QString {
+            return primary.headerText + u'\n' + extension.headerText;
+        };
 
         if (extensionType == u"IMAGE" && integerKeyword(extension, u"NAXIS"_s) == 1) {
             return readImageHduSpectrum(hduBytes, extension, NonFiniteSamples::leaveOut,

@@ -505,6 +505,91 @@ TEST(ReadFITSSpectrum, LargeFilesGetTheBucketsAndReductionOfTheSeparateSteps) {
     }
 }
 
+// ---- keywords written by real pipelines ---------------------------------------------------------
+
+TEST(ReadFITSSpectrum, TargetIsObjnameElseObject) {
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> cards;
+        std::optional<QString> expected;
+    };
+    const std::vector<Case> cases = {
+        {"OBJECT alone", {valueCard("OBJECT", "'  HD 209458 ' / pipeline name")}, u"HD 209458"_s},
+        {"OBJNAME wins over OBJECT",
+         {valueCard("OBJECT", "'Other'"), valueCard("OBJNAME", "'Vega'")},
+         u"Vega"_s},
+        {"empty OBJNAME counts as missing",
+         {valueCard("OBJNAME", "'   '"), valueCard("OBJECT", "'M 31'")},
+         u"M 31"_s},
+        {"OBJECT cut at a slash like OBJNAME", {valueCard("OBJECT", "'NGC 1/2'")}, u"NGC 1"_s},
+        {"neither", {valueCard("OBJECT", "''")}, std::nullopt},
+    };
+    for (const Case& test : cases) {
+        const Result<ParsedData, FITSError> result = readFits(spectrumFile(-64, {1.0, 2.0}, test.cards));
+        ASSERT_TRUE(result) << test.name << ": " << messageOf(result).toStdString();
+        ASSERT_TRUE(result->metadata) << test.name;
+        EXPECT_EQ(result->metadata->targetName, test.expected) << test.name;
+    }
+}
+
+TEST(ReadFITSSpectrum, DispersionFallsBackToCd11AndDcFlagMakesTheAxisLogLinear) {
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> cards;
+        std::vector<double> expected;
+    };
+    const std::vector<Case> cases = {
+        {"CD1_1 without CDELT1",
+         {valueCard("CRVAL1", "5000"), valueCard("CD1_1", "0.5")},
+         {5000.0, 5000.5, 5001.0}},
+        {"CDELT1 wins over CD1_1", {valueCard("CDELT1", "2"), valueCard("CD1_1", "0.5")}, {0.0, 2.0, 4.0}},
+        {"unconvertible CDELT1 gives way to CD1_1",
+         {valueCard("CDELT1", "1.0d-01"), valueCard("CD1_1", "1.0D-01")},
+         {0.0, 0.1, 0.2}},
+        {"unconvertible CD1_1 leaves the default", {valueCard("CD1_1", "'fast'")}, {0.0, 1.0, 2.0}},
+        {"DC-FLAG = 1",
+         {valueCard("CRVAL1", "3.71"), valueCard("CD1_1", "0.0001"), valueCard("DC-FLAG", "1")},
+         {std::pow(10.0, 3.71), std::pow(10.0, 0.0001 + 3.71), std::pow(10.0, 2 * 0.0001 + 3.71)}},
+        {"DC-FLAG = +1 is the integer 1",
+         {valueCard("CRVAL1", "3"), valueCard("CDELT1", "1"), valueCard("DC-FLAG", "+1")},
+         {1000.0, 10000.0, 100000.0}},
+        {"DC-FLAG = 0", {valueCard("CRVAL1", "3"), valueCard("DC-FLAG", "0")}, {3.0, 4.0, 5.0}},
+        {"DC-FLAG = 1.0 is no integer",
+         {valueCard("CRVAL1", "3"), valueCard("DC-FLAG", "1.0")},
+         {3.0, 4.0, 5.0}},
+    };
+    for (const Case& test : cases) {
+        const Result<ParsedData, FITSError> result = readFits(spectrumFile(-64, {1.0, 2.0, 3.0}, test.cards));
+        ASSERT_TRUE(result) << test.name << ": " << messageOf(result).toStdString();
+        // Bit equality: the rule is the formula itself.
+        EXPECT_EQ(wavelengthsOf(result->points), test.expected) << test.name;
+    }
+}
+
+TEST(ReadFITSSpectrum, LargeLogLinearFileGetsTheBucketsAndReductionOfTheSeparateSteps) {
+    std::vector<double> values(9000);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = std::round(40.0 * std::cos(double(i) * 0.021)) + double(i % 5);
+    }
+    const Result<ParsedData, FITSError> result = readFits(spectrumFile(
+        -64, values, {valueCard("CRVAL1", "3.5798"), valueCard("CD1_1", "1e-4"), valueCard("DC-FLAG", "1")}));
+    ASSERT_TRUE(result) << messageOf(result).toStdString();
+    std::vector<DataPoint> points = result->points;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        ASSERT_EQ(points[i].wavelength, std::pow(10.0, (double(i + 1) - 1.0) * 1e-4 + 3.5798))
+            << "sample " << i;
+    }
+    const Result<ParsedData, FITSError> separate = finishSpectrum(
+        std::move(points), result->metadata, result->headerText, defaultBucketCount, defaultMaxDisplayPoints);
+    ASSERT_TRUE(separate);
+    EXPECT_EQ(result->range, separate->range);
+    EXPECT_EQ(result->buckets, separate->buckets);
+    ASSERT_EQ(result->displayPoints.size(), separate->displayPoints.size());
+    for (std::size_t i = 0; i < separate->displayPoints.size(); ++i) {
+        ASSERT_EQ(result->displayPoints[i].id, separate->displayPoints[i].id) << "point " << i;
+    }
+}
+
 // ---- hostile input -------------------------------------------------------------------------------
 
 bool isKnownFailure(const FITSError& error) {

@@ -1,5 +1,6 @@
 #include "SpectrumFileLoader.h"
 
+#include "FitsGzip.h"
 #include "FitsReader.h"
 #include "HugePageAdvice.h"
 #include "TextSpectrumReader.h"
@@ -41,12 +42,36 @@ QString fileNameExtension(QStringView fileName) {
 
 SpectrumFileFormat spectrumFileFormatForPath(QStringView filePath) {
     const qsizetype slash = filePath.lastIndexOf(u'/');
-    const QString extension = fileNameExtension(filePath.mid(slash + 1)).toLower();
-    if (extension == u"fit" || extension == u"fits") {
+    const QStringView fileName = filePath.mid(slash + 1);
+    const auto isFitsExtension = [](const QString& extension) {
+        return extension.compare(u"fit", Qt::CaseInsensitive) == 0 ||
+               extension.compare(u"fits", Qt::CaseInsensitive) == 0;
+    };
+    const QString extension = fileNameExtension(fileName);
+    if (isFitsExtension(extension)) {
         return SpectrumFileFormat::fits;
+    }
+    // "name.fits.gz": the name without ".gz" must itself be a FITS name, so ".fits.gz" alone (a
+    // hidden file, like ".fits") is not.
+    if (extension.compare(u"gz", Qt::CaseInsensitive) == 0 &&
+        isFitsExtension(fileNameExtension(fileName.chopped(extension.size() + 1)))) {
+        return SpectrumFileFormat::gzipCompressedFits;
     }
     return SpectrumFileFormat::text;
 }
+
+namespace halvane {
+
+bool isFitsFilePath(QStringView filePath) {
+    return spectrumFileFormatForPath(filePath) != SpectrumFileFormat::text;
+}
+
+QStringList fitsFileNamePatterns() {
+    return {QStringLiteral("*.fits"), QStringLiteral("*.fit"), QStringLiteral("*.fits.gz"),
+            QStringLiteral("*.fit.gz")};
+}
+
+} // namespace halvane
 
 Result<QByteArray, SpectrumLoadError> readWholeFile(const QString& filePath) {
     // Qt's own wording for a folder ("file to open is a directory") would stand out among the
@@ -96,7 +121,15 @@ Result<ParsedData, SpectrumLoadError> loadSpectrumFile(const QString& filePath, 
     if (!bytes) {
         return bytes.error();
     }
-    if (spectrumFileFormatForPath(filePath) == SpectrumFileFormat::fits) {
+    const SpectrumFileFormat format = spectrumFileFormatForPath(filePath);
+    if (format == SpectrumFileFormat::gzipCompressedFits) {
+        Result<QByteArray, FITSError> inflated = halvane::fitsBytesOfCompressedFile(std::move(*bytes));
+        if (!inflated) {
+            return fromReader(inflated.error());
+        }
+        *bytes = std::move(inflated).value();
+    }
+    if (format != SpectrumFileFormat::text) {
         Result<ParsedData, FITSError> parsed = readFITSSpectrum(*bytes, bucketCount, displayBudget);
         if (!parsed) {
             return fromReader(parsed.error());

@@ -68,21 +68,23 @@ QPalette lightAppearancePalette() {
     });
 }
 
+// Fields (base) are lighter than the window in the dark palette: Fusion outlines radio buttons,
+// check boxes and fields in a darkened window colour, which would vanish against a darker base.
 QPalette darkAppearancePalette() {
     return makePalette({
         .window = QColor(44, 44, 47),
         .windowText = QColor(235, 235, 240),
-        .base = QColor(30, 30, 32),
-        .alternateBase = QColor(40, 40, 43),
+        .base = QColor(64, 64, 68),
+        .alternateBase = QColor(70, 70, 74),
         .toolTipBase = QColor(56, 56, 60),
         .toolTipText = QColor(235, 235, 240),
         .placeholderText = QColor(140, 140, 146),
         .text = QColor(235, 235, 240),
-        .button = QColor(58, 58, 62),
+        .button = QColor(70, 70, 74),
         .buttonText = QColor(235, 235, 240),
         .brightText = QColor(255, 105, 97),
-        .light = QColor(82, 82, 87),
-        .midlight = QColor(66, 66, 70),
+        .light = QColor(88, 88, 93),
+        .midlight = QColor(72, 72, 76),
         .mid = QColor(38, 38, 41),
         .dark = QColor(24, 24, 26),
         .shadow = QColor(0, 0, 0),

@@ -10,7 +10,9 @@ namespace halvane {
 TrimmedDecimalSpinBox::TrimmedDecimalSpinBox(QWidget* parent)
     : QDoubleSpinBox(parent) {
     setDecimals(6);
-    setReadOnly(true);
+    // The text is not typed over, yet the spin box itself stays writable: a read-only spin box
+    // refuses its own steps too.
+    lineEdit()->setReadOnly(true);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setKeyboardTracking(false);

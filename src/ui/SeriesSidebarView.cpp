@@ -201,17 +201,21 @@ QWidget* SeriesSidebarView::buildShiftsGroup() {
     box->setAccessibleName(QStringLiteral("Shifts"));
     auto* column = new QVBoxLayout(box);
     column->setSpacing(8);
-    column->setContentsMargins(column->contentsMargins() + QMargins(0, 6, 0, 6));
+    const QMargins margins = column->contentsMargins();
+    column->setContentsMargins(6, margins.top() + 6, 6, margins.bottom() + 6);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(6);
     m_xShiftField = new QLineEdit(QStringLiteral("0"));
     m_xShiftField->setAccessibleName(QStringLiteral("X shift (Å)"));
-    m_xShiftField->setFixedWidth(64);
+    // 64 points where there is room, narrower in the narrowest sidebar so Apply and Auto still fit.
+    m_xShiftField->setMinimumWidth(40);
+    m_xShiftField->setMaximumWidth(64);
     m_yShiftField = new QLineEdit(QStringLiteral("0"));
     m_yShiftField->setAccessibleName(QStringLiteral("Y shift"));
-    m_yShiftField->setFixedWidth(64);
+    m_yShiftField->setMinimumWidth(40);
+    m_yShiftField->setMaximumWidth(64);
     QLabel* xCaption = makeCaptionLabel(QStringLiteral("X shift (Å)"));
     xCaption->setBuddy(m_xShiftField);
     QLabel* yCaption = makeCaptionLabel(QStringLiteral("Y shift"));

@@ -39,7 +39,9 @@ VelocityPlotGroup::VelocityPlotGroup(QWidget* parent)
     setAccessibleName(QStringLiteral("Velocity Plot"));
     auto* column = new QVBoxLayout(this);
     column->setSpacing(8);
-    column->setContentsMargins(column->contentsMargins() + QMargins(0, 6, 0, 6));
+    // Narrow side margins: the action row has to fit the narrowest sidebar.
+    const QMargins margins = column->contentsMargins();
+    column->setContentsMargins(6, margins.top() + 6, 6, margins.bottom() + 6);
 
     m_zeroWavelengthField = new QLineEdit(m_zeroWavelengthText);
     m_zeroWavelengthField->setAccessibleName(QStringLiteral("Wavelength"));
@@ -53,7 +55,7 @@ VelocityPlotGroup::VelocityPlotGroup(QWidget* parent)
     m_presetPicker = new QComboBox;
     m_presetPicker->setAccessibleName(QStringLiteral("Preset"));
     m_presetPicker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_presetPicker->setMinimumContentsLength(12);
+    m_presetPicker->setMinimumContentsLength(8);
     m_presetPicker->setMaxVisibleItems(20);
     for (const VelocityWavelengthPreset& row : velocityWavelengthPresets()) {
         m_presetPicker->addItem(row.label, row.id);
@@ -67,7 +69,7 @@ VelocityPlotGroup::VelocityPlotGroup(QWidget* parent)
     m_createButton->setEnabled(false);
     m_overlayBox = new QCheckBox(QStringLiteral("Overlay"));
     m_normaliseBox = new QCheckBox(QStringLiteral("Normalise"));
-    QHBoxLayout* actionRow = makeRow(12);
+    QHBoxLayout* actionRow = makeRow(6);
     actionRow->addWidget(m_createButton);
     actionRow->addWidget(m_overlayBox);
     actionRow->addWidget(m_normaliseBox);
@@ -83,27 +85,28 @@ VelocityPlotGroup::VelocityPlotGroup(QWidget* parent)
     m_yShiftStepper->setAccessibleName(QStringLiteral("Y Shift"));
     // Practically unbounded; the spin box needs limits, and its width follows them.
     m_yShiftStepper->setRange(-99999.0, 99999.0);
+    // Wide enough for the usual values; the spin box would otherwise size itself for its limits.
+    const int stepperWidth = m_yShiftStepper->fontMetrics().horizontalAdvance(QStringLiteral("-30000")) + 32;
+    m_yShiftStepper->setFixedWidth(stepperWidth);
+    m_velocityRangeStepper->setFixedWidth(stepperWidth);
     m_yShiftStepper->setSingleStep(velocityOverlayYShiftStep);
     m_yShiftStepper->setValue(0.0);
 
-    QHBoxLayout* rangeRow = makeRow(18);
-    QHBoxLayout* xRangeGroup = makeRow(4);
-    QLabel* xRangeCaption = makeCaptionLabel(QStringLiteral("X Range"));
-    xRangeCaption->setBuddy(m_velocityRangeStepper);
-    xRangeGroup->addWidget(xRangeCaption);
-    xRangeGroup->addWidget(m_velocityRangeStepper);
-    rangeRow->addLayout(xRangeGroup);
+    // X Range and Y Shift each take a row, aligned with the rows above: side by side they do not fit
+    // the narrowest sidebar.
+    QHBoxLayout* xRangeRow = makeRow(12);
+    xRangeRow->addWidget(makeRowCaption(QStringLiteral("X Range"), m_velocityRangeStepper));
+    xRangeRow->addWidget(m_velocityRangeStepper);
+    xRangeRow->addStretch(1);
+    column->addLayout(xRangeRow);
     m_yShiftGroup = new QWidget;
     auto* yShiftLayout = new QHBoxLayout(m_yShiftGroup);
     yShiftLayout->setContentsMargins(0, 0, 0, 0);
-    yShiftLayout->setSpacing(4);
-    QLabel* yShiftCaption = makeCaptionLabel(QStringLiteral("Y Shift"));
-    yShiftCaption->setBuddy(m_yShiftStepper);
-    yShiftLayout->addWidget(yShiftCaption);
+    yShiftLayout->setSpacing(12);
+    yShiftLayout->addWidget(makeRowCaption(QStringLiteral("Y Shift"), m_yShiftStepper));
     yShiftLayout->addWidget(m_yShiftStepper);
-    rangeRow->addWidget(m_yShiftGroup);
-    rangeRow->addStretch(1);
-    column->addLayout(rangeRow);
+    yShiftLayout->addStretch(1);
+    column->addWidget(m_yShiftGroup);
 
     m_errorLabel = makeErrorLabel();
     column->addWidget(m_errorLabel);

@@ -73,7 +73,7 @@ QStringList fitsFileNamePatterns() {
 
 } // namespace halvane
 
-Result<QByteArray, SpectrumLoadError> readWholeFile(const QString& filePath) {
+Result<QByteArray, SpectrumLoadError> readSpectrumFileBytes(const QString& filePath) {
     // Qt's own wording for a folder ("file to open is a directory") would stand out among the
     // system's messages used for every other failure.
     if (QFileInfo(filePath).isDir()) {
@@ -117,7 +117,7 @@ Result<QString, SpectrumLoadError> decodeUtf8Text(QByteArrayView bytes, const QS
 
 Result<ParsedData, SpectrumLoadError> loadSpectrumFile(const QString& filePath, int bucketCount,
                                                        int displayBudget) {
-    Result<QByteArray, SpectrumLoadError> bytes = readWholeFile(filePath);
+    Result<QByteArray, SpectrumLoadError> bytes = readSpectrumFileBytes(filePath);
     if (!bytes) {
         return bytes.error();
     }

@@ -54,7 +54,7 @@ QStringList fitsFileNamePatterns();
 } // namespace halvane
 
 /// The whole content of a file, or unreadableFile with the system's reason.
-Result<QByteArray, SpectrumLoadError> readWholeFile(const QString& filePath);
+Result<QByteArray, SpectrumLoadError> readSpectrumFileBytes(const QString& filePath);
 
 /// Decodes the complete bytes of a text file as UTF-8 (a leading byte order mark is dropped).
 /// Any malformed or truncated sequence fails with notUtf8Text naming `fileName`.

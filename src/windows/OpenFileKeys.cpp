@@ -33,7 +33,7 @@ QString resolveSymbolicLinks(const QString& cleanAbsolutePath) {
 } // namespace
 
 bool isFitsFileLocation(QStringView filePath) {
-    return spectrumFileFormatForPath(filePath) == SpectrumFileFormat::fits;
+    return isFitsFilePath(filePath);
 }
 
 std::optional<QString> folderKey(const QString& filePath) {

@@ -1,19 +1,24 @@
 // Loading speed and memory of the spectrum readers, side by side with references in the same run:
-// cfitsio reading the same FITS pixels from memory, the bare cost of writing the records with their
+// cfitsio reading the same FITS pixels from memory (a primary image, a binary table of arrays, and
+// a gzip-compressed file on disk), the bare cost of writing the records with their
 // ids, and a plain strtod loop over the same text. bench/data/run.sh prints the ratios.
 
 #include "data/FitsReader.h"
+#include "data/SpectrumFileLoader.h"
 #include "data/SpectrumReduction.h"
 #include "data/TextSpectrumReader.h"
 #include "data/Uuid.h"
 #include "support/HugePageAdvice.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <benchmark/benchmark.h>
 #include <fitsio.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -177,6 +182,165 @@ void BM_FitsLoad_WriteFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * fitsSampleCount);
 }
 
+// ---- FITS extensions and compressed files: ours against cfitsio ----------------------------------
+
+// An empty primary and a binary table with one row holding two 2,000,000-element D arrays, as
+// ESO's archive writes spectra (WAVE, FLUX).
+QByteArray makeTableFile(std::int64_t count) {
+    QByteArray bytes;
+    for (const std::string& text :
+         {std::string("SIMPLE  =                    T"), std::string("BITPIX  =                    8"),
+          std::string("NAXIS   =                    0"), std::string("EXTEND  =                    T"),
+          std::string("OBJECT  = 'Benchmark star'"), std::string("END")}) {
+        bytes += paddedCard(text);
+    }
+    bytes.resize(2880, ' ');
+    const std::string repeat = std::to_string(count);
+    for (const std::string& text :
+         {std::string("XTENSION= 'BINTABLE'"), std::string("BITPIX  =                    8"),
+          std::string("NAXIS   =                    2"), "NAXIS1  = " + std::to_string(count * 16),
+          std::string("NAXIS2  =                    1"), std::string("PCOUNT  =                    0"),
+          std::string("GCOUNT  =                    1"), std::string("TFIELDS =                    2"),
+          std::string("TTYPE1  = 'WAVE    '"), "TFORM1  = '" + repeat + "D'",
+          std::string("TTYPE2  = 'FLUX    '"), "TFORM2  = '" + repeat + "D'", std::string("END")}) {
+        bytes += paddedCard(text);
+    }
+    bytes.resize(5760, ' ');
+    const qsizetype dataStart = bytes.size();
+    bytes.resize(dataStart + qsizetype(count) * 16);
+    for (std::int64_t i = 0; i < count; ++i) {
+        qToBigEndian(std::bit_cast<quint64>(3800.0 + double(i) * 0.001), bytes.data() + dataStart + i * 8);
+        qToBigEndian(std::bit_cast<quint64>(syntheticIntensity(i)),
+                     bytes.data() + dataStart + (count + i) * 8);
+    }
+    bytes.resize((bytes.size() + 2879) / 2880 * 2880, '\0');
+    return bytes;
+}
+
+const QByteArray& tableFile() {
+    static const QByteArray bytes = makeTableFile(fitsSampleCount);
+    return bytes;
+}
+
+QByteArray gzipCompressed(const QByteArray& bytes) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray output(qsizetype(deflateBound(&stream, uLong(bytes.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(output.data());
+    stream.avail_out = uInt(output.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
+        throw std::runtime_error("gzip compression failed");
+    }
+    output.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return output;
+}
+
+// The 2,000,000-sample primary image of BM_FitsLoad, gzip-compressed (zlib's default level) on disk:
+// both readers read the file and decompress it in memory.
+const QString& gzipFilePath() {
+    static QTemporaryDir directory;
+    static const QString path = [] {
+        const QString filePath = directory.filePath(QStringLiteral("benchmark.fits.gz"));
+        QFile file(filePath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(gzipCompressed(fitsFile())) < 0) {
+            throw std::runtime_error("cannot write the compressed benchmark file");
+        }
+        return filePath;
+    }();
+    return path;
+}
+
+void BM_FitsTableLoad_Halvane(benchmark::State& state) {
+    const QByteArray& bytes = tableFile();
+    for (auto _ : state) {
+        Result<ParsedData, FITSError> result =
+            readFITSSpectrum(bytes, defaultBucketCount, defaultMaxDisplayPoints);
+        benchmark::DoNotOptimize(result);
+        checkLoaded(state, result, fitsSampleCount);
+    }
+    state.counters["samples"] = double(fitsSampleCount);
+    state.SetItemsProcessed(state.iterations() * fitsSampleCount);
+}
+
+// cfitsio opens the same bytes as a memory file, moves to the table and reads both columns into
+// fresh double arrays.
+void BM_FitsTableLoad_Cfitsio(benchmark::State& state) {
+    const QByteArray& bytes = tableFile();
+    for (auto _ : state) {
+        int status = 0;
+        fitsfile* file = nullptr;
+        void* buffer = const_cast<char*>(bytes.constData());
+        std::size_t size = std::size_t(bytes.size());
+        fits_open_memfile(&file, "table.fits", READONLY, &buffer, &size, 0, nullptr, &status);
+        int hduType = 0;
+        fits_movabs_hdu(file, 2, &hduType, &status);
+        int waveColumn = 0;
+        int fluxColumn = 0;
+        char wave[] = "WAVE";
+        char flux[] = "FLUX";
+        fits_get_colnum(file, CASEINSEN, wave, &waveColumn, &status);
+        fits_get_colnum(file, CASEINSEN, flux, &fluxColumn, &status);
+        int typeCode = 0;
+        long repeat = 0;
+        long width = 0;
+        fits_get_coltype(file, waveColumn, &typeCode, &repeat, &width, &status);
+        std::unique_ptr<double[]> wavelengths(new double[std::size_t(repeat)]);
+        std::unique_ptr<double[]> fluxes(new double[std::size_t(repeat)]);
+        int anyNull = 0;
+        fits_read_col(file, TDOUBLE, waveColumn, 1, 1, repeat, nullptr, wavelengths.get(), &anyNull, &status);
+        fits_read_col(file, TDOUBLE, fluxColumn, 1, 1, repeat, nullptr, fluxes.get(), &anyNull, &status);
+        fits_close_file(file, &status);
+        benchmark::DoNotOptimize(wavelengths.get());
+        benchmark::DoNotOptimize(fluxes.get());
+        benchmark::ClobberMemory();
+        if (status != 0 || repeat != fitsSampleCount) {
+            state.SkipWithError("cfitsio failed");
+        }
+    }
+    state.counters["samples"] = double(fitsSampleCount);
+    state.SetItemsProcessed(state.iterations() * fitsSampleCount);
+}
+
+void BM_FitsGzipLoad_Halvane(benchmark::State& state) {
+    const QString& path = gzipFilePath();
+    for (auto _ : state) {
+        Result<ParsedData, SpectrumLoadError> result = loadSpectrumFile(path);
+        benchmark::DoNotOptimize(result);
+        if (!result || std::int64_t(result->points.size()) != fitsSampleCount) {
+            state.SkipWithError("the loader did not return every sample");
+        }
+    }
+    state.counters["samples"] = double(fitsSampleCount);
+    state.SetItemsProcessed(state.iterations() * fitsSampleCount);
+}
+
+// cfitsio opens the .fits.gz by name (it decompresses into memory itself) and reads the image.
+void BM_FitsGzipLoad_Cfitsio(benchmark::State& state) {
+    const QByteArray fileName = QFile::encodeName(gzipFilePath());
+    for (auto _ : state) {
+        int status = 0;
+        fitsfile* file = nullptr;
+        fits_open_file(&file, fileName.constData(), READONLY, &status);
+        long axisLength = 0;
+        fits_get_img_size(file, 1, &axisLength, &status);
+        std::unique_ptr<double[]> samples(new double[std::size_t(axisLength)]);
+        double nullValue = 0.0;
+        int anyNull = 0;
+        fits_read_img(file, TDOUBLE, 1, axisLength, &nullValue, samples.get(), &anyNull, &status);
+        fits_close_file(file, &status);
+        benchmark::DoNotOptimize(samples.get());
+        benchmark::ClobberMemory();
+        if (status != 0 || axisLength != fitsSampleCount) {
+            state.SkipWithError("cfitsio failed");
+        }
+    }
+    state.counters["samples"] = double(fitsSampleCount);
+    state.SetItemsProcessed(state.iterations() * fitsSampleCount);
+}
+
 // ---- text: ours against a plain strtod loop ------------------------------------------------------
 
 void BM_TextLoad_Halvane(benchmark::State& state) {
@@ -315,6 +479,10 @@ void BM_MakeRandomUuid(benchmark::State& state) {
 BENCHMARK(BM_FitsLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FitsLoad_Cfitsio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FitsLoad_WriteFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FitsTableLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FitsTableLoad_Cfitsio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FitsGzipLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FitsGzipLoad_Cfitsio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TextLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TextLoad_StrtodLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FinishSpectrum_Sorted)->Unit(benchmark::kMillisecond);

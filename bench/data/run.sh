@@ -39,6 +39,10 @@ def ratio_line(title, ours, reference, target):
 print("\n================ summary (ratios ours/reference) ================")
 ratio_line("FITS, 2,000,000 samples BITPIX -64, bytes in memory -> ParsedData  vs  cfitsio fits_open_memfile + fits_read_img into a double array",
            "BM_FitsLoad_Halvane", "BM_FitsLoad_Cfitsio", 3.0)
+ratio_line("FITS binary table, one row of two 2,000,000-element D arrays (WAVE, FLUX), bytes in memory -> ParsedData  vs  cfitsio fits_open_memfile + fits_read_col of both columns",
+           "BM_FitsTableLoad_Halvane", "BM_FitsTableLoad_Cfitsio", 3.0)
+ratio_line("FITS .fits.gz, the 2,000,000-sample BITPIX -64 image gzip-compressed on disk, loadSpectrumFile  vs  cfitsio fits_open_file (decompresses in memory) + fits_read_img",
+           "BM_FitsGzipLoad_Halvane", "BM_FitsGzipLoad_Cfitsio", 3.0)
 ratio_line("FITS, the same load  vs  the floor of the record layout: 2,000,000 DataPoints with fresh ids written into a fresh array",
            "BM_FitsLoad_Halvane", "BM_FitsLoad_WriteFloor", float("inf"))
 ratio_line("Text, 200,000 lines, readTextSpectrum from a QString  vs  a plain strtod loop over the same UTF-8 text",

@@ -1,10 +1,11 @@
 #include "FitsReader.h"
 
-#include "AscendingSpectrumScan.h"
 #include "CLocaleNumber.h"
 #include "SpectrumReduction.h"
 #include "Uuid.h"
 #include "support/HugePageAdvice.h"
+#include "FitsExtensions.h"
+#include "FitsKeywords.h"
 
 #include <QtEndian>
 
@@ -87,59 +88,6 @@ bool isEndCard(QByteArrayView card) {
         keyword.chop(1);
     }
     return keyword == "END";
-}
-
-std::optional<long long> integerKeyword(const FitsHeader& header, const QString& keyword) {
-    const auto found = header.keywordValues.constFind(keyword);
-    return found == header.keywordValues.cend() ? std::nullopt : fitsIntegerValue(*found);
-}
-
-double floatKeyword(const FitsHeader& header, const QString& keyword, double defaultValue) {
-    const auto found = header.keywordValues.constFind(keyword);
-    if (found == header.keywordValues.cend()) {
-        return defaultValue;
-    }
-    return fitsFloatValue(*found).value_or(defaultValue);
-}
-
-std::optional<QString> textKeyword(const FitsHeader& header, const QString& keyword) {
-    const auto found = header.keywordValues.constFind(keyword);
-    return found == header.keywordValues.cend() ? std::nullopt : fitsTextValue(*found);
-}
-
-struct SampleScaling {
-    double referenceValue = 0.0; // CRVAL1
-    double increment = 1.0;      // CDELT1
-    double referencePixel = 1.0; // CRPIX1
-    double zero = 0.0;           // BZERO
-    double scale = 1.0;          // BSCALE
-
-    /// The wavelength of sample i; pixel 1 is the first sample.
-    double wavelength(qsizetype i) const {
-        return (double(i + 1) - referencePixel) * increment + referenceValue;
-    }
-};
-
-// One loop per sample type, so the big-endian decode inlines into it. The scan sees each block of
-// samples while it is cached, which spares finishing a sorted spectrum a second read of all points.
-template <typename Decode>
-std::vector<DataPoint> decodeSamples(const uchar* data, qsizetype count, const SampleScaling& scaling,
-                                     AscendingSpectrumScan& scan, Decode decode) {
-    std::vector<DataPoint> points;
-    points.reserve(std::size_t(count));
-    adviseHugePages(points.data(), points.capacity() * sizeof(DataPoint));
-    // Blocks small enough to be still cached when the scan reads them back.
-    constexpr qsizetype blockSamples = 4096;
-    for (qsizetype blockStart = 0; blockStart < count; blockStart += blockSamples) {
-        const qsizetype blockEnd = std::min(count, blockStart + blockSamples);
-        for (qsizetype i = blockStart; i < blockEnd; ++i) {
-            const double raw = decode(data, i);
-            points.push_back(
-                DataPoint{makeRandomUuid(), scaling.wavelength(i), raw * scaling.scale + scaling.zero});
-        }
-        scan.add(std::span<const DataPoint>(points).subspan(std::size_t(blockStart)));
-    }
-    return points;
 }
 
 } // namespace
@@ -242,10 +190,66 @@ Result<ParsedData, FITSError> readFITSSpectrum(QByteArrayView fileBytes, int buc
     }
     FitsHeader& header = parsedHeader.value();
 
-    const std::optional<long long> axisCount = integerKeyword(header, u"NAXIS"_s);
+    const std::optional<long long> axisCount = halvane::integerKeyword(header, u"NAXIS"_s);
+    if (axisCount == 0) {
+        return halvane::readSpectrumFromExtensions(fileBytes, header, bucketCount, displayBudget);
+    }
     if (!axisCount || *axisCount != 1) {
         return unsupportedFormat(u"Only 1D FITS profiles are supported."_s);
     }
+    ParsedMetadata metadata = halvane::metadataOf(header);
+    QString headerText = std::move(header.headerText);
+    return halvane::readImageHduSpectrum(fileBytes, header, halvane::NonFiniteSamples::rejectFile,
+                                         std::move(metadata), std::move(headerText), bucketCount,
+                                         displayBudget);
+}
+
+namespace {
+
+// One instantiation per sample type and axis kind, so the big-endian decode and the axis formula
+// inline into the loop.
+template <NonFiniteSamples policy, bool isLogLinear, typename Decode>
+Result<ParsedData, FITSError> collectImageSamples(const uchar* data, qsizetype count,
+                                                  const FitsSpectralAxis& axis, double zero, double scale,
+                                                  Decode decode, ParsedMetadata metadata, QString headerText,
+                                                  int bucketCount, int displayBudget) {
+    const auto sampleAt = [&](qsizetype i) {
+        const double value = axis.linearValue(i);
+        return DecodedSample{isLogLinear ? std::pow(10.0, value) : value, decode(data, i) * scale + zero};
+    };
+    return collectSpectrumSamples<policy>(count, sampleAt, std::move(metadata), std::move(headerText),
+                                          bucketCount, displayBudget);
+}
+
+template <typename Decode>
+Result<ParsedData, FITSError>
+collectImageSamples(const uchar* data, qsizetype count, const FitsSpectralAxis& axis, double zero,
+                    double scale, NonFiniteSamples policy, Decode decode, ParsedMetadata metadata,
+                    QString headerText, int bucketCount, int displayBudget) {
+    constexpr NonFiniteSamples reject = NonFiniteSamples::rejectFile;
+    constexpr NonFiniteSamples leaveOut = NonFiniteSamples::leaveOut;
+    if (policy == reject && !axis.isLogLinear) {
+        return collectImageSamples<reject, false>(data, count, axis, zero, scale, decode, std::move(metadata),
+                                                  std::move(headerText), bucketCount, displayBudget);
+    }
+    if (policy == reject) {
+        return collectImageSamples<reject, true>(data, count, axis, zero, scale, decode, std::move(metadata),
+                                                 std::move(headerText), bucketCount, displayBudget);
+    }
+    if (!axis.isLogLinear) {
+        return collectImageSamples<leaveOut, false>(data, count, axis, zero, scale, decode,
+                                                    std::move(metadata), std::move(headerText), bucketCount,
+                                                    displayBudget);
+    }
+    return collectImageSamples<leaveOut, true>(data, count, axis, zero, scale, decode, std::move(metadata),
+                                               std::move(headerText), bucketCount, displayBudget);
+}
+
+} // namespace
+
+Result<ParsedData, FITSError> readImageHduSpectrum(QByteArrayView hduBytes, const FitsHeader& header,
+                                                   NonFiniteSamples policy, ParsedMetadata metadata,
+                                                   QString headerText, int bucketCount, int displayBudget) {
     const std::optional<long long> sampleCount = integerKeyword(header, u"NAXIS1"_s);
     if (!sampleCount || *sampleCount < 1) {
         return unsupportedFormat(u"Missing or invalid NAXIS1 in FITS header."_s);
@@ -277,56 +281,41 @@ Result<ParsedData, FITSError> readFITSSpectrum(QByteArrayView fileBytes, int buc
 
     // Compares counts of whole samples, never NAXIS1 x width, so a huge NAXIS1 cannot overflow;
     // nothing is allocated before the file is known to hold all samples.
-    if (fileBytes.size() < header.dataOffsetBytes ||
-        (fileBytes.size() - header.dataOffsetBytes) / sampleWidthBytes < *sampleCount) {
+    if (hduBytes.size() < header.dataOffsetBytes ||
+        (hduBytes.size() - header.dataOffsetBytes) / sampleWidthBytes < *sampleCount) {
         return FITSError{FITSError::Kind::invalidData, u"FITS data is shorter than expected."_s};
     }
     if (*bitpix == 64) {
         return unsupportedFormat(unsupportedBitpixMessage);
     }
 
-    SampleScaling scaling;
-    scaling.referenceValue = floatKeyword(header, u"CRVAL1"_s, 0.0);
-    scaling.increment = floatKeyword(header, u"CDELT1"_s, 1.0);
-    scaling.referencePixel = floatKeyword(header, u"CRPIX1"_s, 1.0);
-    scaling.zero = floatKeyword(header, u"BZERO"_s, 0.0);
-    scaling.scale = floatKeyword(header, u"BSCALE"_s, 1.0);
-
-    const auto* data = reinterpret_cast<const uchar*>(fileBytes.data()) + header.dataOffsetBytes;
+    const FitsSpectralAxis axis = spectralAxisOf(header);
+    const double zero = floatKeyword(header, u"BZERO"_s).value_or(0.0);
+    const double scale = floatKeyword(header, u"BSCALE"_s).value_or(1.0);
+    const auto* data = reinterpret_cast<const uchar*>(hduBytes.data()) + header.dataOffsetBytes;
     const qsizetype count = qsizetype(*sampleCount);
-    // A positive increment gives ascending wavelengths from the first sample's to the last one's.
-    AscendingSpectrumScan scan(std::size_t(count), scaling.wavelength(0), scaling.wavelength(count - 1),
-                               bucketCount, displayBudget);
-    std::vector<DataPoint> points;
+    const auto collect = [&](auto decode) {
+        return collectImageSamples(data, count, axis, zero, scale, policy, decode, std::move(metadata),
+                                   std::move(headerText), bucketCount, displayBudget);
+    };
     switch (*bitpix) {
     case 8:
-        points = decodeSamples(data, count, scaling, scan,
-                               [](const uchar* bytes, qsizetype i) { return double(bytes[i]); });
-        break;
+        return collect([](const uchar* bytes, qsizetype i) { return double(bytes[i]); });
     case 16:
-        points = decodeSamples(data, count, scaling, scan, [](const uchar* bytes, qsizetype i) {
-            return double(qFromBigEndian<qint16>(bytes + 2 * i));
-        });
-        break;
+        return collect(
+            [](const uchar* bytes, qsizetype i) { return double(qFromBigEndian<qint16>(bytes + 2 * i)); });
     case 32:
-        points = decodeSamples(data, count, scaling, scan, [](const uchar* bytes, qsizetype i) {
-            return double(qFromBigEndian<qint32>(bytes + 4 * i));
-        });
-        break;
+        return collect(
+            [](const uchar* bytes, qsizetype i) { return double(qFromBigEndian<qint32>(bytes + 4 * i)); });
     case -32:
-        points = decodeSamples(data, count, scaling, scan, [](const uchar* bytes, qsizetype i) {
+        return collect([](const uchar* bytes, qsizetype i) {
             return double(std::bit_cast<float>(qFromBigEndian<quint32>(bytes + 4 * i)));
         });
-        break;
     default: // -64
-        points = decodeSamples(data, count, scaling, scan, [](const uchar* bytes, qsizetype i) {
+        return collect([](const uchar* bytes, qsizetype i) {
             return std::bit_cast<double>(qFromBigEndian<quint64>(bytes + 8 * i));
         });
-        break;
     }
-
-    ParsedMetadata metadata{textKeyword(header, u"OBJNAME"_s), textKeyword(header, u"OBSERVER"_s)};
-    return scan.finish(std::move(points), std::move(metadata), std::move(header.headerText));
 }
 
 } // namespace halvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SpectrumRecords.h"
+#include "SpectrumSampleCollector.h"
 #include "support/Result.h"
 
 #include <QByteArrayView>
@@ -33,7 +34,15 @@ std::optional<double> fitsFloatValue(const QString& valueText);
 std::optional<QString> fitsTextValue(const QString& valueText);
 
 /// Reads a 1-D spectrum from the complete bytes of a FITS file (BITPIX 8, 16, 32, -32, -64, with
-/// BZERO/BSCALE and a linear CRVAL1/CDELT1/CRPIX1 wavelength axis).
+/// BZERO/BSCALE and a linear CRVAL1/CDELT1 (or CD1_1)/CRPIX1 wavelength axis, log-linear with
+/// DC-FLAG = 1). A primary HDU without data (NAXIS = 0) hands over to the first usable extension.
 Result<ParsedData, FITSError> readFITSSpectrum(QByteArrayView fileBytes, int bucketCount, int displayBudget);
+
+/// Reads the 1-D image of one HDU whose NAXIS is 1, from the NAXIS1 check on, as a primary image is
+/// read: `hduBytes` runs from the HDU's first card to the end of the file and `header` is its parsed
+/// header. The metadata and header text are passed through to the result.
+Result<ParsedData, FITSError> readImageHduSpectrum(QByteArrayView hduBytes, const FitsHeader& header,
+                                                   NonFiniteSamples policy, ParsedMetadata metadata,
+                                                   QString headerText, int bucketCount, int displayBudget);
 
 } // namespace halvane

@@ -1,5 +1,6 @@
 #include "SpectrumFileLoader.h"
 
+#include "FitsGzip.h"
 #include "FitsReader.h"
 #include "TextSpectrumReader.h"
 
@@ -42,11 +43,31 @@ QString fileNameExtension(QStringView fileName) {
 
 SpectrumFileFormat spectrumFileFormatForPath(QStringView filePath) {
     const qsizetype slash = filePath.lastIndexOf(u'/');
-    const QString extension = fileNameExtension(filePath.mid(slash + 1)).toLower();
-    if (extension == u"fit" || extension == u"fits") {
+    const QStringView fileName = filePath.mid(slash + 1);
+    const auto isFitsExtension = [](const QString& extension) {
+        return extension.compare(u"fit", Qt::CaseInsensitive) == 0 ||
+               extension.compare(u"fits", Qt::CaseInsensitive) == 0;
+    };
+    const QString extension = fileNameExtension(fileName);
+    if (isFitsExtension(extension)) {
         return SpectrumFileFormat::fits;
     }
+    // "name.fits.gz": the name without ".gz" must itself be a FITS name, so ".fits.gz" alone (a
+    // hidden file, like ".fits") is not.
+    if (extension.compare(u"gz", Qt::CaseInsensitive) == 0 &&
+        isFitsExtension(fileNameExtension(fileName.chopped(extension.size() + 1)))) {
+        return SpectrumFileFormat::gzipCompressedFits;
+    }
     return SpectrumFileFormat::text;
+}
+
+bool isFitsFilePath(QStringView filePath) {
+    return spectrumFileFormatForPath(filePath) != SpectrumFileFormat::text;
+}
+
+QStringList fitsFileNamePatterns() {
+    return {QStringLiteral("*.fits"), QStringLiteral("*.fit"), QStringLiteral("*.fits.gz"),
+            QStringLiteral("*.fit.gz")};
 }
 
 Result<QString, SpectrumLoadError> decodeUtf8Text(QByteArrayView bytes, const QString& fileName) {
@@ -63,13 +84,21 @@ Result<QString, SpectrumLoadError> decodeUtf8Text(QByteArrayView bytes, const QS
 
 Result<ParsedData, SpectrumLoadError> loadSpectrumFile(const QString& filePath, int bucketCount,
                                                        int displayBudget) {
-    const Result<QByteArray, FileReadError> bytes = readWholeFile(filePath);
+    Result<QByteArray, FileReadError> bytes = readWholeFile(filePath);
     if (!bytes) {
         // The system's own words for every failure; Qt's wording for a folder would stand out.
         const bool isFolder = bytes.error().kind == FileReadError::Kind::isFolder;
         return unreadable(filePath, isFolder ? QStringLiteral("Is a directory") : bytes.error().reason);
     }
-    if (spectrumFileFormatForPath(filePath) == SpectrumFileFormat::fits) {
+    const SpectrumFileFormat format = spectrumFileFormatForPath(filePath);
+    if (format == SpectrumFileFormat::gzipCompressedFits) {
+        Result<QByteArray, FITSError> inflated = halvane::fitsBytesOfCompressedFile(std::move(*bytes));
+        if (!inflated) {
+            return fromReader(inflated.error());
+        }
+        *bytes = std::move(inflated).value();
+    }
+    if (format != SpectrumFileFormat::text) {
         Result<ParsedData, FITSError> parsed = readFITSSpectrum(*bytes, bucketCount, displayBudget);
         if (!parsed) {
             return fromReader(parsed.error());

@@ -36,6 +36,47 @@ IntensityExtremaIndex::Extrema extremaByScan(std::span<const DataPoint> points, 
     return {kept.lowest, kept.highest};
 }
 
+// The end of the run of samples in `slot` that starts at runStart: the first index past runStart
+// whose slot differs, or `end`. Starts at the guess, gallops towards the boundary, then bisects
+// between the last sample known inside and the first known outside. The guess is only an estimate
+// (gaps make it land anywhere), so every probe is kept inside runStart + 1 .. end - 1: the steps are
+// compared with the distance that is left instead of being subtracted past the run's ends.
+template <typename SlotOf>
+std::size_t endOfSlotRun(const SlotOf& slotOf, qsizetype slot, std::size_t runStart, std::size_t guess,
+                         std::size_t end) {
+    std::size_t inside = runStart;
+    std::size_t outside = end;
+    const std::size_t probe = std::clamp(guess, runStart + 1, end);
+    if (probe < end && slotOf(probe) == slot) {
+        inside = probe;
+        for (std::size_t step = 1; step < end - inside; step *= 2) {
+            if (slotOf(inside + step) != slot) {
+                outside = inside + step;
+                break;
+            }
+            inside += step;
+        }
+    } else {
+        outside = probe;
+        for (std::size_t step = 1; step < outside - runStart; step *= 2) {
+            if (slotOf(outside - step) == slot) {
+                inside = outside - step;
+                break;
+            }
+            outside -= step;
+        }
+    }
+    while (outside - inside > 1) {
+        const std::size_t middle = inside + (outside - inside) / 2;
+        if (slotOf(middle) == slot) {
+            inside = middle;
+        } else {
+            outside = middle;
+        }
+    }
+    return outside;
+}
+
 } // namespace
 
 IntensityExtremaIndex::Entry IntensityExtremaIndex::sampleEntry(std::span<const DataPoint> points,
@@ -49,6 +90,7 @@ IntensityExtremaIndex::IntensityExtremaIndex(std::span<const DataPoint> points) 
         return;
     }
     m_isUsable = true;
+    m_pointCount = points.size();
     // Level 1 summarises blocks of samples; each further level blocks of the level below, until a
     // level is short enough to scan.
     std::vector<Entry> level;
@@ -128,7 +170,9 @@ IntensityExtremaIndex::Extrema IntensityExtremaIndex::extremaIn(std::span<const 
                                                                 std::size_t begin, std::size_t end) const {
     Entry best{};
     bool hasBest = false;
-    if (m_isUsable) {
+    // The index holds positions in the list it summarised; on any other list they would point
+    // anywhere.
+    if (m_isUsable && points.size() == m_pointCount) {
         query(points, 0, begin, end, best, hasBest);
     } else {
         scanPoints(points, begin, end, best, hasBest);
@@ -140,6 +184,8 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
                                               const IntensityExtremaIndex& index, std::size_t begin,
                                               std::size_t end, int budget, double loWavelength,
                                               double hiWavelength) {
+    end = std::min(end, points.size());
+    begin = std::min(begin, end);
     const std::span<const DataPoint> window = points.subspan(begin, end - begin);
     const double span = hiWavelength - loWavelength;
     if (budget <= 2 || window.size() <= static_cast<std::size_t>(budget) || span <= 0.0 ||
@@ -200,38 +246,7 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
                 __builtin_prefetch(&points[i]);
             }
         }
-        // Find the first sample past the slot: start at the guess, gallop towards the boundary, then
-        // bisect between the last sample known inside and the first known outside.
-        std::size_t inside = runStart;
-        std::size_t outside = end;
-        std::size_t probe = std::clamp(guessedEnd(slot), runStart + 1, end);
-        if (probe < end && slotOf(probe) == slot) {
-            inside = probe;
-            for (std::size_t step = 1; inside + step < end; step *= 2) {
-                if (slotOf(inside + step) != slot) {
-                    outside = inside + step;
-                    break;
-                }
-                inside += step;
-            }
-        } else {
-            outside = probe;
-            for (std::size_t step = 1; outside - step > runStart; step *= 2) {
-                if (slotOf(outside - step) == slot) {
-                    inside = outside - step;
-                    break;
-                }
-                outside -= step;
-            }
-        }
-        while (outside - inside > 1) {
-            const std::size_t middle = inside + (outside - inside) / 2;
-            if (slotOf(middle) == slot) {
-                inside = middle;
-            } else {
-                outside = middle;
-            }
-        }
+        const std::size_t outside = endOfSlotRun(slotOf, slot, runStart, guessedEnd(slot), end);
         const IntensityExtremaIndex::Extrema extrema = outside - runStart <= directScanLength
                                                            ? extremaByScan(points, runStart, outside)
                                                            : index.extremaIn(points, runStart, outside);

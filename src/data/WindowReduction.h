@@ -28,8 +28,9 @@ public:
 
     bool isUsable() const { return m_isUsable; }
 
-    /// The first lowest and the first highest sample of points[begin, end), begin < end: on equal
-    /// intensities the earlier sample wins, as in the display reduction.
+    /// The first lowest and the first highest sample of points[begin, end), begin < end <=
+    /// points.size(): on equal intensities the earlier sample wins, as in the display reduction. A
+    /// list of another length than the summarised one is scanned instead of answered by the index.
     Extrema extremaIn(std::span<const DataPoint> points, std::size_t begin, std::size_t end) const;
 
 private:
@@ -48,13 +49,14 @@ private:
                Entry& best, bool& hasBest) const;
 
     std::vector<std::vector<Entry>> m_levels; ///< m_levels[k] summarises blocks of level k (points for k = 0)
+    std::size_t m_pointCount = 0;             ///< length of the summarised list
     bool m_isUsable = false;
 };
 
 /// Exactly reduceForDisplay(points[begin, end), budget, lo, hi) of the display reduction, answered
 /// slot by slot from the index: the slot boundaries are found by searching the sorted wavelengths,
 /// the extremes of each slot from the index. Costs about budget x log(points) instead of the
-/// number of points in the window.
+/// number of points in the window. A range reaching past the list is cut to the list.
 std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
                                               const IntensityExtremaIndex& index, std::size_t begin,
                                               std::size_t end, int budget, double loWavelength,

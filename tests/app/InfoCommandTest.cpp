@@ -1,6 +1,7 @@
 #include "app/InfoCommand.h"
 
 #include "data/FitsTestFiles.h"
+#include "data/GzipTestFiles.h"
 #include "data/SpectrumFileFixtures.h"
 #include "data/Uuid.h"
 #include "support/JsonText.h"
@@ -222,4 +223,41 @@ TEST(InfoCommand, EachFileIsDescribedInArgumentOrder) {
     EXPECT_TRUE(text.value(QStringLiteral("observer")).isNull());
     EXPECT_TRUE(lines[3].contains("\"name\":\"sp\xC3\xAB"
                                   "c\\ttrum.txt\""));
+}
+
+TEST(InfoCommand, DescribesCompressedFilesAndSpectraInTables) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray table =
+        fitstest::emptyPrimary({fitstest::valueCard("OBJECT", "'Table star'")}) +
+        fitstest::binaryTableExtension(
+            {{"WAVE", 'D', {5000.0, 5000.5, 5001.0}}, {"FLUX", 'E', {2.0, std::nan(""), 4.0}}}, true,
+            {fitstest::valueCard("OBSERVER", "'Archive'")});
+    const QString tablePath = writeFile(folder, QStringLiteral("table.fits"), table);
+    const QString compressedPath =
+        writeFile(folder, QStringLiteral("star.fits.gz"), gziptest::gzipCompressed(fitsFixture()));
+    const QString brokenPath =
+        writeFile(folder, QStringLiteral("broken.FIT.gz"), gziptest::gzipCompressed(fitsFixture()).first(40));
+
+    const InfoLineResult tableLine = infoLineForFile(tablePath);
+    ASSERT_TRUE(tableLine.isLoaded) << tableLine.line.toStdString();
+    const QJsonObject tableInfo = parsedJsonObject(tableLine.line.toUtf8());
+    EXPECT_EQ(tableInfo.value(u"points").toInt(), 2) << "the masked sample is left out";
+    EXPECT_EQ(tableInfo.value(u"first").toArray(), (QJsonArray{5000.0, 2.0}));
+    EXPECT_EQ(tableInfo.value(u"last").toArray(), (QJsonArray{5001.0, 4.0}));
+    EXPECT_EQ(tableInfo.value(u"target").toString(), QStringLiteral("Table star"));
+    EXPECT_EQ(tableInfo.value(u"observer").toString(), QStringLiteral("Archive"));
+
+    const InfoLineResult compressedLine = infoLineForFile(compressedPath);
+    ASSERT_TRUE(compressedLine.isLoaded) << compressedLine.line.toStdString();
+    const QJsonObject compressedInfo = parsedJsonObject(compressedLine.line.toUtf8());
+    EXPECT_EQ(compressedInfo.value(u"name").toString(), QStringLiteral("star.fits.gz"));
+    EXPECT_EQ(compressedInfo.value(u"points").toInt(), 3);
+    EXPECT_EQ(compressedInfo.value(u"first").toArray(), (QJsonArray{6499.5, 2.5}));
+    EXPECT_EQ(compressedInfo.value(u"target").toString(), QStringLiteral("He said \"hi\""));
+
+    const InfoLineResult brokenLine = infoLineForFile(brokenPath);
+    EXPECT_FALSE(brokenLine.isLoaded);
+    EXPECT_EQ(parsedJsonObject(brokenLine.line.toUtf8()).value(u"error").toString(),
+              QStringLiteral("The compressed FITS file is incomplete: its gzip data ends too early."));
 }

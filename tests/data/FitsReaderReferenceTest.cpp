@@ -3,6 +3,7 @@
 // read back with the samples that were written and the axis that cfitsio itself reads.
 
 #include "data/FitsReader.h"
+#include "data/SpectrumFileLoader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -253,6 +254,244 @@ TEST(SampleSpectrum, ReadsLikeCfitsioAndShowsItsLines) {
     for (const double absorption : {5889.950, 5895.924}) {
         const auto [peak, trough, continuum] = levelsAround(absorption);
         EXPECT_LT(trough, 0.85 * continuum) << "absorption at " << absorption;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// ---- extensions and compressed files written by cfitsio ------------------------------------------
+
+struct TableReferenceCase {
+    std::string name;
+    int dataType;  // cfitsio's type of the stored cells: TBYTE, TSHORT, TINT32BIT, TLONGLONG, TFLOAT, TDOUBLE
+    char typeCode; // the same as a TFORM code
+    double scale;  // TSCALn of both columns
+    double zero;   // TZEROn of both columns
+    bool oneRowOfArrays; // else one row a sample
+    bool isLoglam;
+};
+
+// Physical values of stored integers that fit every type (the wavelengths ascending), under the
+// case's scaling.
+std::vector<double> physicalWavelengths(const TableReferenceCase& test, std::size_t count) {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double raw = test.typeCode == 'B' ? double(i) : 1000.0 + 3.0 * double(i);
+        values.push_back(raw * test.scale + test.zero);
+    }
+    return values;
+}
+
+std::vector<double> physicalFluxes(const TableReferenceCase& test, std::size_t count) {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double raw =
+            test.typeCode == 'B' ? double(i * 7 % 256) : -100.0 + 7.0 * double(i) - double(i % 13) * 5.0;
+        values.push_back(raw * test.scale + test.zero);
+    }
+    return values;
+}
+
+// Writes a primary without data and a binary table "ERR", "WAVE" or "LOGLAM", "FLUX" with cfitsio.
+void writeTableWithCfitsio(const QString& path, const TableReferenceCase& test,
+                           const std::vector<double>& wavelengths, const std::vector<double>& fluxes) {
+    int status = 0;
+    fitsfile* file = nullptr;
+    const QByteArray fileName = QFile::encodeName(path);
+    fits_create_file(&file, fileName.constData(), &status);
+    fits_create_img(file, BYTE_IMG, 0, nullptr, &status);
+    char objectName[] = "Table star";
+    fits_write_key(file, TSTRING, "OBJECT", objectName, nullptr, &status);
+    const std::string repeat = test.oneRowOfArrays ? std::to_string(wavelengths.size()) : "1";
+    std::string errForm = repeat + "E";
+    std::string columnForm = repeat + test.typeCode;
+    char err[] = "ERR";
+    char wave[] = "WAVE";
+    char loglam[] = "loglam";
+    char flux[] = "FLUX";
+    char* names[] = {err, test.isLoglam ? loglam : wave, flux};
+    char* forms[] = {errForm.data(), columnForm.data(), columnForm.data()};
+    const LONGLONG rows = test.oneRowOfArrays ? 1 : LONGLONG(wavelengths.size());
+    fits_create_tbl(file, BINARY_TBL, rows, 3, names, forms, nullptr, "SPECTRUM", &status);
+    for (const int column : {2, 3}) {
+        double scale = test.scale;
+        double zero = test.zero;
+        if (scale != 1.0 || zero != 0.0) {
+            fits_write_key(file, TDOUBLE, ("TSCAL" + std::to_string(column)).c_str(), &scale, nullptr,
+                           &status);
+            fits_write_key(file, TDOUBLE, ("TZERO" + std::to_string(column)).c_str(), &zero, nullptr,
+                           &status);
+            fits_set_tscale(file, column, scale, zero, &status);
+        }
+    }
+    std::vector<double> errors(wavelengths.size(), 0.5);
+    std::vector<double> waveCells = wavelengths;
+    std::vector<double> fluxCells = fluxes;
+    fits_write_col(file, TDOUBLE, 1, 1, 1, LONGLONG(errors.size()), errors.data(), &status);
+    fits_write_col(file, TDOUBLE, 2, 1, 1, LONGLONG(waveCells.size()), waveCells.data(), &status);
+    fits_write_col(file, TDOUBLE, 3, 1, 1, LONGLONG(fluxCells.size()), fluxCells.data(), &status);
+    fits_close_file(file, &status);
+    ASSERT_EQ(status, 0) << cfitsioError(status);
+}
+
+// Column `column` of the first extension as cfitsio reads it, in physical values.
+std::vector<double> readColumnWithCfitsio(const QString& path, int column, std::size_t count) {
+    int status = 0;
+    fitsfile* file = nullptr;
+    const QByteArray fileName = QFile::encodeName(path);
+    fits_open_file(&file, fileName.constData(), READONLY, &status);
+    int hduType = 0;
+    fits_movabs_hdu(file, 2, &hduType, &status);
+    std::vector<double> values(count);
+    int anyNull = 0;
+    fits_read_col(file, TDOUBLE, column, 1, 1, LONGLONG(count), nullptr, values.data(), &anyNull, &status);
+    fits_close_file(file, &status);
+    EXPECT_EQ(status, 0) << cfitsioError(status);
+    return values;
+}
+
+Result<ParsedData, FITSError> readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return FITSError{FITSError::Kind::invalidData, QStringLiteral("cannot open the test file")};
+    }
+    return readFITSSpectrum(file.readAll(), defaultBucketCount, defaultMaxDisplayPoints);
+}
+
+void expectSamples(const ParsedData& data, const std::vector<double>& wavelengths,
+                   const std::vector<double>& fluxes) {
+    std::vector<std::pair<double, double>> expected;
+    for (std::size_t i = 0; i < wavelengths.size(); ++i) {
+        if (std::isfinite(wavelengths[i]) && std::isfinite(fluxes[i])) {
+            expected.emplace_back(wavelengths[i], fluxes[i]);
+        }
+    }
+    ASSERT_EQ(data.points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(data.points[i].wavelength, expected[i].first) << "wavelength of sample " << i;
+        ASSERT_EQ(std::signbit(data.points[i].intensity), std::signbit(expected[i].second)) << "sample " << i;
+        ASSERT_EQ(data.points[i].intensity, expected[i].second) << "sample " << i;
+    }
+}
+
+TEST(FitsReaderAgainstCfitsio, ReadsEveryTableTypeAndLayoutThatCfitsioWrote) {
+    std::vector<TableReferenceCase> cases;
+    const std::tuple<int, char, double, double> types[] = {
+        {TBYTE, 'B', 1.0, 0.0},      {TBYTE, 'B', 0.5, 6500.0},   {TSHORT, 'I', 1.0, 0.0},
+        {TSHORT, 'I', 0.01, 5000.0}, {TINT32BIT, 'J', 1.0, 0.0},  {TINT32BIT, 'J', 1e-4, 3800.0},
+        {TLONGLONG, 'K', 1.0, 0.0},  {TLONGLONG, 'K', 1e-6, 4e3}, {TFLOAT, 'E', 1.0, 0.0},
+        {TFLOAT, 'E', 2.0, -7.5},    {TDOUBLE, 'D', 1.0, 0.0},    {TDOUBLE, 'D', 0.125, 1024.0},
+    };
+    for (const auto& [dataType, typeCode, scale, zero] : types) {
+        for (const bool oneRowOfArrays : {false, true}) {
+            cases.push_back({std::string("TFORM ") + typeCode + " scale " + std::to_string(scale) +
+                                 (oneRowOfArrays ? ", one row of arrays" : ", one row a sample"),
+                             dataType, typeCode, scale, zero, oneRowOfArrays, false});
+        }
+    }
+    cases.push_back({"LOGLAM in E", TFLOAT, 'E', 1.0, 0.0, false, true});
+    cases.push_back({"LOGLAM in D, one row of arrays", TDOUBLE, 'D', 1.0, 0.0, true, true});
+
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    int fileIndex = 0;
+    for (const TableReferenceCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::size_t count = 250;
+        std::vector<double> wavelengths =
+            test.isLoglam ? std::vector<double>{} : physicalWavelengths(test, count);
+        if (test.isLoglam) {
+            for (std::size_t i = 0; i < count; ++i) {
+                wavelengths.push_back(3.6 + double(i) * 1e-4);
+            }
+        }
+        std::vector<double> fluxes = physicalFluxes(test, count);
+        if (test.typeCode == 'E' || test.typeCode == 'D') {
+            fluxes[0] = std::nan(""); // masked pixels, left out by both
+            fluxes[100] = std::nan("");
+        }
+        const QString path = directory.filePath(QStringLiteral("table-%1.fits").arg(++fileIndex));
+        writeTableWithCfitsio(path, test, wavelengths, fluxes);
+        std::vector<double> referenceWavelengths = readColumnWithCfitsio(path, 2, count);
+        const std::vector<double> referenceFluxes = readColumnWithCfitsio(path, 3, count);
+        if (test.isLoglam) {
+            for (double& value : referenceWavelengths) {
+                value = std::pow(10.0, value);
+            }
+        }
+        const Result<ParsedData, FITSError> result = readFile(path);
+        ASSERT_TRUE(result) << result.error().message.toStdString();
+        expectSamples(*result, referenceWavelengths, referenceFluxes);
+        ASSERT_TRUE(result->metadata);
+        EXPECT_EQ(result->metadata->targetName, QStringLiteral("Table star"));
+    }
+}
+
+// A primary without data followed by a 1-D image extension with an IRAF log-linear axis, written by
+// cfitsio, plain and gzip-compressed (cfitsio compresses a file whose name ends in .gz).
+TEST(FitsReaderAgainstCfitsio, ReadsAnImageExtensionPlainAndCompressed) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    std::vector<float> pixels(5000);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = float(1.0 + 0.5 * std::sin(double(i) * 0.01));
+    }
+    pixels[0] = std::nanf("");
+    pixels[2500] = std::nanf("");
+    for (const QString& name : {QStringLiteral("extension.fits"), QStringLiteral("extension.fits.gz")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = directory.filePath(name);
+        int status = 0;
+        fitsfile* file = nullptr;
+        const QByteArray fileName = QFile::encodeName(path);
+        fits_create_file(&file, fileName.constData(), &status);
+        fits_create_img(file, BYTE_IMG, 0, nullptr, &status);
+        char objectName[] = "Primary target";
+        fits_write_key(file, TSTRING, "OBJECT", objectName, nullptr, &status);
+        long axisLength = long(pixels.size());
+        fits_create_img(file, FLOAT_IMG, 1, &axisLength, &status);
+        double crval1 = 3.65;
+        double cd11 = 2.5e-5;
+        int dcFlag = 1;
+        fits_write_key(file, TDOUBLE, "CRVAL1", &crval1, nullptr, &status);
+        fits_write_key(file, TDOUBLE, "CD1_1", &cd11, nullptr, &status);
+        fits_write_key(file, TINT, "DC-FLAG", &dcFlag, nullptr, &status);
+        fits_write_img(file, TFLOAT, 1, LONGLONG(pixels.size()), pixels.data(), &status);
+        fits_close_file(file, &status);
+        ASSERT_EQ(status, 0) << cfitsioError(status);
+
+        // cfitsio's own reading, decompressing the .gz itself.
+        std::vector<double> reference(pixels.size());
+        double crval1Read = 0.0;
+        double cd11Read = 0.0;
+        fits_open_file(&file, fileName.constData(), READONLY, &status);
+        int hduType = 0;
+        fits_movabs_hdu(file, 2, &hduType, &status);
+        int anyNull = 0;
+        fits_read_img(file, TDOUBLE, 1, LONGLONG(reference.size()), nullptr, reference.data(), &anyNull,
+                      &status);
+        fits_read_key(file, TDOUBLE, "CRVAL1", &crval1Read, nullptr, &status);
+        fits_read_key(file, TDOUBLE, "CD1_1", &cd11Read, nullptr, &status);
+        fits_close_file(file, &status);
+        ASSERT_EQ(status, 0) << cfitsioError(status);
+        std::vector<double> wavelengths;
+        for (std::size_t i = 0; i < reference.size(); ++i) {
+            wavelengths.push_back(std::pow(10.0, double(i) * cd11Read + crval1Read));
+        }
+
+        const Result<ParsedData, SpectrumLoadError> loaded = loadSpectrumFile(path);
+        ASSERT_TRUE(loaded) << loaded.error().message.toStdString();
+        expectSamples(*loaded, wavelengths, reference);
+        ASSERT_TRUE(loaded->metadata);
+        EXPECT_EQ(loaded->metadata->targetName, QStringLiteral("Primary target"));
+        if (name.endsWith(QStringLiteral(".gz"))) {
+            QFile compressed(path);
+            ASSERT_TRUE(compressed.open(QIODevice::ReadOnly));
+            const QByteArray head = compressed.read(2);
+            EXPECT_EQ(head, QByteArray("\x1F\x8B")) << "cfitsio wrote a gzip file";
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "FitsTestFiles.h"
+#include "GzipTestFiles.h"
 
+#include "data/FitsGzip.h"
 #include "data/FitsReader.h"
 #include "data/SpectrumReduction.h"
 
@@ -507,7 +509,95 @@ TEST(ReadFITSSpectrum, LargeFilesGetTheBucketsAndReductionOfTheSeparateSteps) {
     }
 }
 
+// ---- keywords written by real pipelines ---------------------------------------------------------
+
+TEST(ReadFITSSpectrum, TargetIsObjnameElseObject) {
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> cards;
+        std::optional<QString> expected;
+    };
+    const std::vector<Case> cases = {
+        {"OBJECT alone", {valueCard("OBJECT", "'  HD 209458 ' / pipeline name")}, u"HD 209458"_s},
+        {"OBJNAME wins over OBJECT",
+         {valueCard("OBJECT", "'Other'"), valueCard("OBJNAME", "'Vega'")},
+         u"Vega"_s},
+        {"empty OBJNAME counts as missing",
+         {valueCard("OBJNAME", "'   '"), valueCard("OBJECT", "'M 31'")},
+         u"M 31"_s},
+        {"OBJECT cut at a slash like OBJNAME", {valueCard("OBJECT", "'NGC 1/2'")}, u"NGC 1"_s},
+        {"neither", {valueCard("OBJECT", "''")}, std::nullopt},
+    };
+    for (const Case& test : cases) {
+        const Result<ParsedData, FITSError> result = readFits(spectrumFile(-64, {1.0, 2.0}, test.cards));
+        ASSERT_TRUE(result) << test.name << ": " << messageOf(result).toStdString();
+        ASSERT_TRUE(result->metadata) << test.name;
+        EXPECT_EQ(result->metadata->targetName, test.expected) << test.name;
+    }
+}
+
+TEST(ReadFITSSpectrum, DispersionFallsBackToCd11AndDcFlagMakesTheAxisLogLinear) {
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> cards;
+        std::vector<double> expected;
+    };
+    const std::vector<Case> cases = {
+        {"CD1_1 without CDELT1",
+         {valueCard("CRVAL1", "5000"), valueCard("CD1_1", "0.5")},
+         {5000.0, 5000.5, 5001.0}},
+        {"CDELT1 wins over CD1_1", {valueCard("CDELT1", "2"), valueCard("CD1_1", "0.5")}, {0.0, 2.0, 4.0}},
+        {"unconvertible CDELT1 gives way to CD1_1",
+         {valueCard("CDELT1", "1.0d-01"), valueCard("CD1_1", "1.0D-01")},
+         {0.0, 0.1, 0.2}},
+        {"unconvertible CD1_1 leaves the default", {valueCard("CD1_1", "'fast'")}, {0.0, 1.0, 2.0}},
+        {"DC-FLAG = 1",
+         {valueCard("CRVAL1", "3.71"), valueCard("CD1_1", "0.0001"), valueCard("DC-FLAG", "1")},
+         {std::pow(10.0, 3.71), std::pow(10.0, 0.0001 + 3.71), std::pow(10.0, 2 * 0.0001 + 3.71)}},
+        {"DC-FLAG = +1 is the integer 1",
+         {valueCard("CRVAL1", "3"), valueCard("CDELT1", "1"), valueCard("DC-FLAG", "+1")},
+         {1000.0, 10000.0, 100000.0}},
+        {"DC-FLAG = 0", {valueCard("CRVAL1", "3"), valueCard("DC-FLAG", "0")}, {3.0, 4.0, 5.0}},
+        {"DC-FLAG = 1.0 is no integer",
+         {valueCard("CRVAL1", "3"), valueCard("DC-FLAG", "1.0")},
+         {3.0, 4.0, 5.0}},
+    };
+    for (const Case& test : cases) {
+        const Result<ParsedData, FITSError> result = readFits(spectrumFile(-64, {1.0, 2.0, 3.0}, test.cards));
+        ASSERT_TRUE(result) << test.name << ": " << messageOf(result).toStdString();
+        // Bit equality: the rule is the formula itself.
+        EXPECT_EQ(wavelengthsOf(result->points), test.expected) << test.name;
+    }
+}
+
+TEST(ReadFITSSpectrum, LargeLogLinearFileGetsTheBucketsAndReductionOfTheSeparateSteps) {
+    std::vector<double> values(9000);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = std::round(40.0 * std::cos(double(i) * 0.021)) + double(i % 5);
+    }
+    const Result<ParsedData, FITSError> result = readFits(spectrumFile(
+        -64, values, {valueCard("CRVAL1", "3.5798"), valueCard("CD1_1", "1e-4"), valueCard("DC-FLAG", "1")}));
+    ASSERT_TRUE(result) << messageOf(result).toStdString();
+    std::vector<DataPoint> points = result->points;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        ASSERT_EQ(points[i].wavelength, std::pow(10.0, (double(i + 1) - 1.0) * 1e-4 + 3.5798))
+            << "sample " << i;
+    }
+    const Result<ParsedData, FITSError> separate = finishSpectrum(
+        std::move(points), result->metadata, result->headerText, defaultBucketCount, defaultMaxDisplayPoints);
+    ASSERT_TRUE(separate);
+    EXPECT_EQ(result->range, separate->range);
+    EXPECT_EQ(result->buckets, separate->buckets);
+    ASSERT_EQ(result->displayPoints.size(), separate->displayPoints.size());
+    for (std::size_t i = 0; i < separate->displayPoints.size(); ++i) {
+        ASSERT_EQ(result->displayPoints[i].id, separate->displayPoints[i].id) << "point " << i;
+    }
+}
+
 // ---- hostile input -------------------------------------------------------------------------------
+
+// A small bound, so that mutated compressed files can reach it cheaply.
+constexpr qsizetype hostileInflateBound = qsizetype(1) << 20;
 
 bool isKnownFailure(const FITSError& error) {
     static const QSet<QString> fixedMessages = {
@@ -520,6 +610,9 @@ bool isKnownFailure(const FITSError& error) {
         u"No valid spectrum data points were found."_s,
         u"Spectrum contains non-finite wavelength or intensity values (NaN or infinity)."_s,
         u"Spectrum values exceed the supported plotting range."_s,
+        u"The compressed FITS file is damaged: its gzip data could not be decompressed."_s,
+        u"The compressed FITS file is incomplete: its gzip data ends too early."_s,
+        halvane::inflatedTooLargeMessage(hostileInflateBound),
     };
     static const QRegularExpression unsupportedBitpix(u"^Unsupported BITPIX -?[0-9]+\\.$"_s);
     return fixedMessages.contains(error.message) || unsupportedBitpix.match(error.message).hasMatch();
@@ -634,6 +727,165 @@ TEST(ReadFITSSpectrumHostileInput, RandomBytesGiveAKnownError) {
                 << "round " << round << ": " << result.error().message.toStdString();
         }
     }
+}
+
+// Files whose spectrum lies in an extension, mutated where the walk and the table reader look:
+// sizes, repeat counts, column forms and offsets, TFIELDS, truncation and stray bytes.
+TEST(ReadFITSSpectrumHostileInput, MutatedExtensionsGiveDataOrAKnownError) {
+    std::vector<double> wavelengths(200);
+    std::vector<double> fluxes(200);
+    for (std::size_t i = 0; i < wavelengths.size(); ++i) {
+        wavelengths[i] = 5000.0 + double(i) * 0.5;
+        fluxes[i] = i % 37 == 0 ? std::nan("") : 50.0 + 5.0 * std::sin(double(i) * 0.2);
+    }
+    const std::vector<TableColumnData> columns = {
+        {"ERR", 'E', fluxes}, {"WAVE", 'D', wavelengths}, {"FLUX", 'E', fluxes, {valueCard("TSCAL3", "2")}}};
+    const QByteArray primary = emptyPrimary({valueCard("OBJECT", "'Mutant'")});
+    const std::vector<QByteArray> validFiles = {
+        primary + binaryTableExtension(columns, false),
+        primary + binaryTableExtension(columns, true),
+        primary + imageExtension(
+                      -32, fluxes,
+                      {valueCard("CRVAL1", "3.7"), valueCard("CD1_1", "1e-4"), valueCard("DC-FLAG", "1")}),
+        primary + imageExtension(16, {1, 2}, {valueCard("NAXIS", "2")}) + binaryTableExtension(columns, true),
+    };
+    const std::vector<std::string> hostileValues = {"9223372036854775807",
+                                                    "-9223372036854775808",
+                                                    "0",
+                                                    "-1",
+                                                    "1",
+                                                    "2",
+                                                    "3",
+                                                    "999",
+                                                    "1000",
+                                                    "4000",
+                                                    "'1D'",
+                                                    "'4000E'",
+                                                    "'0E'",
+                                                    "'1PE(200)'",
+                                                    "'1A'",
+                                                    "'200D'",
+                                                    "'9999999999999999999D'",
+                                                    "'1152921504606846976K'",
+                                                    "'E'",
+                                                    "'BINTABLE'",
+                                                    "'IMAGE'",
+                                                    "''"};
+    const char* keywords[] = {"NAXIS",   "NAXIS1", "NAXIS2",   "PCOUNT", "GCOUNT",
+                              "TFIELDS", "TFORM1", "TFORM2",   "TFORM3", "TTYPE2",
+                              "TTYPE3",  "BITPIX", "XTENSION", "TSCAL2", "TZERO3"};
+    std::mt19937_64 random(20240612);
+    int successes = 0;
+    for (int round = 0; round < 6000; ++round) {
+        QByteArray bytes = validFiles[std::size_t(round) % validFiles.size()];
+        const int mutations = 1 + int(random() % 4);
+        for (int m = 0; m < mutations && !bytes.isEmpty(); ++m) {
+            switch (random() % 5) {
+            case 0: { // a hostile value replacing or preceding a card of the extension header
+                const std::string keyword = keywords[random() % std::size(keywords)];
+                const QByteArray replacement =
+                    valueCard(keyword, hostileValues[random() % hostileValues.size()]);
+                const qsizetype at = 2880 + 80 * qsizetype(random() % 20);
+                if (at + 80 <= bytes.size()) {
+                    bytes.replace(at, random() % 2 == 0 ? 80 : 0, replacement);
+                }
+                break;
+            }
+            case 1: // truncation
+                bytes.truncate(qsizetype(random() % std::uint64_t(bytes.size())));
+                break;
+            case 2: // any byte of the extension header
+                if (bytes.size() > 2880) {
+                    bytes[2880 + qsizetype(random() %
+                                           std::uint64_t(std::min<qsizetype>(bytes.size() - 2880, 2880)))] =
+                        char(random());
+                }
+                break;
+            case 3: // data bytes
+                for (int k = 0; k < 16 && bytes.size() > 5760; ++k) {
+                    bytes[5760 + qsizetype(random() % std::uint64_t(bytes.size() - 5760))] = char(random());
+                }
+                break;
+            default: // bytes inserted or removed, shifting what follows
+                if (random() % 2 == 0) {
+                    bytes.insert(qsizetype(random() % std::uint64_t(bytes.size())),
+                                 QByteArray(int(1 + random() % 100), char(random())));
+                } else {
+                    bytes.remove(qsizetype(random() % std::uint64_t(bytes.size())),
+                                 qsizetype(1 + random() % 100));
+                }
+                break;
+            }
+        }
+        const Result<ParsedData, FITSError> result = readFits(bytes);
+        const std::string context = "round " + std::to_string(round);
+        if (result) {
+            ++successes;
+            expectSoundResult(*result, context);
+        } else {
+            EXPECT_TRUE(isKnownFailure(result.error()))
+                << context << ": " << result.error().message.toStdString();
+        }
+    }
+    EXPECT_GT(successes, 500);
+}
+
+// Compressed files mutated before decompression: every byte of the stream, truncation, appended
+// members and garbage. Decompression is bounded small so that reaching the bound is cheap.
+TEST(ReadFITSSpectrumHostileInput, MutatedCompressedFilesGiveDataOrAKnownError) {
+    std::vector<double> values(3000);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = 1000.0 + 100.0 * std::cos(double(i) * 0.05);
+    }
+    const std::vector<QByteArray> validFiles = {
+        gziptest::gzipCompressed(spectrumFile(-64, values, {valueCard("CDELT1", "0.5")})),
+        gziptest::gzipCompressed(emptyPrimary() +
+                                 binaryTableExtension({{"WAVE", 'D', values}, {"FLUX", 'D', values}}, true)),
+        gziptest::gzipCompressed(spectrumFile(8, std::vector<double>(200000, 7.0)),
+                                 9), // expands near the bound
+    };
+    std::mt19937_64 random(20240613);
+    int successes = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = validFiles[std::size_t(round) % validFiles.size()];
+        switch (random() % 5) {
+        case 0:
+            bytes[qsizetype(random() % std::uint64_t(bytes.size()))] = char(random());
+            break;
+        case 1:
+            bytes.truncate(qsizetype(random() % std::uint64_t(bytes.size())));
+            break;
+        case 2: // a second member: the contents concatenate, which may still be a valid file
+            bytes += validFiles[random() % validFiles.size()];
+            break;
+        case 3:
+            bytes += QByteArray(int(1 + random() % 64), char(random()));
+            break;
+        default:
+            for (int k = 0; k < 4; ++k) {
+                bytes[qsizetype(random() % std::uint64_t(bytes.size()))] = char(random());
+            }
+            break;
+        }
+        const std::string context = "round " + std::to_string(round);
+        const Result<QByteArray, FITSError> inflated =
+            halvane::fitsBytesOfCompressedFile(bytes, hostileInflateBound);
+        if (!inflated) {
+            EXPECT_TRUE(isKnownFailure(inflated.error()))
+                << context << ": " << inflated.error().message.toStdString();
+            continue;
+        }
+        ASSERT_LE(inflated->size(), hostileInflateBound) << context;
+        const Result<ParsedData, FITSError> result = readFits(*inflated);
+        if (result) {
+            ++successes;
+            expectSoundResult(*result, context);
+        } else {
+            EXPECT_TRUE(isKnownFailure(result.error()))
+                << context << ": " << result.error().message.toStdString();
+        }
+    }
+    EXPECT_GT(successes, 300);
 }
 
 } // namespace

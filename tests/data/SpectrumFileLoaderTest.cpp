@@ -1,6 +1,7 @@
 #include "data/SpectrumFileLoader.h"
 
 #include "data/FitsTestFiles.h"
+#include "data/GzipTestFiles.h"
 #include "data/SpectrumFileFixtures.h"
 
 #include <QDir>
@@ -39,7 +40,7 @@ TEST(SpectrumFileFormat, TheLastExtensionInAnyCaseDecides) {
         {u"spectrum.txt", SpectrumFileFormat::text},
         {u"spectrum.csv", SpectrumFileFormat::text},
         {u"spectrum", SpectrumFileFormat::text},
-        {u"archive.fits.gz", SpectrumFileFormat::text},
+        {u"archive.fits.gz", SpectrumFileFormat::gzipCompressedFits},
         {u"spectrum.fitsx", SpectrumFileFormat::text},
         {u"star.", SpectrumFileFormat::text},
         {u"/data/.fits", SpectrumFileFormat::text},
@@ -192,4 +193,74 @@ TEST(SpectrumFileLoader, ALargeFileGetsTheLoadPathsBucketsAndDisplayBudget) {
     EXPECT_EQ(loaded->buckets->size(), std::size_t(defaultBucketCount));
     EXPECT_LE(loaded->displayPoints.size(), std::size_t(defaultMaxDisplayPoints));
     EXPECT_GT(loaded->displayPoints.size(), 0U);
+}
+
+TEST(SpectrumFileFormat, CompressedFitsNamesCountAsFitsEverywhere) {
+    struct Case {
+        const char16_t* path;
+        SpectrumFileFormat expected;
+    };
+    const Case cases[] = {
+        {u"spec-1234.fits.gz", SpectrumFileFormat::gzipCompressedFits},
+        {u"/archive/ADP.2024.FIT.GZ", SpectrumFileFormat::gzipCompressedFits},
+        {u"star.Fits.Gz", SpectrumFileFormat::gzipCompressedFits},
+        {u"star.fit.gz", SpectrumFileFormat::gzipCompressedFits},
+        {u"star.txt.gz", SpectrumFileFormat::text},
+        {u"star.gz", SpectrumFileFormat::text},
+        {u"star.fits.gz.txt", SpectrumFileFormat::text},
+        {u"star.fitsgz", SpectrumFileFormat::text},
+        {u"/data/.fits.gz", SpectrumFileFormat::text},
+        {u"/data/run.fits.gz/spectrum", SpectrumFileFormat::text},
+        {u"star.fits.tar.gz", SpectrumFileFormat::text},
+    };
+    for (const Case& c : cases) {
+        const QStringView path(c.path);
+        EXPECT_EQ(spectrumFileFormatForPath(path), c.expected) << QString::fromUtf16(c.path).toStdString();
+        EXPECT_EQ(halvane::isFitsFilePath(path), c.expected != SpectrumFileFormat::text)
+            << QString::fromUtf16(c.path).toStdString();
+    }
+    EXPECT_TRUE(halvane::isFitsFilePath(u"a.FITS"));
+    EXPECT_FALSE(halvane::isFitsFilePath(u"a.csv"));
+    EXPECT_EQ(halvane::fitsFileNamePatterns(),
+              (QStringList{u"*.fits"_qs, u"*.fit"_qs, u"*.fits.gz"_qs, u"*.fit.gz"_qs}));
+}
+
+TEST(SpectrumFileLoader, CompressedFitsFilesAreDecompressedThenRead) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray compressed = gziptest::gzipCompressed(smallFits());
+    struct Case {
+        const char* label;
+        QString name;
+        QByteArray bytes;
+        std::optional<QString> error; // absent: loads the three samples of smallFits()
+    };
+    const Case cases[] = {
+        {"compressed", u"star.fits.gz"_qs, compressed, std::nullopt},
+        {"compressed, capital name", u"STAR.FIT.GZ"_qs, compressed, std::nullopt},
+        {"saved decompressed under the compressed name", u"saved.fits.gz"_qs, smallFits(), std::nullopt},
+        {"cut off", u"cut.fits.gz"_qs, compressed.first(compressed.size() / 2),
+         u"The compressed FITS file is incomplete: its gzip data ends too early."_qs},
+        {"damaged checksum", u"damaged.fits.gz"_qs,
+         compressed.first(compressed.size() - 8) + QByteArray(4, '\x55') + compressed.last(4),
+         u"The compressed FITS file is damaged: its gzip data could not be decompressed."_qs},
+        {"compressed text is not FITS", u"text.fits.gz"_qs, gziptest::gzipCompressed("6563 1\n6564 2\n"),
+         u"FITS header missing END card."_qs},
+    };
+    for (const Case& c : cases) {
+        const QString path = writeFile(folder, c.name, c.bytes);
+        ASSERT_FALSE(path.isEmpty()) << c.label;
+        const Result<ParsedData, SpectrumLoadError> loaded = loadSpectrumFile(path);
+        if (!c.error) {
+            ASSERT_TRUE(loaded.hasValue()) << c.label << ": " << loaded.error().message.toStdString();
+            EXPECT_EQ(loaded->points.size(), std::size_t(3)) << c.label;
+            ASSERT_TRUE(loaded->metadata) << c.label;
+            EXPECT_EQ(loaded->metadata->targetName, u"Vega"_qs) << c.label;
+        } else {
+            ASSERT_FALSE(loaded.hasValue()) << c.label;
+            EXPECT_EQ(loaded.error().kind, SpectrumLoadError::Kind::invalidSpectrum) << c.label;
+            EXPECT_EQ(loaded.error().description(), *c.error) << c.label;
+            ASSERT_TRUE(loaded.error().readerError) << c.label;
+        }
+    }
 }

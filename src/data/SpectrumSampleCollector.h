@@ -1,0 +1,83 @@
+#pragma once
+
+#include "AscendingSpectrumScan.h"
+#include "support/HugePageAdvice.h"
+#include "support/Result.h"
+#include "SpectrumRecords.h"
+#include "SpectrumReduction.h"
+#include "Uuid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+namespace halvane {
+
+/// What a reader does with a sample whose wavelength or intensity is NaN or infinite.
+enum class NonFiniteSamples {
+    rejectFile, ///< keep it, so that finishing the spectrum rejects the whole file (primary images)
+    leaveOut,   ///< drop it: archives mark masked pixels of extensions with NaN
+};
+
+/// One decoded sample before it becomes a DataPoint.
+struct DecodedSample {
+    double wavelength = 0.0;
+    double intensity = 0.0;
+};
+
+inline bool isFiniteSample(const DecodedSample& sample) {
+    return std::isfinite(sample.wavelength) && std::isfinite(sample.intensity);
+}
+
+/// The finished spectrum of the samples sampleAt(0) .. sampleAt(count - 1), in this order, each
+/// with a fresh id: exactly what finishSpectrum returns for them (after leaving out the non-finite
+/// ones under `policy` leaveOut). Samples are decoded straight into the point list in blocks that
+/// an AscendingSpectrumScan reads while they are cached, so an ascending axis costs one pass.
+/// `sampleAt` must be cheap and give the same sample for the same index.
+template <NonFiniteSamples policy, typename SampleAt>
+Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt sampleAt,
+                                                     ParsedMetadata metadata, QString headerText,
+                                                     int bucketCount, int displayBudget) {
+    qsizetype first = 0;
+    qsizetype last = count - 1;
+    if constexpr (policy == NonFiniteSamples::leaveOut) {
+        // Masked pixels are mostly at the ends: the surviving run's ends are then known up front,
+        // and the scan still applies. A masked pixel inside the run hands over to finishSpectrum.
+        while (first <= last && !isFiniteSample(sampleAt(first))) {
+            ++first;
+        }
+        while (last >= first && !isFiniteSample(sampleAt(last))) {
+            --last;
+        }
+    }
+    if (first > last) {
+        return finishSpectrum({}, std::move(metadata), std::move(headerText), bucketCount, displayBudget);
+    }
+    const qsizetype runLength = last - first + 1;
+    // An ascending axis runs from the first sample's wavelength to the last one's.
+    AscendingSpectrumScan scan(std::size_t(runLength), sampleAt(first).wavelength, sampleAt(last).wavelength,
+                               bucketCount, displayBudget);
+    std::vector<DataPoint> points;
+    points.reserve(std::size_t(runLength));
+    adviseHugePages(points.data(), points.capacity() * sizeof(DataPoint));
+    // Blocks small enough to be still cached when the scan reads them back.
+    constexpr qsizetype blockSamples = 4096;
+    for (qsizetype blockStart = first; blockStart <= last; blockStart += blockSamples) {
+        const qsizetype blockEnd = std::min(last + 1, blockStart + blockSamples);
+        const std::size_t blockFirstPoint = points.size();
+        for (qsizetype i = blockStart; i < blockEnd; ++i) {
+            const DecodedSample sample = sampleAt(i);
+            if constexpr (policy == NonFiniteSamples::leaveOut) {
+                if (!isFiniteSample(sample)) {
+                    continue;
+                }
+            }
+            points.push_back(DataPoint{makeRandomUuid(), sample.wavelength, sample.intensity});
+        }
+        scan.add(std::span<const DataPoint>(points).subspan(blockFirstPoint));
+    }
+    return scan.finish(std::move(points), std::move(metadata), std::move(headerText));
+}
+
+} // namespace halvane

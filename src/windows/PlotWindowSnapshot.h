@@ -1,0 +1,31 @@
+#pragma once
+
+#include "annotations/SpectralLineRecords.h"
+#include "data/Interval.h"
+#include "data/SeriesEntry.h"
+#include "plot/PlotAxisMode.h"
+
+#include <vector>
+
+namespace halvane {
+
+/// A value copy of one plot window, handed to the window opened for it. Series keep their ids,
+/// samples, colours, shifts and scales; nothing is shared with the source window that can change
+/// (the sample arrays are immutable once loaded, so copies may point to the same ones).
+struct PlotWindowSnapshot {
+    SeriesStoreSnapshot series;
+    ChartSettingsSnapshot chartSettings;
+    bool isSeriesSidebarPresented = true;
+    OptionalInterval zoomDomain; ///< wavelength (Å), also in velocity mode; absent: the full range
+    PlotXAxisMode xAxisMode;
+    std::vector<VelocityOverlayEntry> velocityOverlays;
+    bool normaliseVelocityOverlays = true;
+    double velocityOverlayYShift = 0.0;
+};
+
+/// The snapshot behind "Open Selection in New Tab": `windowSnapshot` zoomed to the selected
+/// wavelength range (Å, lo <= hi) as a wavelength plot without overlays, overlay normalisation off
+/// and no overlay shift. Series, chart settings and sidebar visibility stay as they are.
+PlotWindowSnapshot selectionSnapshot(PlotWindowSnapshot windowSnapshot, Interval selectedWavelengthRange);
+
+} // namespace halvane

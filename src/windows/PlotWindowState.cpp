@@ -1,0 +1,211 @@
+#include "PlotWindowState.h"
+
+#include "data/Uuid.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <utility>
+
+namespace halvane {
+
+// Collects the fields an operation changes and emits their signals once, when the outermost
+// operation is complete, so observers never see a half-applied snapshot or reset.
+class PlotWindowState::NotificationBatch {
+public:
+    explicit NotificationBatch(PlotWindowState& state)
+        : m_state(state) {
+        ++m_state.m_notificationBatchDepth;
+    }
+    ~NotificationBatch() {
+        if (--m_state.m_notificationBatchDepth == 0) {
+            m_state.flushNotifications();
+        }
+    }
+    NotificationBatch(const NotificationBatch&) = delete;
+    NotificationBatch& operator=(const NotificationBatch&) = delete;
+
+private:
+    PlotWindowState& m_state;
+};
+
+PlotWindowState::PlotWindowState(const QString& annotationStorageDirectory, QObject* parent)
+    : PlotWindowState(annotationStorageDirectory, ChartSettingsStore::defaultCatalogueResourcePath(),
+                      parent) {}
+
+PlotWindowState::PlotWindowState(const QString& annotationStorageDirectory,
+                                 const QString& catalogueResourcePath, QObject* parent)
+    : QObject(parent)
+    , m_windowID(makeRandomUuid())
+    , m_chartSettingsStore(annotationStorageDirectory, catalogueResourcePath) {
+    connect(&m_seriesStore, &SeriesStore::changed, this, &PlotWindowState::scheduleSeriesListDelivery);
+    // The flags are evaluated once for the list the window starts with, like every later value.
+    scheduleSeriesListDelivery();
+}
+
+PlotWindowState::~PlotWindowState() = default;
+
+// ---- observed fields ----
+
+template <typename T> void PlotWindowState::assign(T& field, const T& value, ChangedField which) {
+    if (field == value) {
+        return;
+    }
+    field = value;
+    markChanged(which);
+}
+
+void PlotWindowState::setIsSeriesSidebarPresented(bool isPresented) {
+    assign(m_isSeriesSidebarPresented, isPresented, isSeriesSidebarPresentedField);
+}
+
+void PlotWindowState::setIsFileImporterPresented(bool isPresented) {
+    assign(m_isFileImporterPresented, isPresented, isFileImporterPresentedField);
+}
+
+void PlotWindowState::setZoomDomain(const OptionalInterval& zoomDomain) {
+    assign(m_zoomDomain, zoomDomain, zoomDomainField);
+}
+
+void PlotWindowState::setXAxisMode(const PlotXAxisMode& mode) {
+    assign(m_xAxisMode, mode, xAxisModeField);
+}
+
+void PlotWindowState::setVelocityOverlays(const std::vector<VelocityOverlayEntry>& overlays) {
+    assign(m_velocityOverlays, overlays, velocityOverlaysField);
+}
+
+void PlotWindowState::setNormaliseVelocityOverlays(bool normalise) {
+    assign(m_normaliseVelocityOverlays, normalise, normaliseVelocityOverlaysField);
+}
+
+void PlotWindowState::setVelocityOverlayYShift(double shift) {
+    assign(m_velocityOverlayYShift, shift, velocityOverlayYShiftField);
+}
+
+void PlotWindowState::setExportErrorMessage(const std::optional<QString>& message) {
+    assign(m_exportErrorMessage, message, exportErrorMessageField);
+}
+
+void PlotWindowState::markChanged(unsigned fields) {
+    m_pendingNotifications |= fields;
+    if (m_notificationBatchDepth == 0) {
+        flushNotifications();
+    }
+}
+
+void PlotWindowState::flushNotifications() {
+    // An observer may close the window (and so destroy this state) from inside a signal.
+    const QPointer<PlotWindowState> alive(this);
+    while (alive && m_pendingNotifications != 0) {
+        const unsigned fields = std::exchange(m_pendingNotifications, 0U);
+        const std::pair<unsigned, void (PlotWindowState::*)()> signalsInOrder[] = {
+            {isSeriesSidebarPresentedField, &PlotWindowState::isSeriesSidebarPresentedChanged},
+            {isFileImporterPresentedField, &PlotWindowState::isFileImporterPresentedChanged},
+            {zoomDomainField, &PlotWindowState::zoomDomainChanged},
+            {xAxisModeField, &PlotWindowState::xAxisModeChanged},
+            {velocityOverlaysField, &PlotWindowState::velocityOverlaysChanged},
+            {normaliseVelocityOverlaysField, &PlotWindowState::normaliseVelocityOverlaysChanged},
+            {velocityOverlayYShiftField, &PlotWindowState::velocityOverlayYShiftChanged},
+            {exportErrorMessageField, &PlotWindowState::exportErrorMessageChanged},
+            {hasLoadedSeriesField, &PlotWindowState::hasLoadedSeriesChanged},
+            {hasVisibleSeriesField, &PlotWindowState::hasVisibleSeriesChanged},
+        };
+        for (const auto& [field, signal] : signalsInOrder) {
+            if ((fields & field) != 0U && alive) {
+                Q_EMIT(this->*signal)();
+            }
+        }
+        if (alive) {
+            Q_EMIT changed();
+        }
+    }
+}
+
+// ---- derived flags ----
+
+PlotWindowState::SeriesListSummary PlotWindowState::summarise(const std::vector<SeriesEntry>& series) {
+    const bool anyVisible =
+        std::any_of(series.begin(), series.end(), [](const SeriesEntry& entry) { return entry.isVisible; });
+    return SeriesListSummary{series.size(), anyVisible};
+}
+
+void PlotWindowState::scheduleSeriesListDelivery() {
+    // Every value of the list is delivered in order, as it was when it changed: a series loaded and
+    // removed again before the loop runs still counts as the loss of the last series.
+    const SeriesListSummary summary = summarise(m_seriesStore.series());
+    QMetaObject::invokeMethod(
+        this,
+        [weakState = QPointer<PlotWindowState>(this), summary] {
+            if (weakState) {
+                weakState->receiveSeriesList(summary);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void PlotWindowState::receiveSeriesList(SeriesListSummary summary) {
+    NotificationBatch batch(*this);
+    assign(m_hasVisibleSeries, summary.hasVisibleSeries, hasVisibleSeriesField);
+    if (summary.seriesCount == 0 && m_hasLoadedSeries) {
+        resetPlotState();
+    }
+    assign(m_hasLoadedSeries, summary.seriesCount != 0, hasLoadedSeriesField);
+}
+
+void PlotWindowState::resetPlotState() {
+    NotificationBatch batch(*this);
+    m_chartSettingsStore.setCustomChartTitle(QString());
+    m_chartSettingsStore.setYAxisLabelOption(YAxisLabelOption::relativeIntensity);
+    setZoomDomain(std::nullopt);
+    setXAxisMode(PlotXAxisMode::wavelength());
+    setVelocityOverlays({});
+    setNormaliseVelocityOverlays(true);
+    setVelocityOverlayYShift(0.0);
+}
+
+// ---- snapshots and Clear All ----
+
+PlotWindowSnapshot PlotWindowState::makeSnapshot() const {
+    PlotWindowSnapshot snapshot;
+    snapshot.series = m_seriesStore.snapshot();
+    snapshot.chartSettings = m_chartSettingsStore.makeSnapshot();
+    snapshot.isSeriesSidebarPresented = m_isSeriesSidebarPresented;
+    snapshot.zoomDomain = m_zoomDomain;
+    snapshot.xAxisMode = m_xAxisMode;
+    snapshot.velocityOverlays = m_velocityOverlays;
+    snapshot.normaliseVelocityOverlays = m_normaliseVelocityOverlays;
+    snapshot.velocityOverlayYShift = m_velocityOverlayYShift;
+    return snapshot;
+}
+
+PlotWindowSnapshot PlotWindowState::makeSelectionSnapshot(Interval selectedWavelengthRange) const {
+    return selectionSnapshot(makeSnapshot(), selectedWavelengthRange);
+}
+
+void PlotWindowState::applySnapshot(const PlotWindowSnapshot& snapshot) {
+    NotificationBatch batch(*this);
+    setIsSeriesSidebarPresented(snapshot.isSeriesSidebarPresented);
+    setZoomDomain(snapshot.zoomDomain);
+    setXAxisMode(snapshot.xAxisMode);
+    setVelocityOverlays(snapshot.velocityOverlays);
+    setNormaliseVelocityOverlays(snapshot.normaliseVelocityOverlays);
+    setVelocityOverlayYShift(snapshot.velocityOverlayYShift);
+    setIsFileImporterPresented(false);
+    setExportErrorMessage(std::nullopt);
+    m_chartSettingsStore.restore(snapshot.chartSettings);
+    m_seriesStore.restore(snapshot.series);
+}
+
+void PlotWindowState::clearAll() {
+    NotificationBatch batch(*this);
+    m_seriesStore.clearAll();
+    setExportErrorMessage(std::nullopt);
+    setZoomDomain(std::nullopt);
+    setXAxisMode(PlotXAxisMode::wavelength());
+    setVelocityOverlays({});
+    setNormaliseVelocityOverlays(true);
+    setVelocityOverlayYShift(0.0);
+}
+
+} // namespace halvane

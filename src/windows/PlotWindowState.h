@@ -1,0 +1,201 @@
+#pragma once
+
+#include "PlotWindowSnapshot.h"
+
+#include "annotations/ChartSettingsStore.h"
+#include "data/Interval.h"
+#include "data/SeriesStore.h"
+#include "plot/PlotAxisMode.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace halvane {
+
+/// Everything one plot window (a frame's tab) holds: its identity, its series, its annotations and
+/// labels, and the plot state that belongs to neither store (zoom, x axis mode, velocity overlays,
+/// sidebar visibility, the open-dialog request, the last export error).
+///
+/// Observers: every observed field has its own signal, emitted synchronously once the operation that
+/// changed it is complete; changed() follows once per operation. Writing a field's current value
+/// emits nothing.
+///
+/// Derived flags: hasLoadedSeries and hasVisibleSeries follow the series store, but each change of
+/// the series list reaches them on the event loop, after the change (so a window never resets its
+/// plot in the middle of an operation on its series). Losing the last series resets the plot: no
+/// zoom, wavelength axis, no overlays, overlay normalisation on, no overlay shift, no chart title and
+/// the relative-intensity y label. A state destroyed before a delivery runs is left alone.
+///
+/// Importing a custom annotation list runs a file dialog, so it lives with the window's widgets,
+/// which call chartSettingsStore().importAnnotationList() with the chosen file.
+class PlotWindowState : public QObject {
+    Q_OBJECT
+public:
+    /// A window with the initial values: a new random id, no series, the sidebar shown, a
+    /// wavelength plot without zoom or overlays, overlay normalisation on and no overlay shift.
+    /// `annotationStorageDirectory` is where the shared custom lines and lists are kept (see
+    /// ChartSettingsStore); the catalogue comes from the application's resource.
+    explicit PlotWindowState(const QString& annotationStorageDirectory, QObject* parent = nullptr);
+
+    /// As above, with the line catalogue read from `catalogueResourcePath` instead.
+    PlotWindowState(const QString& annotationStorageDirectory, const QString& catalogueResourcePath,
+                    QObject* parent = nullptr);
+
+    ~PlotWindowState() override;
+
+    /// The window's identity for file routing; fixed for the window's lifetime.
+    const QUuid& windowID() const { return m_windowID; }
+
+    /// The window's series. Owned by this state.
+    SeriesStore& seriesStore() { return m_seriesStore; }
+    const SeriesStore& seriesStore() const { return m_seriesStore; }
+
+    /// The window's annotations, chart title and y axis label. Owned by this state.
+    ChartSettingsStore& chartSettingsStore() { return m_chartSettingsStore; }
+    const ChartSettingsStore& chartSettingsStore() const { return m_chartSettingsStore; }
+
+    /// The frame that last showed this window as its active tab, held weakly (null when there is
+    /// none or it has gone). Set by the window when it becomes active. Not observed.
+    QObject* hostWindow() const { return m_hostWindow.data(); }
+    void setHostWindow(QObject* hostWindow) { m_hostWindow = hostWindow; }
+
+    /// Renders the window's plot to a PNG chosen by the user; installed by the window while it is
+    /// open, empty otherwise. Run by the export command for the focused window. Not observed.
+    const std::function<void()>& exportPNGAction() const { return m_exportPNGAction; }
+    void setExportPNGAction(std::function<void()> action) { m_exportPNGAction = std::move(action); }
+
+    /// Loads the bundled sample spectrum into the window; installed like exportPNGAction().
+    const std::function<void()>& openSampleFITSAction() const { return m_openSampleFITSAction; }
+    void setOpenSampleFITSAction(std::function<void()> action) { m_openSampleFITSAction = std::move(action); }
+
+    /// Whether the series sidebar is shown. Initially true.
+    bool isSeriesSidebarPresented() const { return m_isSeriesSidebarPresented; }
+    void setIsSeriesSidebarPresented(bool isPresented);
+
+    /// Whether the open-file dialog is requested (the window presents it and resets the flag).
+    bool isFileImporterPresented() const { return m_isFileImporterPresented; }
+    void setIsFileImporterPresented(bool isPresented);
+
+    /// The wavelength range (Å) the plot is zoomed to, also in velocity mode; absent: the full range.
+    const OptionalInterval& zoomDomain() const { return m_zoomDomain; }
+    void setZoomDomain(const OptionalInterval& zoomDomain);
+
+    /// Wavelength (the default) or velocity around a reference wavelength.
+    const PlotXAxisMode& xAxisMode() const { return m_xAxisMode; }
+    void setXAxisMode(const PlotXAxisMode& mode);
+
+    /// The velocity profiles overlaid in a velocity plot, in drawing order.
+    const std::vector<VelocityOverlayEntry>& velocityOverlays() const { return m_velocityOverlays; }
+    void setVelocityOverlays(const std::vector<VelocityOverlayEntry>& overlays);
+
+    /// Whether the overlaid profiles are normalised. Initially true.
+    bool normaliseVelocityOverlays() const { return m_normaliseVelocityOverlays; }
+    void setNormaliseVelocityOverlays(bool normalise);
+
+    /// The vertical offset between overlaid profiles, in plotted intensity units. Initially 0.
+    double velocityOverlayYShift() const { return m_velocityOverlayYShift; }
+    void setVelocityOverlayYShift(double shift);
+
+    /// The last export failure's description, shown by the window; absent when there is none.
+    const std::optional<QString>& exportErrorMessage() const { return m_exportErrorMessage; }
+    void setExportErrorMessage(const std::optional<QString>& message);
+
+    /// Derived: the series list is not empty. Only the delivery of series changes writes it.
+    bool hasLoadedSeries() const { return m_hasLoadedSeries; }
+    /// Derived: at least one series is visible. Only the delivery of series changes writes it.
+    bool hasVisibleSeries() const { return m_hasVisibleSeries; }
+
+    /// A value copy of the window: the series store's snapshot, the chart settings' snapshot and
+    /// the plot state. Used as is for "Duplicate in New Tab".
+    PlotWindowSnapshot makeSnapshot() const;
+
+    /// The snapshot for "Open Selection in New Tab": makeSnapshot() zoomed to the selected
+    /// wavelength range (Å, lo <= hi) as a wavelength plot without overlays, overlay normalisation
+    /// off and no overlay shift.
+    PlotWindowSnapshot makeSelectionSnapshot(Interval selectedWavelengthRange) const;
+
+    /// Takes over a snapshot, in this order: the plot state; no open-dialog request and no export
+    /// error; the chart settings (which then reload the shared custom lines and lists from disk);
+    /// the series with their data version and colour rotation, so the next series gets the colour
+    /// that would have come next in the source window. The derived flags follow on the event loop.
+    void applySnapshot(const PlotWindowSnapshot& snapshot);
+
+    /// "Clear All": removes every series (the colour rotation restarts, the data version grows by
+    /// exactly 1), clears the export error, and resets zoom, x axis mode and overlays. The sidebar
+    /// stays as it is; the chart title and y label are cleared by the reset that follows on the
+    /// event loop when the window had series.
+    void clearAll();
+
+Q_SIGNALS:
+    void isSeriesSidebarPresentedChanged();
+    void isFileImporterPresentedChanged();
+    void zoomDomainChanged();
+    void xAxisModeChanged();
+    void velocityOverlaysChanged();
+    void normaliseVelocityOverlaysChanged();
+    void velocityOverlayYShiftChanged();
+    void exportErrorMessageChanged();
+    void hasLoadedSeriesChanged();
+    void hasVisibleSeriesChanged();
+    /// After any of the signals above, once per operation.
+    void changed();
+
+private:
+    enum ChangedField : unsigned {
+        isSeriesSidebarPresentedField = 1U << 0,
+        isFileImporterPresentedField = 1U << 1,
+        zoomDomainField = 1U << 2,
+        xAxisModeField = 1U << 3,
+        velocityOverlaysField = 1U << 4,
+        normaliseVelocityOverlaysField = 1U << 5,
+        velocityOverlayYShiftField = 1U << 6,
+        exportErrorMessageField = 1U << 7,
+        hasLoadedSeriesField = 1U << 8,
+        hasVisibleSeriesField = 1U << 9,
+    };
+    class NotificationBatch;
+
+    /// What the derived flags need of one value of the series list.
+    struct SeriesListSummary {
+        std::size_t seriesCount = 0;
+        bool hasVisibleSeries = false;
+    };
+    static SeriesListSummary summarise(const std::vector<SeriesEntry>& series);
+
+    void scheduleSeriesListDelivery();
+    void receiveSeriesList(SeriesListSummary summary);
+    void resetPlotState();
+
+    template <typename T> void assign(T& field, const T& value, ChangedField which);
+    void markChanged(unsigned fields);
+    void flushNotifications();
+
+    QUuid m_windowID;
+    QPointer<QObject> m_hostWindow;
+    std::function<void()> m_exportPNGAction;
+    std::function<void()> m_openSampleFITSAction;
+    SeriesStore m_seriesStore;
+    ChartSettingsStore m_chartSettingsStore;
+
+    bool m_isSeriesSidebarPresented = true;
+    bool m_isFileImporterPresented = false;
+    OptionalInterval m_zoomDomain;
+    PlotXAxisMode m_xAxisMode;
+    std::vector<VelocityOverlayEntry> m_velocityOverlays;
+    bool m_normaliseVelocityOverlays = true;
+    double m_velocityOverlayYShift = 0.0;
+    std::optional<QString> m_exportErrorMessage;
+    bool m_hasLoadedSeries = false;
+    bool m_hasVisibleSeries = false;
+
+    int m_notificationBatchDepth = 0;
+    unsigned m_pendingNotifications = 0;
+};
+
+} // namespace halvane

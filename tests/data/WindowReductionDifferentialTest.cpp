@@ -1,0 +1,365 @@
+// The windowed reduction through the extrema index against the plain display reduction of the same
+// window, on generated series with every kind of gap, at windows before, at, inside and past the data.
+
+#include "plot/ChartPoints.h"
+#include "data/WindowReduction.h"
+
+#include "plot/ChartTestSeries.h"
+#include "data/SpectrumReduction.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <optional>
+#include <random>
+#include <span>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace halvane {
+namespace {
+
+enum class SeriesShape {
+    maskedBlueEnd,       // samples left out a few samples after the start
+    maskedRedEnd,        // samples left out a few samples before the end
+    lonelyFirstSample,   // the first sample far below the rest
+    lonelyLastSample,    // the last sample far above the rest
+    randomGaps,          // gaps of random widths anywhere
+    equalWavelengthRuns, // runs of samples sharing one wavelength, some of them long
+    mixed,               // all of the above at once
+};
+constexpr int shapeCount = 7;
+
+const char* shapeName(SeriesShape shape) {
+    switch (shape) {
+    case SeriesShape::maskedBlueEnd:
+        return "masked blue end";
+    case SeriesShape::maskedRedEnd:
+        return "masked red end";
+    case SeriesShape::lonelyFirstSample:
+        return "lonely first sample";
+    case SeriesShape::lonelyLastSample:
+        return "lonely last sample";
+    case SeriesShape::randomGaps:
+        return "random gaps";
+    case SeriesShape::equalWavelengthRuns:
+        return "runs of equal wavelengths";
+    case SeriesShape::mixed:
+        return "mixed";
+    }
+    return "?";
+}
+
+// Ids made from the position, so that a seed reproduces a series exactly.
+QUuid positionId(std::size_t position) {
+    const auto low = static_cast<uint>(position + 1);
+    return QUuid(low, 0x4a1e, 0x7d1f, 0, 0, 0, 0, 0, 0, 0, 1);
+}
+
+// Wavelengths of an evenly sampled spectrum with the shape's gaps, ascending.
+std::vector<double> shapedWavelengths(SeriesShape shape, std::size_t count, std::mt19937_64& random) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double step = std::array{0.05, 0.013, 0.5}[random() % 3];
+    const bool isMixed = shape == SeriesShape::mixed;
+    const bool hasRandomGaps = shape == SeriesShape::randomGaps || isMixed;
+    const bool hasEqualRuns = shape == SeriesShape::equalWavelengthRuns || isMixed;
+    const std::size_t maskLength = 50 + random() % 6000;
+    const std::size_t blueMaskStart = 1 + random() % 20;
+    const std::size_t redMaskEnd = count + maskLength - 1 - random() % 20;
+
+    std::vector<double> wavelengths;
+    wavelengths.reserve(count + maskLength);
+    double wavelength = 3800.0;
+    std::size_t equalRunLeft = hasEqualRuns ? random() % 3000 : 0; // a long run may open the series
+    while (wavelengths.size() < count + maskLength) {
+        wavelengths.push_back(wavelength);
+        if (equalRunLeft > 0) {
+            --equalRunLeft;
+            continue;
+        }
+        if (hasEqualRuns && unit(random) < 0.01) {
+            equalRunLeft = unit(random) < 0.1 ? random() % 2000 : random() % 40;
+        }
+        wavelength += step;
+        if (hasRandomGaps && unit(random) < 0.0005) {
+            wavelength += step * std::exp(unit(random) * 9.0); // 1 to 8000 samples wide
+        }
+    }
+    const auto erase = [&](std::size_t from, std::size_t to) {
+        wavelengths.erase(wavelengths.begin() + static_cast<std::ptrdiff_t>(from),
+                          wavelengths.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    // The series keeps `count` samples whichever stretch is left out.
+    if (shape == SeriesShape::maskedBlueEnd || (isMixed && random() % 2 == 0)) {
+        erase(blueMaskStart, blueMaskStart + maskLength);
+    } else if (shape == SeriesShape::maskedRedEnd || isMixed) {
+        erase(redMaskEnd - maskLength, redMaskEnd);
+    } else {
+        wavelengths.resize(count);
+    }
+    const double span = wavelengths.back() - wavelengths.front();
+    if (shape == SeriesShape::lonelyFirstSample || (isMixed && random() % 2 == 0)) {
+        wavelengths.front() = wavelengths[1] - span * (0.05 + 3.0 * unit(random));
+    }
+    if (shape == SeriesShape::lonelyLastSample || (isMixed && random() % 2 == 0)) {
+        wavelengths.back() = wavelengths[count - 2] + span * (0.05 + 3.0 * unit(random));
+    }
+    return wavelengths;
+}
+
+std::vector<DataPoint> generatedSeries(SeriesShape shape, std::size_t count, std::mt19937_64& random) {
+    const std::vector<double> wavelengths = shapedWavelengths(shape, count, random);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    // Intensities on a coarse grid so that equal values (ties for the lowest and highest) are common;
+    // now and then a flat stretch where every sample ties.
+    const double coarseness = std::array{2.0, 8.0, 64.0}[random() % 3];
+    std::vector<DataPoint> points;
+    points.reserve(wavelengths.size());
+    double flatValue = 0.0;
+    std::size_t flatLeft = 0;
+    for (std::size_t i = 0; i < wavelengths.size(); ++i) {
+        if (flatLeft == 0 && unit(random) < 0.0002) {
+            flatLeft = random() % 5000;
+            flatValue = std::round(unit(random) * coarseness) / coarseness;
+        }
+        double intensity = flatValue;
+        if (flatLeft > 0) {
+            --flatLeft;
+        } else {
+            intensity = std::round((std::sin(wavelengths[i] / 5.0) + unit(random)) * coarseness) / coarseness;
+        }
+        points.push_back({positionId(i), wavelengths[i], intensity});
+    }
+    return points;
+}
+
+// Window ends before, at, inside and past the data: the extremes, sample wavelengths, the middle of
+// the widest gap and wavelengths between samples.
+std::vector<double> windowEnds(const std::vector<DataPoint>& points, std::mt19937_64& random) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double first = points.front().wavelength;
+    const double last = points.back().wavelength;
+    const double span = last - first;
+    std::size_t widestGap = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (points[i].wavelength - points[i - 1].wavelength >
+            points[widestGap + 1].wavelength - points[widestGap].wavelength) {
+            widestGap = i - 1;
+        }
+    }
+    const auto sampleAt = [&](double fraction) {
+        return points[std::min(points.size() - 1, static_cast<std::size_t>(fraction * double(points.size())))]
+            .wavelength;
+    };
+    std::vector<double> ends = {
+        first - span * (0.01 + unit(random)),
+        first,
+        points[1].wavelength,
+        points[1 + random() % 30].wavelength,
+        (points[widestGap].wavelength + points[widestGap + 1].wavelength) / 2.0,
+        points[widestGap + 1].wavelength,
+        sampleAt(unit(random)),
+        sampleAt(unit(random)) + 1e-3 * span * unit(random),
+        first + span * unit(random),
+        points[points.size() - 2].wavelength,
+        last,
+        last + span * (0.01 + unit(random)),
+    };
+    std::sort(ends.begin(), ends.end());
+    return ends;
+}
+
+struct DifferentialCase {
+    std::uint64_t seed;
+    SeriesShape shape;
+    std::size_t count;
+};
+
+DifferentialCase caseOfSeed(std::uint64_t seed) {
+    // Lengths at and above the one from which series are reduced through their index.
+    const std::array<std::size_t, 4> counts = {minimumIndexedPointCount, minimumIndexedPointCount + 1,
+                                               minimumIndexedPointCount + 16383, 100000};
+    return {seed, static_cast<SeriesShape>(seed % shapeCount), counts[(seed / shapeCount) % counts.size()]};
+}
+
+std::string describe(const DifferentialCase& c) {
+    std::ostringstream text;
+    text << "seed " << c.seed << " (" << shapeName(c.shape) << ", " << c.count
+         << " samples; rerun it alone with HALVANE_TEST_SEED=" << c.seed << ")";
+    return text.str();
+}
+
+std::vector<QUuid> idsOf(const std::vector<DataPoint>& points) {
+    std::vector<QUuid> ids;
+    ids.reserve(points.size());
+    for (const DataPoint& point : points) {
+        ids.push_back(point.id);
+    }
+    return ids;
+}
+
+// Compares the two reductions of every window between two of the window ends, at the zoom budgets
+// and at budgets small enough that the slots are answered by the index.
+void expectSameReductions(const DifferentialCase& c) {
+    SCOPED_TRACE(describe(c));
+    std::mt19937_64 random(c.seed);
+    const std::vector<DataPoint> points = generatedSeries(c.shape, c.count, random);
+    ASSERT_EQ(points.size(), c.count);
+    ASSERT_TRUE(std::is_sorted(points.begin(), points.end(), [](const DataPoint& a, const DataPoint& b) {
+        return a.wavelength < b.wavelength;
+    }));
+    const IntensityExtremaIndex index(points);
+    ASSERT_TRUE(index.isUsable());
+    const std::vector<double> ends = windowEnds(points, random);
+    const std::array<int, 10> budgets = {3, 4, 101, 1000, 3000, 4000, 7000, 12000, 20000, 35000};
+    for (std::size_t a = 0; a < ends.size(); ++a) {
+        for (std::size_t b = a + 1; b < ends.size(); ++b) {
+            const double lo = ends[a];
+            const double hi = ends[b];
+            const std::span<const DataPoint> window = pointsInRange(points, lo, hi);
+            if (window.empty()) {
+                continue;
+            }
+            const std::size_t begin = static_cast<std::size_t>(window.data() - points.data());
+            const int budget = budgets[random() % budgets.size()];
+            const std::vector<DataPoint> expected = reduceForDisplay(window, budget, lo, hi);
+            const std::vector<DataPoint> actual =
+                reduceWindowForDisplay(points, index, begin, begin + window.size(), budget, lo, hi);
+            const std::vector<QUuid> expectedIds = idsOf(expected);
+            const std::vector<QUuid> actualIds = idsOf(actual);
+            if (actualIds != expectedIds) {
+                const auto mismatch =
+                    std::mismatch(actualIds.begin(), actualIds.end(), expectedIds.begin(), expectedIds.end());
+                ADD_FAILURE() << std::setprecision(17) << "window " << lo << ".." << hi << " (samples "
+                              << begin << ".." << begin + window.size() << "), budget " << budget << ": "
+                              << actual.size() << " points instead of " << expected.size()
+                              << ", first difference at output position "
+                              << (mismatch.first - actualIds.begin());
+                return;
+            }
+        }
+    }
+}
+
+TEST(ReduceWindowForDisplayDifferential, SameAsTheDisplayReductionOnEveryShapeOfGaps) {
+    const QByteArray requestedSeed = qgetenv("HALVANE_TEST_SEED");
+    if (!requestedSeed.isEmpty()) {
+        expectSameReductions(caseOfSeed(requestedSeed.toULongLong()));
+        return;
+    }
+    // Four series of every shape, one of each length.
+    constexpr std::uint64_t firstSeed = 7000;
+    for (std::uint64_t seed = firstSeed; seed < firstSeed + 4 * shapeCount; ++seed) {
+        expectSameReductions(caseOfSeed(seed));
+    }
+}
+
+TEST(ReduceWindowForDisplayBounds, RangeReachingPastTheListIsCutToIt) {
+    std::mt19937_64 random(41);
+    const std::vector<DataPoint> points =
+        generatedSeries(SeriesShape::mixed, minimumIndexedPointCount, random);
+    const IntensityExtremaIndex index(points);
+    const double lo = points.front().wavelength;
+    const double hi = points.back().wavelength;
+    const std::size_t begin = 100;
+    const std::vector<DataPoint> expected =
+        reduceForDisplay(std::span<const DataPoint>(points).subspan(begin), 3000, lo, hi);
+    EXPECT_EQ(idsOf(reduceWindowForDisplay(points, index, begin, points.size() + 5000, 3000, lo, hi)),
+              idsOf(expected));
+    EXPECT_TRUE(
+        reduceWindowForDisplay(points, index, points.size() + 1, points.size() + 9, 3000, lo, hi).empty());
+}
+
+TEST(IntensityExtremaIndexBounds, ListOfAnotherLengthIsScannedNotLookedUp) {
+    // An index of the first samples only: its positions say nothing about the samples after them.
+    std::mt19937_64 random(43);
+    const std::vector<DataPoint> points = generatedSeries(SeriesShape::randomGaps, 100000, random);
+    const IntensityExtremaIndex prefixIndex(std::span<const DataPoint>(points).first(70000));
+    ASSERT_TRUE(prefixIndex.isUsable());
+    const IntensityExtremaIndex wholeIndex(points);
+    for (const auto& [begin, end] :
+         {std::pair<std::size_t, std::size_t>{0, 100000}, {65000, 99000}, {5, 69999}}) {
+        SCOPED_TRACE(testing::Message() << "range " << begin << ".." << end);
+        const IntensityExtremaIndex::Extrema expected = wholeIndex.extremaIn(points, begin, end);
+        const IntensityExtremaIndex::Extrema found = prefixIndex.extremaIn(points, begin, end);
+        EXPECT_EQ(found.lowest, expected.lowest);
+        EXPECT_EQ(found.highest, expected.highest);
+    }
+}
+
+// The reported spectrum: 80,000 samples at 0.05 Å from 3800 Å without samples 5 to 499, so the
+// first slots of a zoom onto the blue end hold far fewer samples than an even spacing predicts.
+std::vector<std::pair<double, double>> maskedBlueEndSamples() {
+    std::vector<std::pair<double, double>> samples;
+    for (int i = 0; i < 80000; ++i) {
+        if (i < 5 || i > 499) {
+            const double wavelength = 3800.0 + 0.05 * i;
+            samples.emplace_back(wavelength, 1.0 + 0.2 * std::sin(wavelength / 3.0));
+        }
+    }
+    return samples;
+}
+
+TEST(ReduceWindowForDisplayDifferential, ZoomOntoAMaskedBlueEndDrawsTheDisplayReductionOfTheWindow) {
+    const SeriesEntry series = charttest::makeSeries(maskedBlueEndSamples());
+    ASSERT_GE(series.points->size(), minimumIndexedPointCount);
+    SpectrumChartInputs inputs;
+    inputs.series = {series};
+    inputs.sourceXDomain = computeSourceXDomain(inputs.series);
+    for (const Interval zoom :
+         {Interval{3800.0, 5000.0}, Interval{3790.0, 5500.0}, Interval{3800.1, 6000.0}}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom.lo << ".." << zoom.hi);
+        inputs.zoomDomain = zoom;
+        inputs.xDomain = zoom;
+        const std::span<const DataPoint> window = pointsInRange(*series.points, zoom.lo, zoom.hi);
+        const std::optional<int> budget = pointLimitForZoom(
+            (zoom.hi - zoom.lo) / (series.range->maxWavelength - series.range->minWavelength));
+        ASSERT_TRUE(budget.has_value());
+        ASSERT_GT(window.size(), static_cast<std::size_t>(*budget)) << "the window must be reduced";
+        const ChartSamples samples = chartSamplesForSeries(series, inputs);
+        const std::vector<DataPoint> drawn(samples.samples.begin(), samples.samples.end());
+        EXPECT_EQ(idsOf(drawn), idsOf(reduceForDisplay(window, *budget, zoom.lo, zoom.hi)));
+    }
+}
+
+TEST(ReduceWindowForDisplayDifferential, VelocityOverlayOfAMaskedBlueEndDrawsTheDisplayReduction) {
+    // The overlay window is about 3800..5800 Å: its reduction takes the same path as a zoom.
+    const SeriesEntry series = charttest::makeSeries(maskedBlueEndSamples());
+    const double reference = 4800.0;
+    const Interval velocityKmS{wavelengthToVelocity(3800.0, reference),
+                               wavelengthToVelocity(5800.0, reference)};
+    SpectrumChartInputs inputs;
+    inputs.series = {series};
+    inputs.sourceXDomain = computeSourceXDomain(inputs.series);
+    inputs.xDomain = velocityKmS;
+    inputs.xAxisMode = PlotXAxisMode::velocity(reference, velocityKmS);
+    inputs.velocityOverlays = {
+        VelocityOverlayEntry{positionId(0), QStringLiteral("blue"), reference, velocityKmS}};
+    inputs.normaliseVelocityOverlays = false;
+
+    const Interval window = overlayWavelengthWindow(inputs.xDomain, inputs.velocityOverlays[0], series);
+    const std::span<const DataPoint> source = pointsInRange(*series.points, window.lo, window.hi);
+    const std::optional<int> budget = pointLimitForZoom(
+        (window.hi - window.lo) / (series.range->maxWavelength - series.range->minWavelength));
+    ASSERT_TRUE(budget.has_value());
+    ASSERT_GT(source.size(), static_cast<std::size_t>(*budget)) << "the window must be reduced";
+    const std::vector<DataPoint> expected = reduceForDisplay(source, *budget, window.lo, window.hi);
+
+    const std::vector<PlotPoint> drawn = chartPointsForOverlay(series, inputs.velocityOverlays[0], 0, inputs);
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        ASSERT_EQ(drawn[i].x, wavelengthToVelocity(expected[i].wavelength, reference)) << "point " << i;
+        ASSERT_EQ(drawn[i].y, expected[i].intensity) << "point " << i;
+    }
+}
+
+} // namespace
+} // namespace halvane

@@ -1,0 +1,299 @@
+#include "windows/OpenFileCoordinator.h"
+#include "windows/OpenFileKeys.h"
+
+#include "WindowTestFiles.h"
+
+#include "data/SeriesStore.h"
+#include "data/SpectrumFileLoader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+using namespace halvane;
+using windowtest::fitsSpectrum;
+
+namespace {
+
+// Four windows over a folder tree:
+//   A shows stars/vega1.fits (OBJNAME "VEGA")
+//   B shows shared/deneb1.fits (OBJNAME "Deneb")
+//   C shows other/altair1.fits (OBJNAME "Altair")
+//   D shows other2/altair2.fits (OBJNAME "ALTAIR") and shared/plain.fits (no OBJNAME)
+// registered in that order, with linkToShared a symbolic link to shared.
+class OpenFileCoordinatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_root.isValid());
+        ASSERT_TRUE(QFile::link(m_root.filePath(QStringLiteral("shared")),
+                                m_root.filePath(QStringLiteral("linkToShared"))))
+            << "the link is made before the folder exists";
+        show('A', {file("stars/vega1.fits", fitsSpectrum("VEGA"))});
+        show('B', {file("shared/deneb1.fits", fitsSpectrum("Deneb"))});
+        show('C', {file("other/altair1.fits", fitsSpectrum("Altair"))});
+        show('D', {file("other2/altair2.fits", fitsSpectrum("ALTAIR")),
+                   file("shared/plain.fits", fitsSpectrum())});
+        m_versionBefore = m_coordinator.deliveryVersion();
+    }
+
+    QString file(const char* relativePath, const QByteArray& bytes) {
+        const QString path = windowtest::writeFile(m_root, QString::fromUtf8(relativePath), bytes);
+        EXPECT_FALSE(path.isEmpty()) << relativePath;
+        return path;
+    }
+    QString pathOf(const char* relativePath) const {
+        return m_root.filePath(QString::fromUtf8(relativePath));
+    }
+
+    // Registers a window the way a window does: the keys of the series it loaded.
+    void show(char window, const QStringList& paths) {
+        m_ids[window] = QUuid::createUuid();
+        SeriesStore store;
+        for (const QString& path : paths) {
+            ASSERT_TRUE(store.loadSeries(path)) << path.toStdString();
+        }
+        m_coordinator.registerWindowFiles(m_ids[window], windowFolderKeys(store.series()),
+                                          windowTargetKeys(store.series()));
+    }
+
+    std::optional<QUuid> idOf(char window) const {
+        return window == 0 ? std::nullopt : std::optional<QUuid>(m_ids.at(window));
+    }
+
+    // The window letter whose queue holds exactly `path`, 'U' when it is unassigned, '-' when it is
+    // nowhere; '?' when it is in more than one place.
+    char whereIs(const QString& path) const {
+        char found = '-';
+        const auto note = [&](char place) { found = found == '-' ? place : '?'; };
+        for (const auto& [letter, id] : m_ids) {
+            if (m_coordinator.queuedFiles(id).contains(path)) {
+                note(letter);
+            }
+        }
+        if (m_coordinator.unassignedFiles().contains(path)) {
+            note('U');
+        }
+        return found;
+    }
+
+    QTemporaryDir m_root;
+    OpenFileCoordinator m_coordinator;
+    std::map<char, QUuid> m_ids;
+    long long m_versionBefore = 0;
+};
+
+TEST_F(OpenFileCoordinatorTest, RoutesAnOpenRequestByTargetThenFolderThenActiveWindow) {
+    struct Case {
+        const char* name;
+        const char* relativePath;
+        QByteArray bytes;
+        char activeWindow; // 0: none
+        char expected;     // window letter, 'U' unassigned, '-' declined
+    };
+    const Case cases[] = {
+        {"padded target in capitals beats the active window's folder", "shared/vega-new.fits",
+         fitsSpectrum("  Vega  "), 'B', 'A'},
+        {"no OBJNAME goes by folder", "shared/unnamed.fits", fitsSpectrum(), 'A', 'B'},
+        {"unknown target goes by folder", "shared/sirius.fits", fitsSpectrum("Sirius"), 'C', 'B'},
+        {"the active window's folder comes first", "shared/unnamed-d.fits", fitsSpectrum(), 'D', 'D'},
+        {"nothing matches: the active window", "elsewhere/sirius.fits", fitsSpectrum("Sirius"), 'C', 'C'},
+        {"nothing matches and no window is active", "elsewhere/sirius2.fits", fitsSpectrum("Sirius"), 0, 'U'},
+        {"corrupt file naming a shown target goes by folder", "shared/corrupt.fits",
+         windowtest::truncatedFitsWithTarget("VEGA"), 'C', 'B'},
+        {"missing file goes by folder", "shared/missing.fits", QByteArray(), 'C', 'B'},
+        {"through a linked folder", "linkToShared/unnamed2.fits", fitsSpectrum(), 'A', 'B'},
+        {"dot components", "stars/../shared/unnamed3.fits", fitsSpectrum(), 'A', 'B'},
+        {"the active window's target comes first", "elsewhere/altair-new.fits", fitsSpectrum("altair"), 'D',
+         'D'},
+        {"target shown by two other windows: the earlier one", "elsewhere/altair-new2.fits",
+         fitsSpectrum("altair"), 'A', 'C'},
+        {"upper-case extension is FITS", "shared/VEGA2.FITS", fitsSpectrum("vega"), 'B', 'A'},
+        {"fit extension is FITS", "elsewhere/deneb.fit", fitsSpectrum("Deneb"), 'C', 'B'},
+        {"a text file is declined", "stars/spectrum.txt", QByteArray("5000 1\n5001 2\n"), 'A', '-'},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString path =
+            each.bytes.isEmpty() ? pathOf(each.relativePath) : file(each.relativePath, each.bytes);
+        m_coordinator.setActiveWindowID(idOf(each.activeWindow));
+        const long long versionBefore = m_coordinator.deliveryVersion();
+
+        const bool accepted = m_coordinator.handleOpenedFiles({path});
+
+        EXPECT_EQ(accepted, each.expected != '-');
+        EXPECT_EQ(whereIs(path), each.expected);
+        EXPECT_EQ(m_coordinator.deliveryVersion(), versionBefore + (accepted ? 1 : 0));
+    }
+}
+
+TEST_F(OpenFileCoordinatorTest, OneRequestRoutesOnlyItsFirstFitsFile) {
+    const QString text = file("shared/notes.txt", "5000 1\n");
+    const QString first = file("shared/one.fits", fitsSpectrum());
+    const QString second = file("stars/two.fits", fitsSpectrum("Vega"));
+    const QString third = file("other/three.fits", fitsSpectrum("Altair"));
+    m_coordinator.setActiveWindowID(idOf('A'));
+
+    EXPECT_TRUE(m_coordinator.handleOpenedFiles({text, first, second, third}));
+    EXPECT_EQ(whereIs(first), 'B');
+    EXPECT_EQ(whereIs(text), '-');
+    EXPECT_EQ(whereIs(second), '-');
+    EXPECT_EQ(whereIs(third), '-');
+    EXPECT_EQ(m_coordinator.deliveryVersion(), m_versionBefore + 1);
+
+    EXPECT_FALSE(m_coordinator.handleOpenedFiles({text}));
+    EXPECT_FALSE(m_coordinator.handleOpenedFiles({}));
+    EXPECT_EQ(m_coordinator.deliveryVersion(), m_versionBefore + 1);
+}
+
+TEST_F(OpenFileCoordinatorTest, AFileHandedToOneWindow) {
+    const QUuid emptyWindow = QUuid::createUuid(); // shows nothing, never registered
+    struct Case {
+        const char* name;
+        const char* relativePath;
+        QByteArray bytes;
+        char activeWindow;
+        std::optional<QUuid> receiver;
+        bool expectedSentElsewhere;
+        std::optional<QUuid> expectedQueue; // absent: queued nowhere
+    };
+    const Case cases[] = {
+        {"a text file is ignored", "shared/drop.txt", QByteArray("5000 1\n"), 'A', idOf('B'), false,
+         std::nullopt},
+        {"a target shown elsewhere goes there", "elsewhere/vega-drop.fits", fitsSpectrum("Vega"), 'B',
+         emptyWindow, true, idOf('A')},
+        {"a file that routes to the receiver stays", "shared/drop.fits", fitsSpectrum(), 'A', idOf('B'),
+         false, idOf('B')},
+        {"a file that routes nowhere stays, even with no active window", "elsewhere/nowhere.fits",
+         fitsSpectrum("Sirius"), 0, emptyWindow, false, emptyWindow},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString path = file(each.relativePath, each.bytes);
+        m_coordinator.setActiveWindowID(idOf(each.activeWindow));
+        const long long versionBefore = m_coordinator.deliveryVersion();
+
+        EXPECT_EQ(m_coordinator.handleOpenedURL(path, *each.receiver), each.expectedSentElsewhere);
+
+        EXPECT_TRUE(m_coordinator.unassignedFiles().isEmpty());
+        if (each.expectedQueue) {
+            EXPECT_EQ(m_coordinator.takeQueuedFiles(*each.expectedQueue), QStringList{path});
+            EXPECT_EQ(m_coordinator.deliveryVersion(), versionBefore + 1);
+        } else {
+            EXPECT_EQ(whereIs(path), '-');
+            EXPECT_EQ(m_coordinator.deliveryVersion(), versionBefore);
+        }
+    }
+}
+
+TEST_F(OpenFileCoordinatorTest, ACorruptFileFailsToLoadInTheWindowItWasRoutedTo) {
+    const QString corrupt = file("shared/broken.fits", windowtest::truncatedFitsWithTarget("VEGA"));
+    m_coordinator.setActiveWindowID(idOf('C'));
+    ASSERT_TRUE(m_coordinator.handleOpenedFiles({corrupt}));
+
+    const QStringList delivered = m_coordinator.takeQueuedFiles(*idOf('B'));
+    ASSERT_EQ(delivered, QStringList{corrupt});
+    SeriesStore windowSeries;
+    const auto loaded = windowSeries.loadSeries(delivered.front());
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().kind, SpectrumLoadError::Kind::invalidSpectrum);
+    EXPECT_EQ(loaded.error(), loadSpectrumFile(corrupt).error()) << "the reader's own message";
+    EXPECT_FALSE(loaded.error().description().isEmpty());
+}
+
+TEST_F(OpenFileCoordinatorTest, RegisteringReplacesAWindowsKeys) {
+    const QString path = file("shared/later.fits", fitsSpectrum());
+    m_coordinator.registerWindowFiles(*idOf('B'), {}, {});
+    m_coordinator.registerWindowFiles(*idOf('D'), {}, {});
+    EXPECT_EQ(m_coordinator.routeTarget(path), std::nullopt);
+
+    m_coordinator.registerWindowFiles(*idOf('D'), {*folderKey(path)}, {});
+    EXPECT_EQ(m_coordinator.routeTarget(path), idOf('D'));
+}
+
+TEST_F(OpenFileCoordinatorTest, AClosingWindowDropsItsQueueAndItsActiveRole) {
+    const QString queued = file("stars/queued.fits", fitsSpectrum("Vega"));
+    m_coordinator.setActiveWindowID(idOf('A'));
+    ASSERT_TRUE(m_coordinator.handleOpenedFiles({queued}));
+    ASSERT_EQ(whereIs(queued), 'A');
+
+    m_coordinator.removeWindow(*idOf('C'));
+    EXPECT_EQ(m_coordinator.activeWindowID(), idOf('A')) << "another window closing leaves it";
+
+    m_coordinator.removeWindow(*idOf('A'));
+    EXPECT_EQ(m_coordinator.activeWindowID(), std::nullopt);
+    EXPECT_TRUE(m_coordinator.takeQueuedFiles(*idOf('A')).isEmpty());
+    // Its keys are gone too: the same target now waits for a window.
+    const QString next = file("stars/next.fits", fitsSpectrum("Vega"));
+    ASSERT_TRUE(m_coordinator.handleOpenedFiles({next}));
+    EXPECT_EQ(whereIs(next), 'U');
+}
+
+TEST(OpenFileCoordinatorStart, FilesOpenedBeforeAnyWindowAreLoadedByTheFirstWindow) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString first = windowtest::writeFile(root, QStringLiteral("a/first.fits"), fitsSpectrum("Vega"));
+    const QString second = windowtest::writeFile(root, QStringLiteral("b/second.fits"), fitsSpectrum());
+    const QString third = windowtest::writeFile(root, QStringLiteral("c/third.fits"), fitsSpectrum("Deneb"));
+    OpenFileCoordinator coordinator;
+
+    // A launch with three files: one request each.
+    for (const QString& path : {first, second, third}) {
+        EXPECT_TRUE(coordinator.handleOpenedFiles({path}));
+    }
+    EXPECT_EQ(coordinator.unassignedFiles(), (QStringList{first, second, third}));
+    EXPECT_EQ(coordinator.deliveryVersion(), 3);
+
+    // The first window appears: it shows nothing yet, so nothing routes to it by key, but as the
+    // active window it takes every waiting file, in order.
+    const QUuid window = QUuid::createUuid();
+    coordinator.registerWindowFiles(window, {}, {});
+    coordinator.assignUnassignedFiles();
+    EXPECT_EQ(coordinator.deliveryVersion(), 3);
+    const QUuid otherWindow = QUuid::createUuid();
+    EXPECT_TRUE(coordinator.takeQueuedFiles(otherWindow).isEmpty()) << "only the active window takes them";
+    coordinator.setActiveWindowID(window);
+    EXPECT_EQ(coordinator.takeQueuedFiles(window), (QStringList{first, second, third}));
+    EXPECT_TRUE(coordinator.unassignedFiles().isEmpty());
+    EXPECT_TRUE(coordinator.takeQueuedFiles(window).isEmpty());
+    EXPECT_EQ(coordinator.deliveryVersion(), 3) << "taking files is no delivery";
+}
+
+TEST(OpenFileCoordinatorStart, WaitingFilesGoToAWindowWhoseKeysMatchThemEachExactlyOnce) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString first = windowtest::writeFile(root, QStringLiteral("night/first.fits"), fitsSpectrum());
+    const QString stray = windowtest::writeFile(root, QStringLiteral("elsewhere/stray.fits"), fitsSpectrum());
+    const QString third = windowtest::writeFile(root, QStringLiteral("night/third.fits"), fitsSpectrum());
+
+    for (const bool windowIsActive : {false, true}) {
+        SCOPED_TRACE(windowIsActive ? "the matching window is active" : "the matching window is not active");
+        OpenFileCoordinator coordinator;
+        for (const QString& path : {first, stray, third}) {
+            coordinator.handleOpenedFiles({path});
+        }
+        // The window takes its files from inside the delivery, as windows do.
+        const QUuid window = QUuid::createUuid();
+        QStringList loaded;
+        QObject::connect(&coordinator, &OpenFileCoordinator::deliveryVersionChanged,
+                         [&] { loaded += coordinator.takeQueuedFiles(window); });
+        if (windowIsActive) {
+            coordinator.setActiveWindowID(window);
+        }
+        coordinator.registerWindowFiles(window, {*folderKey(first)}, {});
+        coordinator.assignUnassignedFiles();
+
+        EXPECT_EQ(coordinator.deliveryVersion(), 3 + 2);
+        if (windowIsActive) {
+            EXPECT_EQ(loaded, (QStringList{first, stray, third}));
+            EXPECT_TRUE(coordinator.unassignedFiles().isEmpty());
+        } else {
+            EXPECT_EQ(loaded, (QStringList{first, third}));
+            EXPECT_EQ(coordinator.unassignedFiles(), QStringList{stray});
+        }
+    }
+}
+
+} // namespace

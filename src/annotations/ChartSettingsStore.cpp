@@ -1,7 +1,6 @@
 #include "ChartSettingsStore.h"
 
 #include "AnnotationFiles.h"
-#include "AnnotationJson.h"
 #include "LineKey.h"
 #include "ListNames.h"
 #include "SavedAnnotationsChannel.h"
@@ -10,10 +9,7 @@
 #include "data/Uuid.h"
 #include "support/Utf8Text.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 
@@ -24,16 +20,6 @@ namespace halvane {
 
 namespace {
 
-QString loadFailurePrefix(bool customLines) {
-    return customLines ? QStringLiteral("Failed to load custom spectral lines: ")
-                       : QStringLiteral("Failed to load annotation lists: ");
-}
-
-QString keptAsideSentence(const QString& path) {
-    return QStringLiteral("The file that could not be read was kept as “%1”, so nothing saved in it is lost.")
-        .arg(QDir::toNativeSeparators(path));
-}
-
 // -0 and +0 are one wavelength, but only +0 survives the file: keep custom lines on +0 so that their
 // keys read back the same.
 std::vector<double> withoutNegativeZero(std::vector<double> wavelengths) {
@@ -43,16 +29,6 @@ std::vector<double> withoutNegativeZero(std::vector<double> wavelengths) {
         }
     }
     return wavelengths;
-}
-
-// A description of what makes the persisted file's bytes unusable, or nothing when they decode.
-std::optional<QString> decodeProblem(bool customLines, const QByteArray& bytes) {
-    if (customLines) {
-        const auto records = decodeCustomLineRecords(bytes);
-        return records ? std::nullopt : std::optional<QString>(records.error());
-    }
-    const auto records = decodeAnnotationListRecords(bytes);
-    return records ? std::nullopt : std::optional<QString>(records.error());
 }
 
 } // namespace
@@ -77,17 +53,28 @@ private:
     ChartSettingsStore& m_store;
 };
 
-struct ChartSettingsStore::FileReplacement {
-    std::optional<QString> failure;          ///< why the file was not written
-    std::optional<QString> keptAsideMessage; ///< the load failure and where the unreadable file went
+// Marks the store as taking state from disk or a snapshot rather than from the user, so that the
+// changes it makes are not written back; nests, restoring the previous state when it ends.
+class ChartSettingsStore::HydrationScope {
+public:
+    explicit HydrationScope(ChartSettingsStore& store)
+        : m_store(store)
+        , m_wasHydrating(std::exchange(store.m_isHydratingFromDisk, true)) {}
+    ~HydrationScope() { m_store.m_isHydratingFromDisk = m_wasHydrating; }
+    HydrationScope(const HydrationScope&) = delete;
+    HydrationScope& operator=(const HydrationScope&) = delete;
+
+private:
+    ChartSettingsStore& m_store;
+    bool m_wasHydrating;
 };
 
 QString ChartSettingsStore::customLinesFileName() {
-    return QStringLiteral("custom-spectral-lines.json");
+    return AnnotationFileStore::fileName(PersistedFile::customLines);
 }
 
 QString ChartSettingsStore::annotationListsFileName() {
-    return QStringLiteral("annotation-lists.json");
+    return AnnotationFileStore::fileName(PersistedFile::annotationLists);
 }
 
 QString ChartSettingsStore::defaultCatalogueResourcePath() {
@@ -100,8 +87,8 @@ ChartSettingsStore::ChartSettingsStore(const QString& storageDirectory, QObject*
 ChartSettingsStore::ChartSettingsStore(const QString& storageDirectory, const QString& catalogueResourcePath,
                                        QObject* parent)
     : QObject(parent)
-    , m_storageDirectory(storageDirectory)
-    , m_catalogueResourcePath(catalogueResourcePath) {
+    , m_catalogueResourcePath(catalogueResourcePath)
+    , m_files(storageDirectory) {
     hydrateFromDisk();
     m_savedAnnotationsSubscription =
         connect(&SavedAnnotationsChannel::instance(), &SavedAnnotationsChannel::savedAnnotationsDidChange,
@@ -208,7 +195,7 @@ void ChartSettingsStore::assignAnnotationLists(std::vector<AnnotationListEntry> 
 
 void ChartSettingsStore::hydrateFromDisk() {
     NotificationBatch batch(*this);
-    m_isHydratingFromDisk = true;
+    const HydrationScope hydrating(*this);
     setLoadErrorMessage(std::nullopt);
     std::vector<SpectralLineEntry> lines = loadDefaultSpectralLines();
     std::vector<SpectralLineEntry> customLines = loadCustomSpectralLines();
@@ -218,7 +205,6 @@ void ChartSettingsStore::hydrateFromDisk() {
     assignAnnotationLists(loadAnnotationLists());
     m_lastSavedCustomLineRecords = currentCustomLineRecords();
     m_customLinesMatchLastSaved = true;
-    m_isHydratingFromDisk = false;
 }
 
 std::vector<SpectralLineEntry> ChartSettingsStore::loadDefaultSpectralLines() {
@@ -242,72 +228,21 @@ std::vector<SpectralLineEntry> ChartSettingsStore::loadDefaultSpectralLines() {
 }
 
 std::vector<SpectralLineEntry> ChartSettingsStore::loadCustomSpectralLines() {
-    const QString path = QDir(m_storageDirectory).filePath(customLinesFileName());
-    if (!QFileInfo::exists(path)) {
+    Result<std::vector<SpectralLineEntry>, QString> lines = m_files.loadCustomLines();
+    if (!lines) {
+        setLoadErrorMessage(lines.error());
         return {};
     }
-    const Result<QByteArray, QString> bytes = readAnnotationFile(path);
-    if (!bytes) {
-        setLoadErrorMessage(loadFailurePrefix(true) + bytes.error());
-        return {};
-    }
-    const auto records = decodeCustomLineRecords(*bytes);
-    if (!records) {
-        setLoadErrorMessage(loadFailurePrefix(true) + records.error());
-        return {};
-    }
-    m_readableCustomLinesBytes = *bytes;
-    std::vector<SpectralLineEntry> lines;
-    lines.reserve(records->size());
-    for (const CustomSpectralLineRecord& record : *records) {
-        QString label = record.label.trimmed();
-        if (label.isEmpty() || record.wavelengths.empty()) {
-            continue;
-        }
-        std::vector<double> wavelengths = record.wavelengths;
-        std::sort(wavelengths.begin(), wavelengths.end());
-        lines.push_back(
-            SpectralLineEntry{makeRandomUuid(), std::move(label), std::move(wavelengths), false, true});
-    }
-    return lines;
+    return std::move(lines).value();
 }
 
 std::vector<AnnotationListEntry> ChartSettingsStore::loadAnnotationLists() {
-    const QString path = QDir(m_storageDirectory).filePath(annotationListsFileName());
-    if (!QFileInfo::exists(path)) {
+    Result<std::vector<AnnotationListEntry>, QString> lists = m_files.loadAnnotationLists();
+    if (!lists) {
+        setLoadErrorMessage(lists.error());
         return {};
     }
-    const Result<QByteArray, QString> bytes = readAnnotationFile(path);
-    if (!bytes) {
-        setLoadErrorMessage(loadFailurePrefix(false) + bytes.error());
-        return {};
-    }
-    if (m_listsFileBytesDecoded && *bytes == m_listsFileBytes) {
-        m_readableListsBytes = *bytes;
-        return m_listsFromFileBytes;
-    }
-    const auto records = decodeAnnotationListRecords(*bytes);
-    if (!records) {
-        setLoadErrorMessage(loadFailurePrefix(false) + records.error());
-        return {};
-    }
-    std::vector<AnnotationListEntry> lists;
-    lists.reserve(records->size());
-    for (const AnnotationListRecord& record : *records) {
-        QString name = record.name.trimmed();
-        if (name.isEmpty()) {
-            continue;
-        }
-        lists.push_back(
-            AnnotationListEntry{record.id, std::move(name),
-                                QSet<QString>(record.enabledLineKeys.begin(), record.enabledLineKeys.end())});
-    }
-    sortAnnotationListsByName(lists);
-    m_listsFileBytes = *bytes;
-    m_listsFromFileBytes = lists;
-    m_listsFileBytesDecoded = true;
-    m_readableListsBytes = *bytes;
-    return lists;
+    return std::move(lists).value();
 }
 
 // ---- writing ----
@@ -331,7 +266,7 @@ void ChartSettingsStore::persistCustomLinesIfNeeded() {
         m_customLinesMatchLastSaved = true;
         return;
     }
-    if (!saveCustomLineRecords(records)) {
+    if (!showFileChange(m_files.saveCustomLineRecords(records))) {
         return;
     }
     m_lastSavedCustomLineRecords = std::move(records);
@@ -339,120 +274,18 @@ void ChartSettingsStore::persistCustomLinesIfNeeded() {
     sendSavedAnnotationsDidChange();
 }
 
-bool ChartSettingsStore::saveCustomLineRecords(const std::vector<CustomSpectralLineRecord>& records) {
-    const FileReplacement outcome =
-        replacePersistedFile(PersistedFile::customLines, encodeCustomLineRecords(records));
-    if (outcome.failure) {
-        setLoadErrorMessage(QStringLiteral("Failed to save custom spectral lines: ") + *outcome.failure);
-        return false;
+bool ChartSettingsStore::showFileChange(const PersistedFileChange& change) {
+    if (change.message) {
+        setLoadErrorMessage(change.message);
     }
-    if (outcome.keptAsideMessage) {
-        setLoadErrorMessage(outcome.keptAsideMessage);
-    }
-    return true;
+    return change.isDone;
 }
 
 void ChartSettingsStore::saveAnnotationLists() {
-    std::vector<AnnotationListRecord> records;
-    records.reserve(m_annotationLists.size());
-    for (const AnnotationListEntry& list : m_annotationLists) {
-        records.push_back(AnnotationListRecord{
-            list.id, list.name,
-            sortedByCodePoint(QStringList(list.enabledLineKeys.begin(), list.enabledLineKeys.end()))});
-    }
-    const FileReplacement outcome =
-        replacePersistedFile(PersistedFile::annotationLists, encodeAnnotationListRecords(records));
-    if (outcome.failure) {
-        setLoadErrorMessage(QStringLiteral("Failed to save annotation lists: ") + *outcome.failure);
+    if (!showFileChange(m_files.saveAnnotationLists(m_annotationLists))) {
         return;
     }
-    if (outcome.keptAsideMessage) {
-        setLoadErrorMessage(outcome.keptAsideMessage);
-    }
     sendSavedAnnotationsDidChange();
-}
-
-// Replacing a file that cannot be read would silently destroy whatever the user had saved in it
-// (the window that failed to load it never had those lines or lists to write back). Such a file is
-// first renamed aside in the same folder; if that fails, it is not replaced at all.
-ChartSettingsStore::FileReplacement ChartSettingsStore::replacePersistedFile(PersistedFile file,
-                                                                             const QByteArray& bytes) {
-    const bool customLines = file == PersistedFile::customLines;
-    const QString fileName = customLines ? customLinesFileName() : annotationListsFileName();
-    const QString path = QDir(m_storageDirectory).filePath(fileName);
-
-    std::optional<QByteArray>& readableBytes =
-        customLines ? m_readableCustomLinesBytes : m_readableListsBytes;
-    FileReplacement outcome;
-    std::optional<QString> keptAsideSentence_;
-    if (QFileInfo(path).isFile()) {
-        const Result<QByteArray, QString> current = readAnnotationFile(path);
-        std::optional<QString> problem;
-        if (!current) {
-            problem = current.error();
-        } else if (*current != readableBytes) {
-            problem = decodeProblem(customLines, *current);
-        }
-        if (problem) {
-            const Result<MovedAsideFile, QString> moved =
-                moveFileAside(m_storageDirectory, fileName, QDateTime::currentDateTimeUtc());
-            if (!moved) {
-                outcome.failure = QStringLiteral("The file there could not be read and was left in place, "
-                                                 "because it could not be kept aside. ") +
-                                  moved.error();
-                return outcome;
-            }
-            keptAsideSentence_ = keptAsideSentence(moved->path);
-            outcome.keptAsideMessage = loadFailurePrefix(customLines) + *problem + u' ' + *keptAsideSentence_;
-        }
-    }
-    const Result<Done, QString> written = writeAnnotationFile(path, bytes);
-    if (!written) {
-        outcome.failure = written.error();
-        if (keptAsideSentence_) {
-            *outcome.failure += u' ' + *keptAsideSentence_;
-        }
-        outcome.keptAsideMessage.reset();
-        return outcome;
-    }
-    readableBytes = bytes;
-    return outcome;
-}
-
-bool ChartSettingsStore::resetCustomSpectralLinesFile(std::optional<QString>& keptAsideMessage) {
-    const QString path = QDir(m_storageDirectory).filePath(customLinesFileName());
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
-        return true;
-    }
-    if (info.isFile()) {
-        // Resetting removes the lines this window knows of; lines in a file it could not read were
-        // never shown to the user, so that file is kept aside instead of deleted.
-        const Result<QByteArray, QString> current = readAnnotationFile(path);
-        const std::optional<QString> problem =
-            current ? decodeProblem(true, *current) : std::optional<QString>(current.error());
-        if (problem) {
-            const Result<MovedAsideFile, QString> moved =
-                moveFileAside(m_storageDirectory, customLinesFileName(), QDateTime::currentDateTimeUtc());
-            if (!moved) {
-                setLoadErrorMessage(QStringLiteral("Failed to reset custom spectral lines: ") +
-                                    moved.error());
-                return false;
-            }
-            keptAsideMessage = loadFailurePrefix(true) + *problem + u' ' + keptAsideSentence(moved->path);
-            return true;
-        }
-    }
-    QFile target(path);
-    if (!target.remove()) {
-        const QString reason = info.isDir()
-                                   ? QStringLiteral("“%1” is a folder, not a file.").arg(info.fileName())
-                                   : QStringLiteral("The file “%1” could not be deleted (%2).")
-                                         .arg(info.fileName(), target.errorString());
-        setLoadErrorMessage(QStringLiteral("Failed to reset custom spectral lines: ") + reason);
-        return false;
-    }
-    return true;
 }
 
 // ---- cross-window synchronisation ----
@@ -470,7 +303,7 @@ void ChartSettingsStore::handleSavedAnnotationsDidChange(ChartSettingsStore* sen
 
 void ChartSettingsStore::reloadPersistedState() {
     NotificationBatch batch(*this);
-    const bool wasHydrating = std::exchange(m_isHydratingFromDisk, true);
+    const HydrationScope hydrating(*this);
 
     std::vector<SpectralLineEntry> lines;
     std::vector<const SpectralLineEntry*> existing;
@@ -499,8 +332,6 @@ void ChartSettingsStore::reloadPersistedState() {
     assignAnnotationLists(loadAnnotationLists());
     m_lastSavedCustomLineRecords = currentCustomLineRecords();
     m_customLinesMatchLastSaved = true;
-
-    m_isHydratingFromDisk = wasHydrating;
 }
 
 // ---- operations ----
@@ -568,18 +399,20 @@ void ChartSettingsStore::removeLine(const QUuid& id) {
 
 void ChartSettingsStore::restoreDefaults() {
     NotificationBatch batch(*this);
-    m_isHydratingFromDisk = true;
-    std::optional<QString> keptAsideMessage;
-    if (resetCustomSpectralLinesFile(keptAsideMessage)) {
-        assignSpectralLines(loadDefaultSpectralLines());
-        if (keptAsideMessage) {
-            setLoadErrorMessage(keptAsideMessage);
-        }
-        m_lastSavedCustomLineRecords.clear();
-        m_customLinesMatchLastSaved = true;
-        sendSavedAnnotationsDidChange();
+    const HydrationScope hydrating(*this);
+    // Resetting removes the lines this window knows of; a file it could not read is kept aside.
+    const PersistedFileChange reset = m_files.resetCustomLines();
+    if (!reset.isDone) {
+        setLoadErrorMessage(reset.message);
+        return;
     }
-    m_isHydratingFromDisk = false;
+    assignSpectralLines(loadDefaultSpectralLines());
+    if (reset.message) {
+        setLoadErrorMessage(reset.message);
+    }
+    m_lastSavedCustomLineRecords.clear();
+    m_customLinesMatchLastSaved = true;
+    sendSavedAnnotationsDidChange();
 }
 
 std::optional<QUuid> ChartSettingsStore::saveCurrentAsList(const QString& name) {
@@ -702,14 +535,13 @@ ChartSettingsSnapshot ChartSettingsStore::makeSnapshot() const {
 
 void ChartSettingsStore::restore(const ChartSettingsSnapshot& snapshot) {
     NotificationBatch batch(*this);
-    m_isHydratingFromDisk = true;
+    const HydrationScope hydrating(*this);
     assignSpectralLines(snapshot.spectralLines);
     assignAnnotationLists(snapshot.annotationLists);
     setCustomChartTitle(snapshot.customChartTitle);
     setYAxisLabelOption(snapshot.yAxisLabelOption);
     setLoadErrorMessage(std::nullopt);
     reloadPersistedState();
-    m_isHydratingFromDisk = false;
 }
 
 } // namespace halvane

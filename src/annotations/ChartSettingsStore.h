@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnnotationFileStore.h"
 #include "AnnotationListImport.h"
 #include "SpectralLineRecords.h"
 
@@ -55,7 +56,7 @@ public:
     /// The title the plot shows; empty means its automatic title.
     const QString& customChartTitle() const { return m_customChartTitle; }
     YAxisLabelOption yAxisLabelOption() const { return m_yAxisLabelOption; }
-    const QString& storageDirectory() const { return m_storageDirectory; }
+    const QString& storageDirectory() const { return m_files.storageDirectory(); }
 
     /// Plain assignments with notification; nothing is written.
     void setLoadErrorMessage(const std::optional<QString>& message);
@@ -125,7 +126,7 @@ private:
     };
     class NotificationBatch;
 
-    enum class PersistedFile { customLines, annotationLists };
+    class HydrationScope;
 
     void hydrateFromDisk();
     std::vector<SpectralLineEntry> loadDefaultSpectralLines();
@@ -134,11 +135,8 @@ private:
 
     std::vector<CustomSpectralLineRecord> currentCustomLineRecords() const;
     void persistCustomLinesIfNeeded();
-    bool saveCustomLineRecords(const std::vector<CustomSpectralLineRecord>& records);
+    bool showFileChange(const PersistedFileChange& change);
     void saveAnnotationLists();
-    bool resetCustomSpectralLinesFile(std::optional<QString>& keptAsideMessage);
-    struct FileReplacement;
-    FileReplacement replacePersistedFile(PersistedFile file, const QByteArray& bytes);
     void sendSavedAnnotationsDidChange();
     void handleSavedAnnotationsDidChange(ChartSettingsStore* sender);
 
@@ -154,7 +152,6 @@ private:
     void markChanged(unsigned fields);
     void flushNotifications();
 
-    QString m_storageDirectory;
     QString m_catalogueResourcePath;
 
     std::vector<SpectralLineEntry> m_spectralLines;
@@ -171,17 +168,7 @@ private:
     // check owed after each flag change costs nothing while this holds.
     bool m_customLinesMatchLastSaved = true;
 
-    // Every other window reloads both files after each write, although a write changes only one of
-    // them. The lists are a pure function of the file's bytes, so unchanged bytes reuse the lists
-    // they gave last time instead of decoding and sorting again.
-    QByteArray m_listsFileBytes;
-    std::vector<AnnotationListEntry> m_listsFromFileBytes;
-    bool m_listsFileBytesDecoded = false;
-
-    // The bytes of each file as this store last read or wrote them successfully: bytes equal to
-    // these need no check that they are readable before the file is replaced.
-    std::optional<QByteArray> m_readableCustomLinesBytes;
-    std::optional<QByteArray> m_readableListsBytes;
+    AnnotationFileStore m_files;
 
     int m_notificationBatchDepth = 0;
     unsigned m_pendingNotifications = 0;

@@ -120,12 +120,12 @@ SpectrumChartInputs inputsForFraction(double fraction) {
     if (fraction < 1.0) {
         const double middle = (inputs.sourceXDomain.lo + inputs.sourceXDomain.hi) / 2.0;
         const double half = inputs.sourceXDomain.span() * fraction / 2.0;
-        inputs.zoomDomain = Interval{middle - half, middle + half};
+        inputs.view.zoomDomain = Interval{middle - half, middle + half};
     }
-    inputs.xDomain = computeXDomain(inputs.xAxisMode, inputs.zoomDomain, inputs.sourceXDomain);
-    inputs.annotationXDomain = computeAnnotationXDomain(inputs.zoomDomain, inputs.sourceXDomain);
+    inputs.xDomain = computeXDomain(inputs.view.xAxisMode, inputs.view.zoomDomain, inputs.sourceXDomain);
+    inputs.annotationXDomain = computeAnnotationXDomain(inputs.view.zoomDomain, inputs.sourceXDomain);
     PlotViewState state;
-    state.zoomDomain = inputs.zoomDomain;
+    state.zoomDomain = inputs.view.zoomDomain;
     inputs.yDomain = computeYDomain(inputs.series, state);
     inputs.xLabelFormatter = [](double value) { return QString::number(value, 'f', 0); };
     inputs.dataVersion = 1;

@@ -62,14 +62,15 @@ PlotCanvasInputs makeInputs(const SeriesEntry& series) {
     PlotCanvasInputs inputs;
     inputs.titleText = QStringLiteral("Benchmark star");
     inputs.yAxisLabel = QStringLiteral("Relative Intensity");
-    inputs.series = {series};
-    inputs.sourceXDomain = computeSourceXDomain(inputs.series);
-    inputs.xDomain = computeXDomain(PlotXAxisMode::wavelength(), std::nullopt, inputs.sourceXDomain);
-    inputs.yDomain = computeYDomain(inputs.series, PlotViewState{});
-    inputs.xLabelFormatter = [](double value) { return QString::number(value, 'f', 0); };
-    inputs.dataVersion = 1;
+    inputs.chart.series = {series};
+    inputs.chart.sourceXDomain = computeSourceXDomain(inputs.chart.series);
+    inputs.chart.xDomain =
+        computeXDomain(PlotXAxisMode::wavelength(), std::nullopt, inputs.chart.sourceXDomain);
+    inputs.chart.yDomain = computeYDomain(inputs.chart.series, PlotViewState{});
+    inputs.chart.xLabelFormatter = [](double value) { return QString::number(value, 'f', 0); };
+    inputs.chart.dataVersion = 1;
     for (const auto& [label, wavelength] : {std::pair{"H-alpha", 6562.801}, std::pair{"H-beta", 4861.333}}) {
-        inputs.spectralLines.push_back(
+        inputs.chart.spectralLines.push_back(
             SpectralLineEntry{makeRandomUuid(), QString::fromUtf8(label), {wavelength}, true, false});
     }
     return inputs;

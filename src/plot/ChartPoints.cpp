@@ -97,16 +97,16 @@ QHash<QUuid, QString> seriesDisplayNames(std::span<const SeriesEntry> series) {
 std::vector<ChartLine> chartLines(const SpectrumChartInputs& inputs) {
     const QHash<QUuid, QString> names = seriesDisplayNames(inputs.series);
     std::vector<ChartLine> lines;
-    if (inputs.velocityOverlays.empty()) {
+    if (inputs.view.velocityOverlays.empty()) {
         lines.reserve(inputs.series.size());
         for (const SeriesEntry& series : inputs.series) {
             lines.push_back({&series, -1, series.id.toString(QUuid::WithoutBraces), names.value(series.id)});
         }
         return lines;
     }
-    lines.reserve(inputs.series.size() * inputs.velocityOverlays.size());
-    for (std::size_t i = 0; i < inputs.velocityOverlays.size(); ++i) {
-        const VelocityOverlayEntry& overlay = inputs.velocityOverlays[i];
+    lines.reserve(inputs.series.size() * inputs.view.velocityOverlays.size());
+    for (std::size_t i = 0; i < inputs.view.velocityOverlays.size(); ++i) {
+        const VelocityOverlayEntry& overlay = inputs.view.velocityOverlays[i];
         for (const SeriesEntry& series : inputs.series) {
             lines.push_back(
                 {&series, static_cast<int>(i),
@@ -151,21 +151,22 @@ SeriesPlotMapping seriesPlotMapping(const SeriesEntry& series, const PlotXAxisMo
 }
 
 ChartSamples chartSamplesForSeries(const SeriesEntry& series, const SpectrumChartInputs& inputs) {
-    if (!inputs.zoomDomain) {
+    if (!inputs.view.zoomDomain) {
         ChartSamples result;
         if (series.displayPoints) {
             result.samples = *series.displayPoints;
         }
         return result;
     }
-    return windowedSamples(series, inputs.zoomDomain->lo - series.xShift,
-                           inputs.zoomDomain->hi - series.xShift, inputs.sourceXDomain);
+    return windowedSamples(series, inputs.view.zoomDomain->lo - series.xShift,
+                           inputs.view.zoomDomain->hi - series.xShift, inputs.sourceXDomain);
 }
 
 std::vector<PlotPoint> chartPointsForSeries(const SeriesEntry& series, const SpectrumChartInputs& inputs) {
     const ChartSamples samples = chartSamplesForSeries(series, inputs);
     return mapped(samples.samples, [&](const DataPoint& point) {
-        return PlotPoint{plotX(point.wavelength, series, inputs.xAxisMode), plotY(point.intensity, series)};
+        return PlotPoint{plotX(point.wavelength, series, inputs.view.xAxisMode),
+                         plotY(point.intensity, series)};
     });
 }
 
@@ -177,10 +178,10 @@ std::vector<PlotPoint> chartPointsForOverlay(const SeriesEntry& series, const Ve
         return PlotPoint{wavelengthToVelocity(point.wavelength + series.xShift, overlay.referenceWavelength),
                          plotY(point.intensity, series)};
     });
-    if (inputs.normaliseVelocityOverlays) {
+    if (inputs.view.normaliseVelocityOverlays) {
         points = normaliseOverlayPoints(std::move(points));
     }
-    return offsetOverlayPoints(std::move(points), overlayIndex, inputs.velocityOverlayYShift);
+    return offsetOverlayPoints(std::move(points), overlayIndex, inputs.view.velocityOverlayYShift);
 }
 
 Interval automaticYRange(std::span<const std::vector<PlotPoint>> lines) {

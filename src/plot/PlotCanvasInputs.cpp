@@ -5,23 +5,11 @@
 namespace halvane {
 
 Interval canvasAnnotationXDomain(const PlotCanvasInputs& inputs) {
-    return computeAnnotationXDomain(inputs.zoomDomain, inputs.sourceXDomain);
+    return computeAnnotationXDomain(inputs.chart.view.zoomDomain, inputs.chart.sourceXDomain);
 }
 
 SpectrumChartInputs spectrumChartInputs(const PlotCanvasInputs& inputs) {
-    SpectrumChartInputs chart;
-    chart.series = inputs.series;
-    chart.xDomain = inputs.xDomain;
-    chart.sourceXDomain = inputs.sourceXDomain;
-    chart.yDomain = inputs.yDomain;
-    chart.xLabelFormatter = inputs.xLabelFormatter;
-    chart.dataVersion = inputs.dataVersion;
-    chart.zoomDomain = inputs.zoomDomain;
-    chart.xAxisMode = inputs.xAxisMode;
-    chart.velocityOverlays = inputs.velocityOverlays;
-    chart.normaliseVelocityOverlays = inputs.normaliseVelocityOverlays;
-    chart.velocityOverlayYShift = inputs.velocityOverlayYShift;
-    chart.spectralLines = inputs.spectralLines;
+    SpectrumChartInputs chart = inputs.chart;
     chart.annotationXDomain = canvasAnnotationXDomain(inputs);
     return chart;
 }

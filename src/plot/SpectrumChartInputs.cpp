@@ -33,11 +33,12 @@ bool sameOverlay(const VelocityOverlayEntry& a, const VelocityOverlayEntry& b) {
 
 bool hasSameDrawnContent(const SpectrumChartInputs& a, const SpectrumChartInputs& b) {
     return a.dataVersion == b.dataVersion && sameInterval(a.xDomain, b.xDomain) &&
-           sameInterval(a.sourceXDomain, b.sourceXDomain) && sameAxisMode(a.xAxisMode, b.xAxisMode) &&
-           std::equal(a.velocityOverlays.begin(), a.velocityOverlays.end(), b.velocityOverlays.begin(),
-                      b.velocityOverlays.end(), sameOverlay) &&
-           a.normaliseVelocityOverlays == b.normaliseVelocityOverlays &&
-           sameValue(a.velocityOverlayYShift, b.velocityOverlayYShift) &&
+           sameInterval(a.sourceXDomain, b.sourceXDomain) &&
+           sameAxisMode(a.view.xAxisMode, b.view.xAxisMode) &&
+           std::equal(a.view.velocityOverlays.begin(), a.view.velocityOverlays.end(),
+                      b.view.velocityOverlays.begin(), b.view.velocityOverlays.end(), sameOverlay) &&
+           a.view.normaliseVelocityOverlays == b.view.normaliseVelocityOverlays &&
+           sameValue(a.view.velocityOverlayYShift, b.view.velocityOverlayYShift) &&
            a.spectralLines == b.spectralLines && sameInterval(a.annotationXDomain, b.annotationXDomain);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlotAxisMode.h"
+#include "PlotGeometry.h"
 #include "annotations/SpectralLineRecords.h"
 #include "data/Interval.h"
 #include "data/SeriesEntry.h"
@@ -21,19 +22,16 @@ struct SpectrumChartInputs {
     OptionalInterval yDomain;                       ///< y scale; absent lets the chart choose
     std::function<QString(double)> xLabelFormatter; ///< x tick label text; may be empty
     long long dataVersion = 0;                      ///< revision of the series store
-    OptionalInterval zoomDomain;                    ///< wavelength zoom window (Å); absent = full view
-    PlotXAxisMode xAxisMode;                        ///< wavelength or velocity
-    std::vector<VelocityOverlayEntry> velocityOverlays;
-    bool normaliseVelocityOverlays = true;        ///< rescale each overlay line to 0..1
-    double velocityOverlayYShift = 0.0;           ///< vertical step between consecutive overlays
-    std::vector<SpectralLineEntry> spectralLines; ///< all lines of the window; enabled ones are drawn
-    Interval annotationXDomain{0.0, 1.0};         ///< wavelengths at the plot area's left/right edges (Å)
+    PlotViewState view;                             ///< zoom, axis mode and velocity overlays
+    std::vector<SpectralLineEntry> spectralLines;   ///< all lines of the window; enabled ones are drawn
+    Interval annotationXDomain{0.0, 1.0};           ///< wavelengths at the plot area's left/right edges (Å)
 };
 
 /// The chart's change rule: true when the two inputs draw the same picture, so the cached line
-/// layer may be reused. Compares dataVersion, xDomain, sourceXDomain, xAxisMode, velocityOverlays,
-/// normaliseVelocityOverlays, velocityOverlayYShift, spectralLines and annotationXDomain; the
-/// series list (covered by dataVersion), yDomain, xLabelFormatter and zoomDomain are not compared.
+/// layer may be reused. Compares dataVersion, xDomain, sourceXDomain, the view's xAxisMode,
+/// velocityOverlays, normaliseVelocityOverlays and velocityOverlayYShift, spectralLines and
+/// annotationXDomain; the series list (covered by dataVersion), yDomain, xLabelFormatter and the
+/// view's zoomDomain are not compared.
 /// NaN values compare equal to NaN here, so a broken domain does not force a redraw every time.
 bool hasSameDrawnContent(const SpectrumChartInputs& a, const SpectrumChartInputs& b);
 

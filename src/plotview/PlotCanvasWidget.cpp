@@ -27,7 +27,7 @@ PlotCanvasWidget::PlotCanvasWidget(QWidget* parent)
 }
 
 void PlotCanvasWidget::setInputs(PlotCanvasInputs inputs) {
-    const bool isNewData = inputs.dataVersion != m_inputs.dataVersion;
+    const bool isNewData = inputs.chart.dataVersion != m_inputs.chart.dataVersion;
     const bool titlesChanged =
         inputs.titleText != m_inputs.titleText || inputs.yAxisLabel != m_inputs.yAxisLabel;
     m_inputs = std::move(inputs);
@@ -108,7 +108,7 @@ void PlotCanvasWidget::configureHoverOverlay() {
     }
     m_overlay->setXDomain(canvasAnnotationXDomain(m_inputs));
     m_overlay->setPlotFrame(m_plotFrame);
-    m_overlay->setContextMenuEnabled(!m_inputs.xAxisMode.isVelocity());
+    m_overlay->setContextMenuEnabled(!m_inputs.chart.view.xAxisMode.isVelocity());
 }
 
 void PlotCanvasWidget::setPlotFrame(const QRectF& plotFrame) {

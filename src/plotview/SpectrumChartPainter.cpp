@@ -95,7 +95,7 @@ std::vector<std::vector<PlotPoint>> computeLinePoints(const SpectrumChartInputs&
             points.push_back(chartPointsForSeries(*line.series, inputs));
         } else {
             points.push_back(chartPointsForOverlay(
-                *line.series, inputs.velocityOverlays[static_cast<std::size_t>(line.overlayIndex)],
+                *line.series, inputs.view.velocityOverlays[static_cast<std::size_t>(line.overlayIndex)],
                 line.overlayIndex, inputs));
         }
     }
@@ -117,7 +117,7 @@ std::vector<LineData> computeLineData(const SpectrumChartInputs& inputs, const s
         const ChartLine& line = lines[i];
         if (line.overlayIndex >= 0) {
             data[i].points = chartPointsForOverlay(
-                *line.series, inputs.velocityOverlays[static_cast<std::size_t>(line.overlayIndex)],
+                *line.series, inputs.view.velocityOverlays[static_cast<std::size_t>(line.overlayIndex)],
                 line.overlayIndex, inputs);
         } else if (needsPoints) {
             data[i].points = chartPointsForSeries(*line.series, inputs);
@@ -159,7 +159,7 @@ ChartLayout computeLayout(const QRectF& bounds, const SpectrumChartInputs& input
     const QFontMetricsF titleMetrics = metricsFor(style.titleFont3, device);
     layout.labelHeight = labelMetrics.height();
 
-    layout.xTitle = xAxisTitle(inputs.xAxisMode);
+    layout.xTitle = xAxisTitle(inputs.view.xAxisMode);
     const double titleHeight = titleMetrics.height();
     layout.xTitleRect = QRectF(bounds.left(), bounds.bottom() - titleHeight, bounds.width(), titleHeight);
     const double chartBottom = layout.xTitleRect.top() - xTitleSpacing;
@@ -188,7 +188,7 @@ ChartLayout computeLayout(const QRectF& bounds, const SpectrumChartInputs& input
     std::vector<AxisLabel> xLabels;
     double xLabelWidth = 0.0;
     if (layout.isXUsable) {
-        const XAxisTickStrides strides = xAxisTickStrides(inputs.xAxisMode, xDomain);
+        const XAxisTickStrides strides = xAxisTickStrides(inputs.view.xAxisMode, xDomain);
         minorValues = tickValues(xDomain, strides.minorStride);
         majorValues = tickValues(xDomain, strides.majorStride);
         for (const double value :
@@ -371,7 +371,7 @@ void paintLines(QPainter& painter, const ChartLayout& layout, const SpectrumChar
         PolylineFolder folder(guard, columnScale, polylines);
         const LineData& data = lineData[i];
         if (data.usesSamples) {
-            const SeriesPlotMapping plot = seriesPlotMapping(*lines[i].series, inputs.xAxisMode);
+            const SeriesPlotMapping plot = seriesPlotMapping(*lines[i].series, inputs.view.xAxisMode);
             folder.addAffine(data.samples.samples, plot.xPerWavelength * xScale,
                              origin.x() + (plot.xOffset - xLo) * xScale, -plot.yPerIntensity * yScale,
                              origin.y() - (plot.yOffset - yLo) * yScale);

@@ -15,18 +15,15 @@ PlotCanvasInputs windowPlotCanvasInputs(const WindowPlotContent& content,
     PlotCanvasInputs inputs;
     inputs.titleText = plotTitle(content.customChartTitle, content.series);
     inputs.yAxisLabel = yAxisLabelRawText(content.yAxisLabelOption);
-    inputs.series = visibleSeries(content.series);
-    inputs.sourceXDomain = computeSourceXDomain(inputs.series);
-    inputs.xDomain = computeXDomain(content.view.xAxisMode, content.view.zoomDomain, inputs.sourceXDomain);
-    inputs.yDomain = computeYDomain(inputs.series, content.view);
-    inputs.xLabelFormatter = std::move(xLabelFormatter);
-    inputs.dataVersion = content.dataVersion;
-    inputs.zoomDomain = content.view.zoomDomain;
-    inputs.xAxisMode = content.view.xAxisMode;
-    inputs.velocityOverlays = content.view.velocityOverlays;
-    inputs.normaliseVelocityOverlays = content.view.normaliseVelocityOverlays;
-    inputs.velocityOverlayYShift = content.view.velocityOverlayYShift;
-    inputs.spectralLines = content.spectralLines;
+    SpectrumChartInputs& chart = inputs.chart;
+    chart.series = visibleSeries(content.series);
+    chart.sourceXDomain = computeSourceXDomain(chart.series);
+    chart.xDomain = computeXDomain(content.view.xAxisMode, content.view.zoomDomain, chart.sourceXDomain);
+    chart.yDomain = computeYDomain(chart.series, content.view);
+    chart.xLabelFormatter = std::move(xLabelFormatter);
+    chart.dataVersion = content.dataVersion;
+    chart.view = content.view;
+    chart.spectralLines = content.spectralLines;
     return inputs;
 }
 

@@ -83,14 +83,14 @@ protected:
         PlotCanvasInputs inputs;
         inputs.titleText = title;
         inputs.yAxisLabel = QStringLiteral("Relative Intensity");
-        inputs.series = store.series();
-        inputs.sourceXDomain = computeSourceXDomain(inputs.series);
-        inputs.xDomain = zoom.value_or(inputs.sourceXDomain);
-        inputs.yDomain = computeYDomain(inputs.series, view);
-        inputs.xLabelFormatter = makeXLabelFormatter();
-        inputs.dataVersion = store.dataVersion();
-        inputs.zoomDomain = zoom;
-        inputs.spectralLines = lines;
+        inputs.chart.series = store.series();
+        inputs.chart.sourceXDomain = computeSourceXDomain(inputs.chart.series);
+        inputs.chart.xDomain = zoom.value_or(inputs.chart.sourceXDomain);
+        inputs.chart.yDomain = computeYDomain(inputs.chart.series, view);
+        inputs.chart.xLabelFormatter = makeXLabelFormatter();
+        inputs.chart.dataVersion = store.dataVersion();
+        inputs.chart.view.zoomDomain = zoom;
+        inputs.chart.spectralLines = lines;
         const QString target = path(QStringLiteral("window.png"));
         PlotExportService service([&](const QString&) { return std::optional<QString>(target); });
         const auto written = service.exportPlotAsPNG(

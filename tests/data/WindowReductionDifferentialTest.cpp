@@ -1,11 +1,11 @@
 // The windowed reduction through the extrema index against the plain display reduction of the same
 // window, on generated series with every kind of gap, at windows before, at, inside and past the data.
 
-#include "plot/ChartPoints.h"
 #include "data/WindowReduction.h"
+#include "plot/ChartPoints.h"
 
-#include "plot/ChartTestSeries.h"
 #include "data/SpectrumReduction.h"
+#include "plot/ChartTestSeries.h"
 
 #include <gtest/gtest.h>
 
@@ -317,7 +317,7 @@ TEST(ReduceWindowForDisplayDifferential, ZoomOntoAMaskedBlueEndDrawsTheDisplayRe
     for (const Interval zoom :
          {Interval{3800.0, 5000.0}, Interval{3790.0, 5500.0}, Interval{3800.1, 6000.0}}) {
         SCOPED_TRACE(testing::Message() << "zoom " << zoom.lo << ".." << zoom.hi);
-        inputs.zoomDomain = zoom;
+        inputs.view.zoomDomain = zoom;
         inputs.xDomain = zoom;
         const std::span<const DataPoint> window = pointsInRange(*series.points, zoom.lo, zoom.hi);
         const std::optional<int> budget = pointLimitForZoom(
@@ -340,12 +340,12 @@ TEST(ReduceWindowForDisplayDifferential, VelocityOverlayOfAMaskedBlueEndDrawsThe
     inputs.series = {series};
     inputs.sourceXDomain = computeSourceXDomain(inputs.series);
     inputs.xDomain = velocityKmS;
-    inputs.xAxisMode = PlotXAxisMode::velocity(reference, velocityKmS);
-    inputs.velocityOverlays = {
+    inputs.view.xAxisMode = PlotXAxisMode::velocity(reference, velocityKmS);
+    inputs.view.velocityOverlays = {
         VelocityOverlayEntry{positionId(0), QStringLiteral("blue"), reference, velocityKmS}};
-    inputs.normaliseVelocityOverlays = false;
+    inputs.view.normaliseVelocityOverlays = false;
 
-    const Interval window = overlayWavelengthWindow(inputs.xDomain, inputs.velocityOverlays[0], series);
+    const Interval window = overlayWavelengthWindow(inputs.xDomain, inputs.view.velocityOverlays[0], series);
     const std::span<const DataPoint> source = pointsInRange(*series.points, window.lo, window.hi);
     const std::optional<int> budget = pointLimitForZoom(
         (window.hi - window.lo) / (series.range->maxWavelength - series.range->minWavelength));
@@ -353,7 +353,8 @@ TEST(ReduceWindowForDisplayDifferential, VelocityOverlayOfAMaskedBlueEndDrawsThe
     ASSERT_GT(source.size(), static_cast<std::size_t>(*budget)) << "the window must be reduced";
     const std::vector<DataPoint> expected = reduceForDisplay(source, *budget, window.lo, window.hi);
 
-    const std::vector<PlotPoint> drawn = chartPointsForOverlay(series, inputs.velocityOverlays[0], 0, inputs);
+    const std::vector<PlotPoint> drawn =
+        chartPointsForOverlay(series, inputs.view.velocityOverlays[0], 0, inputs);
     ASSERT_EQ(drawn.size(), expected.size());
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         ASSERT_EQ(drawn[i].x, wavelengthToVelocity(expected[i].wavelength, reference)) << "point " << i;

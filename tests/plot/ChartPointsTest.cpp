@@ -29,7 +29,7 @@ SpectrumChartInputs zoomedInputs(const SeriesEntry& series, Interval zoom) {
     SpectrumChartInputs inputs;
     inputs.series = {series};
     inputs.sourceXDomain = computeSourceXDomain(inputs.series);
-    inputs.zoomDomain = zoom;
+    inputs.view.zoomDomain = zoom;
     inputs.xDomain = zoom;
     return inputs;
 }
@@ -189,7 +189,7 @@ TEST(ChartPointsForSeries, VelocityModeConvertsShiftedWavelengths) {
     series.xShift = 0.8;
     SpectrumChartInputs inputs;
     inputs.series = {series};
-    inputs.xAxisMode = PlotXAxisMode::velocity(6562.8, {-500.0, 500.0});
+    inputs.view.xAxisMode = PlotXAxisMode::velocity(6562.8, {-500.0, 500.0});
     const std::vector<PlotPoint> points = chartPointsForSeries(series, inputs);
     ASSERT_EQ(points.size(), 3U);
     EXPECT_NEAR(points[1].x, 0.0, 1e-9);
@@ -226,8 +226,9 @@ TEST(ChartLines, OverlaysOutermostWithKeysAndLegendNames) {
     EXPECT_EQ(plain[1].colorKey, QStringLiteral("B"));
     EXPECT_EQ(plain[1].overlayIndex, -1);
 
-    inputs.velocityOverlays = {overlay(QStringLiteral("L1"), 6562.8), overlay(QStringLiteral("L2"), 6550.0),
-                               overlay(QStringLiteral("L3"), 6580.0)};
+    inputs.view.velocityOverlays = {overlay(QStringLiteral("L1"), 6562.8),
+                                    overlay(QStringLiteral("L2"), 6550.0),
+                                    overlay(QStringLiteral("L3"), 6580.0)};
     const std::vector<ChartLine> lines = chartLines(inputs);
     const QStringList expected{QStringLiteral("A - L1"), QStringLiteral("B - L1"), QStringLiteral("A - L2"),
                                QStringLiteral("B - L2"), QStringLiteral("A - L3"), QStringLiteral("B - L3")};
@@ -238,7 +239,7 @@ TEST(ChartLines, OverlaysOutermostWithKeysAndLegendNames) {
         EXPECT_EQ(lines[i].series, &inputs.series[i % 2]) << "line " << i;
     }
     EXPECT_EQ(lines[3].identityKey, b.id.toString(QUuid::WithoutBraces) + u'-' +
-                                        inputs.velocityOverlays[1].id.toString(QUuid::WithoutBraces));
+                                        inputs.view.velocityOverlays[1].id.toString(QUuid::WithoutBraces));
 }
 
 TEST(ChartPointsForOverlay, WindowedNormalisedAndRaised) {
@@ -249,12 +250,14 @@ TEST(ChartPointsForOverlay, WindowedNormalisedAndRaised) {
     SpectrumChartInputs inputs;
     inputs.series = {series};
     inputs.xDomain = {-500.0, 500.0};
-    inputs.xAxisMode = PlotXAxisMode::velocity(6562.8, inputs.xDomain);
-    inputs.velocityOverlays = {overlay(QStringLiteral("Ha"), 6562.8), overlay(QStringLiteral("off"), 6450.0)};
-    inputs.velocityOverlayYShift = 1.5;
-    inputs.normaliseVelocityOverlays = true;
+    inputs.view.xAxisMode = PlotXAxisMode::velocity(6562.8, inputs.xDomain);
+    inputs.view.velocityOverlays = {overlay(QStringLiteral("Ha"), 6562.8),
+                                    overlay(QStringLiteral("off"), 6450.0)};
+    inputs.view.velocityOverlayYShift = 1.5;
+    inputs.view.normaliseVelocityOverlays = true;
 
-    const std::vector<PlotPoint> first = chartPointsForOverlay(series, inputs.velocityOverlays[0], 0, inputs);
+    const std::vector<PlotPoint> first =
+        chartPointsForOverlay(series, inputs.view.velocityOverlays[0], 0, inputs);
     ASSERT_FALSE(first.empty());
     double lo = infinity;
     double hi = -infinity;
@@ -269,14 +272,15 @@ TEST(ChartPointsForOverlay, WindowedNormalisedAndRaised) {
 
     // The flat continuum around 6450 Å normalises to 0.5 and is raised by 1 x 1.5.
     const std::vector<PlotPoint> second =
-        chartPointsForOverlay(series, inputs.velocityOverlays[1], 1, inputs);
+        chartPointsForOverlay(series, inputs.view.velocityOverlays[1], 1, inputs);
     ASSERT_FALSE(second.empty());
     for (const PlotPoint& point : second) {
         ASSERT_NEAR(point.y, 2.0, 1e-9);
     }
 
-    inputs.normaliseVelocityOverlays = false;
-    const std::vector<PlotPoint> raw = chartPointsForOverlay(series, inputs.velocityOverlays[0], 0, inputs);
+    inputs.view.normaliseVelocityOverlays = false;
+    const std::vector<PlotPoint> raw =
+        chartPointsForOverlay(series, inputs.view.velocityOverlays[0], 0, inputs);
     EXPECT_NEAR(std::max_element(raw.begin(), raw.end(), [](auto& a, auto& b) { return a.y < b.y; })->y, 3.0,
                 1e-3);
 }

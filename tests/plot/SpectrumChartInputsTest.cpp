@@ -20,10 +20,10 @@ SpectrumChartInputs baseInputs() {
     inputs.yDomain = Interval{0.95, 2.05};
     inputs.xLabelFormatter = [](double value) { return QString::number(value); };
     inputs.dataVersion = 7;
-    inputs.xAxisMode = PlotXAxisMode::velocity(6562.8, {-500.0, 500.0});
-    inputs.velocityOverlays = {{makeRandomUuid(), QStringLiteral("H\u03B1"), 6562.8, {-500.0, 500.0}}};
-    inputs.normaliseVelocityOverlays = true;
-    inputs.velocityOverlayYShift = 0.5;
+    inputs.view.xAxisMode = PlotXAxisMode::velocity(6562.8, {-500.0, 500.0});
+    inputs.view.velocityOverlays = {{makeRandomUuid(), QStringLiteral("H\u03B1"), 6562.8, {-500.0, 500.0}}};
+    inputs.view.normaliseVelocityOverlays = true;
+    inputs.view.velocityOverlayYShift = 0.5;
     inputs.spectralLines = {{makeRandomUuid(), QStringLiteral("H\u03B1"), {6562.8}, true, false}};
     inputs.annotationXDomain = {6550.0, 6575.0};
     return inputs;
@@ -41,16 +41,20 @@ TEST(HasSameDrawnContent, EveryComparedFieldCounts) {
         {"dataVersion", [](SpectrumChartInputs& i) { ++i.dataVersion; }},
         {"xDomain", [](SpectrumChartInputs& i) { i.xDomain.hi += 1.0; }},
         {"sourceXDomain", [](SpectrumChartInputs& i) { i.sourceXDomain.lo -= 1.0; }},
-        {"xAxisMode case", [](SpectrumChartInputs& i) { i.xAxisMode = PlotXAxisMode::wavelength(); }},
-        {"xAxisMode reference", [](SpectrumChartInputs& i) { i.xAxisMode.referenceWavelength += 0.001; }},
-        {"xAxisMode domain", [](SpectrumChartInputs& i) { i.xAxisMode.velocityDomainKmS.lo = -400.0; }},
+        {"xAxisMode case", [](SpectrumChartInputs& i) { i.view.xAxisMode = PlotXAxisMode::wavelength(); }},
+        {"xAxisMode reference",
+         [](SpectrumChartInputs& i) { i.view.xAxisMode.referenceWavelength += 0.001; }},
+        {"xAxisMode domain", [](SpectrumChartInputs& i) { i.view.xAxisMode.velocityDomainKmS.lo = -400.0; }},
         {"overlay added",
-         [](SpectrumChartInputs& i) { i.velocityOverlays.push_back(i.velocityOverlays[0]); }},
-        {"overlay label", [](SpectrumChartInputs& i) { i.velocityOverlays[0].label = QStringLiteral("x"); }},
-        {"overlay id", [](SpectrumChartInputs& i) { i.velocityOverlays[0].id = makeRandomUuid(); }},
-        {"overlay domain", [](SpectrumChartInputs& i) { i.velocityOverlays[0].velocityDomainKmS.hi = 1.0; }},
-        {"normaliseVelocityOverlays", [](SpectrumChartInputs& i) { i.normaliseVelocityOverlays = false; }},
-        {"velocityOverlayYShift", [](SpectrumChartInputs& i) { i.velocityOverlayYShift = 0.0; }},
+         [](SpectrumChartInputs& i) { i.view.velocityOverlays.push_back(i.view.velocityOverlays[0]); }},
+        {"overlay label",
+         [](SpectrumChartInputs& i) { i.view.velocityOverlays[0].label = QStringLiteral("x"); }},
+        {"overlay id", [](SpectrumChartInputs& i) { i.view.velocityOverlays[0].id = makeRandomUuid(); }},
+        {"overlay domain",
+         [](SpectrumChartInputs& i) { i.view.velocityOverlays[0].velocityDomainKmS.hi = 1.0; }},
+        {"normaliseVelocityOverlays",
+         [](SpectrumChartInputs& i) { i.view.normaliseVelocityOverlays = false; }},
+        {"velocityOverlayYShift", [](SpectrumChartInputs& i) { i.view.velocityOverlayYShift = 0.0; }},
         {"line enabled", [](SpectrumChartInputs& i) { i.spectralLines[0].isEnabled = false; }},
         {"line removed", [](SpectrumChartInputs& i) { i.spectralLines.clear(); }},
         {"annotationXDomain", [](SpectrumChartInputs& i) { i.annotationXDomain.lo += 0.5; }},
@@ -71,12 +75,12 @@ TEST(HasSameDrawnContent, FieldsOutsideTheRuleDoNotCount) {
         {"xLabelFormatter", [](SpectrumChartInputs& i) { i.xLabelFormatter = nullptr; }},
         {"zoomDomain",
          [](SpectrumChartInputs& i) {
-             i.zoomDomain = Interval{1.0, 2.0};
+             i.view.zoomDomain = Interval{1.0, 2.0};
          }},
         {"wavelength-mode payload",
          [](SpectrumChartInputs& i) {
-             i.xAxisMode = PlotXAxisMode::wavelength();
-             i.xAxisMode.referenceWavelength = 99.0;
+             i.view.xAxisMode = PlotXAxisMode::wavelength();
+             i.view.xAxisMode.referenceWavelength = 99.0;
          }},
     };
     SpectrumChartInputs base = baseInputs();
@@ -86,7 +90,7 @@ TEST(HasSameDrawnContent, FieldsOutsideTheRuleDoNotCount) {
         if (std::string(change.field) == "wavelength-mode payload") {
             // Payload values mean nothing in wavelength mode: both sides in wavelength mode, different
             // payload.
-            base.xAxisMode = PlotXAxisMode::wavelength();
+            base.view.xAxisMode = PlotXAxisMode::wavelength();
         }
         EXPECT_TRUE(hasSameDrawnContent(base, changed)) << change.field;
     }
@@ -97,7 +101,7 @@ TEST(HasSameDrawnContent, BrokenDomainsEqualThemselves) {
     SpectrumChartInputs a = baseInputs();
     a.xDomain = {nan, nan};
     a.annotationXDomain = {-std::numeric_limits<double>::infinity(), nan};
-    a.velocityOverlayYShift = nan;
+    a.view.velocityOverlayYShift = nan;
     const SpectrumChartInputs b = a;
     EXPECT_TRUE(hasSameDrawnContent(a, b)) << "otherwise a broken domain would re-render on every update";
     SpectrumChartInputs c = a;

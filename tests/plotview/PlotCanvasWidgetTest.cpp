@@ -41,12 +41,13 @@ PlotCanvasInputs spectrumInputs(long long dataVersion) {
     PlotCanvasInputs inputs;
     inputs.titleText = QStringLiteral("Vega");
     inputs.yAxisLabel = QStringLiteral("Relative Intensity");
-    inputs.series = {series};
-    inputs.sourceXDomain = computeSourceXDomain(inputs.series);
-    inputs.xDomain = computeXDomain(PlotXAxisMode::wavelength(), std::nullopt, inputs.sourceXDomain);
-    inputs.yDomain = computeYDomain(inputs.series, PlotViewState{});
-    inputs.xLabelFormatter = [](double value) { return QString::number(value, 'f', 0); };
-    inputs.dataVersion = dataVersion;
+    inputs.chart.series = {series};
+    inputs.chart.sourceXDomain = computeSourceXDomain(inputs.chart.series);
+    inputs.chart.xDomain =
+        computeXDomain(PlotXAxisMode::wavelength(), std::nullopt, inputs.chart.sourceXDomain);
+    inputs.chart.yDomain = computeYDomain(inputs.chart.series, PlotViewState{});
+    inputs.chart.xLabelFormatter = [](double value) { return QString::number(value, 'f', 0); };
+    inputs.chart.dataVersion = dataVersion;
     return inputs;
 }
 
@@ -114,8 +115,8 @@ TEST_F(PlotCanvasWidgetTest, HundredPointerMovesNeverRerenderTheLinesButMoveTheH
     EXPECT_EQ(m_canvas.chartWidget()->lineLayerRenderCount(), rendersBefore);
     // The change rule still redraws for a real change.
     PlotCanvasInputs zoomed = spectrumInputs(1);
-    zoomed.zoomDomain = Interval{6500.0, 6600.0};
-    zoomed.xDomain = *zoomed.zoomDomain;
+    zoomed.chart.view.zoomDomain = Interval{6500.0, 6600.0};
+    zoomed.chart.xDomain = *zoomed.chart.view.zoomDomain;
     m_canvas.setInputs(zoomed);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return m_canvas.chartWidget()->lineLayerRenderCount() > rendersBefore; }));
@@ -194,16 +195,16 @@ TEST_F(PlotCanvasWidgetTest, NewSeriesDataDropsTheSelectionButKeepsTheHoverValue
 
 TEST_F(PlotCanvasWidgetTest, PointerLayerMeasuresAgainstTheZoomAndOffersNoMenuInVelocityMode) {
     PlotCanvasInputs zoomed = spectrumInputs(1);
-    zoomed.zoomDomain = Interval{6500.0, 6600.0};
-    zoomed.xDomain = *zoomed.zoomDomain;
+    zoomed.chart.view.zoomDomain = Interval{6500.0, 6600.0};
+    zoomed.chart.xDomain = *zoomed.chart.view.zoomDomain;
     m_canvas.setInputs(zoomed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_canvas.hoverOverlay()->isVisible(); }));
     QTest::mouseMove(m_canvas.hoverOverlay(), plotPoint(0.5));
     EXPECT_NEAR(m_canvas.hoveredWavelength().value_or(0.0), 6550.0, 0.2);
 
     PlotCanvasInputs velocity = zoomed;
-    velocity.xAxisMode = PlotXAxisMode::velocity(6550.0, {-2000.0, 2000.0});
-    velocity.xDomain = velocity.xAxisMode.velocityDomainKmS;
+    velocity.chart.view.xAxisMode = PlotXAxisMode::velocity(6550.0, {-2000.0, 2000.0});
+    velocity.chart.xDomain = velocity.chart.view.xAxisMode.velocityDomainKmS;
     m_canvas.setInputs(velocity);
     QTest::mouseMove(m_canvas.hoverOverlay(), plotPoint(0.25));
     // The pointer is still measured in wavelengths across the zoom window.

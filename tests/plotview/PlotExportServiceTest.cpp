@@ -37,11 +37,11 @@ PlotCanvasInputs seriesInputs() {
     PlotCanvasInputs inputs;
     inputs.titleText = QStringLiteral("Vega");
     inputs.yAxisLabel = QStringLiteral("Relative Intensity");
-    inputs.series = {series};
-    inputs.sourceXDomain = computeSourceXDomain(inputs.series);
-    inputs.xDomain = inputs.sourceXDomain;
-    inputs.yDomain = computeYDomain(inputs.series, PlotViewState{});
-    inputs.dataVersion = 3;
+    inputs.chart.series = {series};
+    inputs.chart.sourceXDomain = computeSourceXDomain(inputs.chart.series);
+    inputs.chart.xDomain = inputs.chart.sourceXDomain;
+    inputs.chart.yDomain = computeYDomain(inputs.chart.series, PlotViewState{});
+    inputs.chart.dataVersion = 3;
     return inputs;
 }
 

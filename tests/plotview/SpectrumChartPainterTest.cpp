@@ -40,8 +40,8 @@ SpectrumChartInputs inputsFor(std::vector<SeriesEntry> series, OptionalInterval 
     SpectrumChartInputs inputs;
     inputs.series = std::move(series);
     inputs.sourceXDomain = computeSourceXDomain(inputs.series);
-    inputs.zoomDomain = zoom;
-    inputs.xAxisMode = mode;
+    inputs.view.zoomDomain = zoom;
+    inputs.view.xAxisMode = mode;
     inputs.xDomain = computeXDomain(mode, zoom, inputs.sourceXDomain);
     inputs.annotationXDomain = computeAnnotationXDomain(zoom, inputs.sourceXDomain);
     PlotViewState state;
@@ -81,7 +81,7 @@ TEST(SpectrumChartPainter, ReturnsThePlotAreaThatPlotAreaRectPredicts) {
     noYDomain.yDomain.reset();
     SpectrumChartInputs overlays =
         inputsFor({a}, Interval{6550.0, 6575.0}, PlotXAxisMode::velocity(6562.8, {-600, 600}));
-    overlays.velocityOverlays = {{makeRandomUuid(), QStringLiteral("H\u03B1"), 6562.8, {-600, 600}}};
+    overlays.view.velocityOverlays = {{makeRandomUuid(), QStringLiteral("H\u03B1"), 6562.8, {-600, 600}}};
     const std::pair<const char*, SpectrumChartInputs> cases[] = {
         {"empty", inputsFor({})},
         {"one series", inputsFor({a})},
@@ -177,14 +177,14 @@ TEST(SpectrumChartPainter, OverlayLinesUseTheOverlayPalette) {
     SpectrumChartInputs inputs =
         inputsFor({series}, Interval{6550.0, 6575.0}, PlotXAxisMode::velocity(6562.8, {-1500.0, 1500.0}));
     for (const double reference : {6562.8, 4861.3, 5000.0}) {
-        inputs.velocityOverlays.push_back(
+        inputs.view.velocityOverlays.push_back(
             {makeRandomUuid(), QString::number(reference), reference, {-1500, 1500}});
     }
-    inputs.velocityOverlayYShift = 1.2;
+    inputs.view.velocityOverlayYShift = 1.2;
     PlotViewState state;
-    state.zoomDomain = inputs.zoomDomain;
-    state.xAxisMode = inputs.xAxisMode;
-    state.velocityOverlays = inputs.velocityOverlays;
+    state.zoomDomain = inputs.view.zoomDomain;
+    state.xAxisMode = inputs.view.xAxisMode;
+    state.velocityOverlays = inputs.view.velocityOverlays;
     state.velocityOverlayYShift = 1.2;
     inputs.yDomain = computeYDomain(inputs.series, state);
     const Rendered rendered = render(inputs);
@@ -262,24 +262,24 @@ TEST(SpectrumChartPainter, BrokenDomainsPaintWithoutFailingOrLeavingTheBounds) {
     add("NaN y", [](SpectrumChartInputs& i) { i.yDomain = Interval{notANumber, 1.0}; });
     add("zero-width y", [](SpectrumChartInputs& i) { i.yDomain = Interval{1.0, 1.0}; });
     add("tiny y", [](SpectrumChartInputs& i) { i.yDomain = Interval{1.0, std::nextafter(1.0, 2.0)}; });
-    add("NaN zoom", [](SpectrumChartInputs& i) { i.zoomDomain = Interval{notANumber, 5000.0}; });
-    add("infinite zoom", [](SpectrumChartInputs& i) { i.zoomDomain = Interval{-infinity, infinity}; });
+    add("NaN zoom", [](SpectrumChartInputs& i) { i.view.zoomDomain = Interval{notANumber, 5000.0}; });
+    add("infinite zoom", [](SpectrumChartInputs& i) { i.view.zoomDomain = Interval{-infinity, infinity}; });
     add("infinite annotations", [](SpectrumChartInputs& i) {
         i.annotationXDomain = {-infinity, infinity};
         i.spectralLines = {{makeRandomUuid(), QStringLiteral("H\u03B1"), {6562.8}, true, false}};
     });
     add("NaN overlay step", [](SpectrumChartInputs& i) {
-        i.xAxisMode = PlotXAxisMode::velocity(6562.8, {-500, 500});
+        i.view.xAxisMode = PlotXAxisMode::velocity(6562.8, {-500, 500});
         i.xDomain = {-500, 500};
-        i.velocityOverlays = {{makeRandomUuid(), QStringLiteral("a"), 6562.8, {-500, 500}},
-                              {makeRandomUuid(), QStringLiteral("b"), notANumber, {-500, 500}}};
-        i.velocityOverlayYShift = notANumber;
+        i.view.velocityOverlays = {{makeRandomUuid(), QStringLiteral("a"), 6562.8, {-500, 500}},
+                                   {makeRandomUuid(), QStringLiteral("b"), notANumber, {-500, 500}}};
+        i.view.velocityOverlayYShift = notANumber;
     });
     for (const SeriesEntry& broken : {farAway, hugeScale}) {
         SpectrumChartInputs inputs = inputsFor({broken, series});
         cases.push_back({"huge shift or scale", inputs});
-        inputs.zoomDomain = Interval{1e308, infinity};
-        inputs.xDomain = *inputs.zoomDomain;
+        inputs.view.zoomDomain = Interval{1e308, infinity};
+        inputs.xDomain = *inputs.view.zoomDomain;
         cases.push_back({"huge shift or scale, zoomed", inputs});
     }
 

@@ -105,9 +105,9 @@ TEST_F(SpectrumChartWidgetTest, ContentSizeAndPaletteChangesRenderOnce) {
     renders = chart->lineLayerRenderCount();
 
     SpectrumChartInputs zoomed = chart->inputs();
-    zoomed.zoomDomain = Interval{5000.0, 5500.0};
-    zoomed.xDomain = *zoomed.zoomDomain;
-    zoomed.annotationXDomain = *zoomed.zoomDomain;
+    zoomed.view.zoomDomain = Interval{5000.0, 5500.0};
+    zoomed.xDomain = *zoomed.view.zoomDomain;
+    zoomed.annotationXDomain = *zoomed.view.zoomDomain;
     chart->setInputs(zoomed);
     QTRY_COMPARE(chart->lineLayerRenderCount(), renders + 1);
     renders = chart->lineLayerRenderCount();

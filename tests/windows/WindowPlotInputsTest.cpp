@@ -35,20 +35,20 @@ TEST(WindowPlotInputs, CanvasShowsTheVisibleSeriesWithTheirDomainsAndTheWindowsT
     content.dataVersion = 9;
     content.yAxisLabelOption = YAxisLabelOption::flux;
     const PlotCanvasInputs inputs = windowPlotCanvasInputs(content, makeXLabelFormatter(QLocale::c()));
-    ASSERT_EQ(inputs.series.size(), 2U);
-    EXPECT_EQ(inputs.series[1].name, QStringLiteral("b.fits"));
-    EXPECT_EQ(inputs.sourceXDomain, (Interval{6000.0, 7000.0})) << "the hidden series does not count";
-    EXPECT_EQ(inputs.xDomain, inputs.sourceXDomain);
-    ASSERT_TRUE(inputs.yDomain.has_value());
-    EXPECT_EQ(inputs.dataVersion, 9);
+    ASSERT_EQ(inputs.chart.series.size(), 2U);
+    EXPECT_EQ(inputs.chart.series[1].name, QStringLiteral("b.fits"));
+    EXPECT_EQ(inputs.chart.sourceXDomain, (Interval{6000.0, 7000.0})) << "the hidden series does not count";
+    EXPECT_EQ(inputs.chart.xDomain, inputs.chart.sourceXDomain);
+    ASSERT_TRUE(inputs.chart.yDomain.has_value());
+    EXPECT_EQ(inputs.chart.dataVersion, 9);
     EXPECT_EQ(inputs.yAxisLabel, QStringLiteral("Flux (erg/cm²/sec/Å)"));
     EXPECT_TRUE(inputs.titleText.isEmpty()) << "two visible series without names";
 
     content.view.zoomDomain = Interval{6100.0, 6200.0};
     content.customChartTitle = QStringLiteral("Zoomed");
     const PlotCanvasInputs zoomed = windowPlotCanvasInputs(content, makeXLabelFormatter(QLocale::c()));
-    EXPECT_EQ(zoomed.xDomain, (Interval{6100.0, 6200.0}));
-    EXPECT_EQ(zoomed.zoomDomain, content.view.zoomDomain);
+    EXPECT_EQ(zoomed.chart.xDomain, (Interval{6100.0, 6200.0}));
+    EXPECT_EQ(zoomed.chart.view.zoomDomain, content.view.zoomDomain);
     EXPECT_EQ(zoomed.titleText, QStringLiteral("Zoomed"));
     EXPECT_EQ(canvasAnnotationXDomain(zoomed), (Interval{6100.0, 6200.0}));
 }

@@ -4,12 +4,11 @@
 
 #include <optional>
 
+class ChartSettingsStore;
 class QFileDialog;
 class QWidget;
 
 namespace halvane {
-
-class ChartSettingsStore;
 
 /// Imports a custom annotation list chosen by the user into a window's chart settings store.
 namespace ListImportDialog {

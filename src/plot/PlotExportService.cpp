@@ -56,7 +56,7 @@ Result<QByteArray, ExportError> encodePng(const QImage& image) {
     return data;
 }
 
-Result<Done, ExportError> writeFileAtomically(const QString& filePath, const QByteArray& data) {
+Result<Done, ExportError> writeExportFileAtomically(const QString& filePath, const QByteArray& data) {
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly)) {
         return ExportError::writeFailed(file.errorString());
@@ -77,7 +77,7 @@ Result<Done, ExportError> writeExportPng(const QString& filePath, const PlotExpo
     if (!png) {
         return png.error();
     }
-    return writeFileAtomically(filePath, *png);
+    return writeExportFileAtomically(filePath, *png);
 }
 
 void configureExportDialog(QFileDialog& dialog, const QString& proposedFileName) {

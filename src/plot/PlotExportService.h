@@ -43,7 +43,7 @@ Result<QByteArray, ExportError> encodePng(const QImage& image);
 
 /// Writes `data` to `filePath` atomically: a temporary file beside it replaces the target in one
 /// step, so a failed write (writeFailed with the system's description) leaves any old file intact.
-Result<Done, ExportError> writeFileAtomically(const QString& filePath, const QByteArray& data);
+Result<Done, ExportError> writeExportFileAtomically(const QString& filePath, const QByteArray& data);
 
 /// Renders, encodes and writes the view's PNG: the one path behind the window's export and the
 /// command line's.

@@ -445,6 +445,12 @@ void ContentView::handleSeriesChange() {
 }
 
 void ContentView::deliverQueuedFiles() {
+    if (m_isImporting) {
+        // Loading a file registers the window's keys again, which may route waiting files here;
+        // they are loaded after the running import, so that its message is not overwritten.
+        m_hasPendingDelivery = true;
+        return;
+    }
     const QStringList files = m_coordinator.takeQueuedFiles(m_state.windowID());
     if (!files.isEmpty()) {
         handleImport(files);
@@ -462,6 +468,7 @@ void ContentView::handleImport(const QStringList& filePaths) {
     }
     const bool wasEmpty = m_state.seriesStore().series().empty();
     QStringList failures;
+    m_isImporting = true;
     for (const QString& filePath : filePaths) {
         const Result<QUuid, SpectrumLoadError> loaded = m_state.seriesStore().loadSeries(filePath);
         if (!loaded) {
@@ -469,6 +476,7 @@ void ContentView::handleImport(const QStringList& filePaths) {
                             loaded.error().description());
         }
     }
+    m_isImporting = false;
     if (wasEmpty) {
         m_state.setZoomDomain(std::nullopt);
     }
@@ -476,6 +484,10 @@ void ContentView::handleImport(const QStringList& filePaths) {
         setErrorMessage(std::nullopt);
     } else {
         setErrorMessage(QStringLiteral("Failed to load:\n") + failures.join(u'\n'));
+    }
+    if (m_hasPendingDelivery) {
+        m_hasPendingDelivery = false;
+        deliverQueuedFiles();
     }
 }
 

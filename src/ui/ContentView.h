@@ -166,6 +166,9 @@ private:
     ExportLocationPicker m_exportLocationPicker;
     /// The files the window last registered with the coordinator (path and target per series).
     QStringList m_registeredFileKeys;
+    /// An import is loading files: deliveries that its own changes set off wait until it ends.
+    bool m_isImporting = false;
+    bool m_hasPendingDelivery = false;
 
     QSplitter* m_columns = nullptr;
     SeriesSidebarView* m_sidebar = nullptr;

@@ -12,7 +12,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -206,6 +211,66 @@ TEST_F(ContentViewTest, FilesDeliveredLaterLoadAndTheNextSuccessClearsTheMessage
     EXPECT_EQ(m_view->windowTitle(), QStringLiteral("good.fits"));
     ASSERT_FALSE(titles.isEmpty());
     EXPECT_EQ(titles.last().at(0).toString(), QStringLiteral("good.fits"));
+}
+
+TEST_F(ContentViewTest, AFileRoutedHereDuringAnImportKeepsItsOwnMessage) {
+    // Waiting with no window active: a broken file from the folder the import is about to show.
+    const QString waiting = write(QStringLiteral("shared/waiting.fits"), QByteArray("junk"));
+    ASSERT_TRUE(m_coordinator.handleOpenedFiles({waiting}));
+    ASSERT_EQ(m_coordinator.unassignedFiles(), QStringList{waiting});
+
+    m_view->handleImport({write(QStringLiteral("shared/first.txt"), textSpectrum(5000, 5100, 1.0)),
+                          write(QStringLiteral("shared/second.txt"), textSpectrum(5000, 5100, 2.0))});
+
+    EXPECT_EQ(m_state->seriesStore().series().size(), 2U);
+    EXPECT_TRUE(m_coordinator.unassignedFiles().isEmpty());
+    ASSERT_TRUE(m_view->errorMessage());
+    EXPECT_TRUE(m_view->errorMessage()->startsWith(QStringLiteral("Failed to load:\nwaiting.fits: ")))
+        << m_view->errorMessage()->toStdString();
+}
+
+TEST_F(ContentViewTest, OpenFileDialogImportsTheChosenFilesAndResetsTheRequest) {
+    const QString first = write(QStringLiteral("dialog/one.txt"), textSpectrum(5000, 5100, 1.0));
+    write(QStringLiteral("dialog/two.csv"), textSpectrum(5000, 5100, 2.0));
+    m_state->setIsFileImporterPresented(true);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_view->fileImporter() && m_view->fileImporter()->isVisible(); }));
+    QFileDialog* dialog = m_view->fileImporter();
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    const QStringList filters = dialog->nameFilters();
+    ASSERT_EQ(filters.size(), 4);
+    for (const char* pattern : {"*.fits", "*.fit", "*.fits.gz", "*.fit.gz", "*.txt", "*.csv", "*.dat"}) {
+        EXPECT_TRUE(filters[0].contains(QString::fromLatin1(pattern))) << pattern;
+    }
+    EXPECT_EQ(filters.mid(1),
+              (QStringList{QStringLiteral("Plain text (*.txt)"),
+                           QStringLiteral("Comma-separated text (*.csv)"), QStringLiteral("All files (*)")}));
+
+    dialog->setDirectory(QFileInfo(first).absolutePath());
+    // Both files in the list, selected with the keyboard as a user would.
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 2; }));
+    const QRect firstRow = list->visualRect(list->model()->index(0, 0, list->rootIndex()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, firstRow.center());
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    QPushButton* open = buttons->button(QDialogButtonBox::Open);
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open->isEnabled(); }))
+        << dialog->directory().absolutePath().toStdString();
+    QTest::mouseClick(open, Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->fileImporter() == nullptr; }))
+        << dialog->selectedFiles().join(u',').toStdString() << " modal "
+        << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className()
+                                              : "none")
+        << " popup " << (QApplication::activePopupWidget() ? "yes" : "no") << " visible "
+        << dialog->isVisible();
+    EXPECT_FALSE(m_state->isFileImporterPresented());
+    ASSERT_EQ(m_state->seriesStore().series().size(), 2U);
+    EXPECT_EQ(m_view->windowTitle(), QStringLiteral("one.txt + 1 more"));
 }
 
 TEST_F(ContentViewTest, ImportIntoAnEmptyWindowDropsTheZoomAndIntoAFullOneKeepsIt) {

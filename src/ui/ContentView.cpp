@@ -329,6 +329,10 @@ void ContentView::refreshPanSlider() {
         const QSignalBlocker blocker(m_panSlider);
         m_panSlider->setValue(position);
     }
+    // The slider's own value is a position; screen readers also get the wavelengths shown.
+    const QString shownRange = m_xLabelFormatter(model->value) + QStringLiteral(" \u00C5 to ") +
+                               m_xLabelFormatter(model->value + model->zoomWidth) + QStringLiteral(" \u00C5");
+    m_panSlider->setAccessibleDescription(shownRange);
 }
 
 void ContentView::panTo(int sliderPosition) {

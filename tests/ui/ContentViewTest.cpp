@@ -417,6 +417,7 @@ TEST_F(ContentViewTest, PanSliderMovesTheZoomKeepingItsWidth) {
 
     m_state->setZoomDomain(Interval{5010.0, 5020.0});
     ASSERT_TRUE(QTest::qWaitFor([&] { return slider->isVisible(); }));
+    EXPECT_EQ(slider->accessibleDescription(), QStringLiteral("5010 \u00C5 to 5020 \u00C5"));
 
     // Keys step the zoom window along the data.
     slider->setFocus();

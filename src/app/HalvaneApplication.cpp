@@ -121,8 +121,14 @@ QList<PlotFrame*> HalvaneApplication::frames() const {
 }
 
 PlotFrame* HalvaneApplication::activeFrame() const {
-    if (auto* frame = qobject_cast<PlotFrame*>(QApplication::activeWindow())) {
+    QWidget* active = QApplication::activeWindow();
+    if (auto* frame = qobject_cast<PlotFrame*>(active)) {
         return frame;
+    }
+    // While a menu is open, or the viewer is in the background, the frame last in front keeps the
+    // focus; the About and Settings windows take it away.
+    if (active == nullptr || active->windowType() == Qt::Popup) {
+        return m_lastActiveFrame.data();
     }
     return nullptr;
 }

@@ -1,0 +1,223 @@
+#include "app/HalvaneApplication.h"
+#include "platform/AppearanceSettings.h"
+#include "ui/ContentView.h"
+#include "ui/HalvaneCommands.h"
+#include "ui/PlotFrame.h"
+#include "ui/PlotWindow.h"
+#include "windows/PlotWindowState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace halvane;
+
+// Waits on the event loop until the condition holds, then checks it (a gtest failure if it never did).
+#define WAIT_UNTIL_TIMEOUT(condition, timeoutMs)                                                             \
+    do {                                                                                                     \
+        QTest::qWaitFor([&] { return static_cast<bool>(condition); }, timeoutMs);                            \
+        ASSERT_TRUE(condition) << #condition;                                                                \
+    } while (false)
+#define WAIT_UNTIL(condition) WAIT_UNTIL_TIMEOUT(condition, 5000)
+
+namespace {
+
+class HalvaneApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_folder.isValid());
+        m_viewer = std::make_unique<HalvaneApplication>(
+            m_folder.filePath(QStringLiteral("storage")),
+            std::make_unique<QSettings>(m_folder.filePath(QStringLiteral("settings.ini")),
+                                        QSettings::IniFormat));
+        m_viewer->start({});
+        ASSERT_EQ(m_viewer->frames().size(), 1);
+        activate(m_viewer->frames().front());
+    }
+
+    void TearDown() override { m_viewer.reset(); }
+
+    static void activate(QWidget* window) {
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        WAIT_UNTIL((QApplication::activeWindow()) == (window));
+    }
+
+    PlotFrame* frame() const { return m_viewer->frames().front(); }
+    QAction* action(MenuCommand command) const { return m_viewer->commands().action(command); }
+
+    // Chooses an item the way a user does: opens its menu from the menu bar and clicks the item.
+    void chooseFromMenu(PlotFrame* inFrame, const QString& menuTitle, MenuCommand command) {
+        QMenuBar* bar = inFrame->menuBar();
+        QMenu* menu = nullptr;
+        for (QAction* menuAction : bar->actions()) {
+            if (menuAction->text().remove(u'&') == menuTitle) {
+                menu = menuAction->menu();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
+            }
+        }
+        ASSERT_NE(menu, nullptr) << menuTitle.toStdString();
+        WAIT_UNTIL(menu->isVisible());
+        // The offscreen platform activates the menu's window late and does not hand activation back
+        // to the frame when it closes, as a desktop does: wait for the one, then do the other.
+        QTest::qWaitFor([&] { return QApplication::activeWindow() == menu; }, 2000);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action(command)).center());
+        WAIT_UNTIL(!menu->isVisible());
+        activate(inFrame);
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<HalvaneApplication> m_viewer;
+};
+
+TEST_F(HalvaneApplicationTest, ShortcutsOpenAndCloseTabsAndFlipTheSidebar) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    PlotWindow* first = m_viewer->focusedPlotWindow();
+
+    QTest::keyClick(frame(), Qt::Key_T, Qt::ControlModifier);
+    WAIT_UNTIL((frame()->tabCount()) == (2));
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != first);
+    EXPECT_TRUE(action(MenuCommand::moveTabToNewWindow)->isEnabled());
+
+    // Setup and the sidebar item flip the same flag; the item's title follows it.
+    PlotWindowState& state = m_viewer->focusedPlotWindow()->state();
+    EXPECT_EQ(action(MenuCommand::toggleSidebar)->text(), QStringLiteral("Hide Sidebar"));
+    QTest::keyClick(frame(), Qt::Key_Comma, Qt::ControlModifier | Qt::ShiftModifier);
+    WAIT_UNTIL(!state.isSeriesSidebarPresented());
+    EXPECT_EQ(action(MenuCommand::toggleSidebar)->text(), QStringLiteral("Show Sidebar"));
+    QTest::keyClick(frame(), Qt::Key_S, Qt::ControlModifier | Qt::MetaModifier);
+    WAIT_UNTIL(state.isSeriesSidebarPresented());
+
+    QTest::keyClick(frame(), Qt::Key_W, Qt::ControlModifier);
+    WAIT_UNTIL((frame()->tabCount()) == (1));
+    WAIT_UNTIL((m_viewer->focusedPlotWindow()) == (first));
+    EXPECT_FALSE(action(MenuCommand::moveTabToNewWindow)->isEnabled());
+}
+
+TEST_F(HalvaneApplicationTest, EnablingFollowsTheFocusedWindowAndNoneWhileAboutIsInFront) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    PlotWindowState& state = m_viewer->focusedPlotWindow()->state();
+    EXPECT_TRUE(action(MenuCommand::openSampleFITS)->isEnabled());
+    EXPECT_FALSE(action(MenuCommand::exportPlot)->isEnabled());
+    EXPECT_FALSE(action(MenuCommand::clearAll)->isEnabled());
+
+    chooseFromMenu(frame(), QStringLiteral("File"), MenuCommand::openSampleFITS);
+    WAIT_UNTIL(state.hasVisibleSeries());
+    WAIT_UNTIL(action(MenuCommand::exportPlot)->isEnabled());
+    EXPECT_TRUE(action(MenuCommand::clearAll)->isEnabled());
+
+    QTest::keyClick(frame(), Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier);
+    WAIT_UNTIL(!state.hasLoadedSeries());
+    WAIT_UNTIL(!action(MenuCommand::clearAll)->isEnabled());
+
+    chooseFromMenu(frame(), QStringLiteral("Help"), MenuCommand::about);
+    WAIT_UNTIL(m_viewer->aboutWindow() != nullptr);
+    EXPECT_EQ(m_viewer->aboutWindow()->windowTitle(), QStringLiteral("About Halvane"));
+    activate(m_viewer->aboutWindow());
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() == nullptr);
+    for (MenuCommand command :
+         {MenuCommand::openFile, MenuCommand::openSampleFITS, MenuCommand::importCustomList,
+          MenuCommand::exportPlot, MenuCommand::closeTab, MenuCommand::toggleSidebar,
+          MenuCommand::seriesSetup, MenuCommand::clearAll}) {
+        EXPECT_FALSE(action(command)->isEnabled()) << action(command)->text().toStdString();
+    }
+    EXPECT_TRUE(action(MenuCommand::about)->isEnabled());
+    EXPECT_TRUE(action(MenuCommand::support)->isEnabled());
+    EXPECT_EQ(action(MenuCommand::toggleSidebar)->text(), QStringLiteral("Show Sidebar"));
+
+    // Opening About again brings the same window forward.
+    QWidget* about = m_viewer->aboutWindow();
+    m_viewer->showAbout();
+    EXPECT_EQ(m_viewer->aboutWindow(), about);
+}
+
+TEST_F(HalvaneApplicationTest, MoveTabToNewWindowAndMergeAllWindowsKeepTheWindows) {
+    QTest::keyClick(frame(), Qt::Key_T, Qt::ControlModifier);
+    WAIT_UNTIL((frame()->tabCount()) == (2));
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    PlotWindow* moved = m_viewer->focusedPlotWindow();
+    const QUuid movedID = moved->state().windowID();
+
+    chooseFromMenu(frame(), QStringLiteral("Window"), MenuCommand::moveTabToNewWindow);
+    WAIT_UNTIL((m_viewer->frames().size()) == (2));
+    EXPECT_EQ(m_viewer->frames().front()->tabCount(), 1);
+    PlotFrame* second = m_viewer->frames().back();
+    ASSERT_EQ(second->tabCount(), 1);
+    EXPECT_EQ(second->currentPlotWindow()->state().windowID(), movedID);
+
+    activate(second);
+    WAIT_UNTIL(action(MenuCommand::mergeAllWindows)->isEnabled());
+    chooseFromMenu(second, QStringLiteral("Window"), MenuCommand::mergeAllWindows);
+    WAIT_UNTIL((m_viewer->frames().size()) == (1));
+    EXPECT_EQ(m_viewer->frames().front()->tabCount(), 2);
+    EXPECT_EQ(m_viewer->frames().front()->currentPlotWindow()->state().windowID(), movedID);
+}
+
+TEST_F(HalvaneApplicationTest, AppearanceReachesEveryOpenFrame) {
+    QTest::keyClick(frame(), Qt::Key_N, Qt::ControlModifier);
+    WAIT_UNTIL((m_viewer->frames().size()) == (2));
+    m_viewer->appearanceSettings().setAppearanceRawValue(QStringLiteral("dark"));
+    for (PlotFrame* each : m_viewer->frames()) {
+        WAIT_UNTIL(each->palette().color(QPalette::Window).lightness() < 128);
+    }
+    m_viewer->appearanceSettings().setAppearanceRawValue(QStringLiteral("light"));
+    for (PlotFrame* each : m_viewer->frames()) {
+        WAIT_UNTIL(each->palette().color(QPalette::Window).lightness() > 128);
+    }
+}
+
+TEST_F(HalvaneApplicationTest, FilesFromOutsideEachReachAWindow) {
+    WAIT_UNTIL(m_viewer->activePlotWindow() != nullptr);
+    const QString text = m_folder.filePath(QStringLiteral("star.txt"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("6561 4\n6563 2\n");
+    file.close();
+    PlotWindowState& state = m_viewer->activePlotWindow()->state();
+    QFileOpenEvent event(text);
+    QApplication::sendEvent(qApp, &event);
+    m_viewer->openFiles({QStringLiteral(":/SampleSpectrum.fits")});
+    WAIT_UNTIL((state.seriesStore().series().size()) == (std::size_t{2}));
+}
+
+// Two real processes: the second hands its file to the first and leaves at once with status 0.
+TEST(HalvaneProcesses, ASecondLaunchForwardsItsFileToTheFirst) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HALVANE_PAINT_PROBE"), QStringLiteral("report"));
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(HALVANE_BINARY), {});
+    ASSERT_TRUE(first.waitForStarted());
+    QByteArray output;
+    WAIT_UNTIL_TIMEOUT((output += first.readAllStandardOutput()).contains("painted 0"), 20000);
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(HALVANE_BINARY), {QStringLiteral(HALVANE_SAMPLE_SPECTRUM)});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    WAIT_UNTIL_TIMEOUT((output += first.readAllStandardOutput()).contains("painted 1"), 20000);
+
+    first.terminate();
+    first.waitForFinished(5000);
+}
+
+} // namespace

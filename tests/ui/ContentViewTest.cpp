@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -646,13 +647,37 @@ TEST_F(ContentViewTest, ClearAllAndTheVelocityGroupActOnTheWindow) {
     ASSERT_NE(clearAll, nullptr);
 
     // "Create" without Overlay opens a velocity tab of this window.
-    m_view->seriesSidebar()->velocityGroup()->createVelocityPlot();
+    QPushButton* create = nullptr;
+    for (QPushButton* button : m_view->seriesSidebar()->velocityGroup()->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Create")) {
+            create = button;
+        }
+    }
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(create->isEnabled());
+    QTest::mouseClick(create, Qt::LeftButton);
     ASSERT_EQ(m_openedSeeds.size(), 1U);
     const std::optional<PlotWindowSnapshot> velocity = m_snapshotStore.takeSnapshot(m_openedSeeds[0].id);
     ASSERT_TRUE(velocity);
     EXPECT_TRUE(velocity->xAxisMode.isVelocity());
     EXPECT_EQ(velocity->series.series.size(), 1U);
     EXPECT_FALSE(m_state->xAxisMode().isVelocity());
+
+    // In a velocity window, "Create" with Overlay adds the profile to this window instead.
+    m_state->setXAxisMode(velocity->xAxisMode);
+    m_state->setZoomDomain(velocity->zoomDomain);
+    QCheckBox* overlayBox = nullptr;
+    for (QCheckBox* box : m_view->seriesSidebar()->velocityGroup()->findChildren<QCheckBox*>()) {
+        if (box->text() == QStringLiteral("Overlay")) {
+            overlayBox = box;
+        }
+    }
+    ASSERT_NE(overlayBox, nullptr);
+    QTest::mouseClick(overlayBox, Qt::LeftButton);
+    ASSERT_TRUE(overlayBox->isChecked());
+    QTest::mouseClick(create, Qt::LeftButton);
+    EXPECT_EQ(m_openedSeeds.size(), 1U);
+    EXPECT_EQ(m_state->velocityOverlays().size(), 2U) << "the shown profile and the new one";
 
     QTest::mouseClick(clearAll, Qt::LeftButton);
     EXPECT_TRUE(m_state->seriesStore().series().empty());

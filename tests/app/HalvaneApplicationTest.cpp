@@ -1,21 +1,31 @@
 #include "app/HalvaneApplication.h"
+#include "annotations/ChartSettingsStore.h"
 #include "platform/AppearanceSettings.h"
+#include "plot/PlotCanvasWidget.h"
 #include "ui/ContentView.h"
 #include "ui/HalvaneCommands.h"
+#include "ui/ListImportDialog.h"
 #include "ui/PlotFrame.h"
 #include "ui/PlotWindow.h"
 #include "windows/PlotWindowState.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +84,61 @@ protected:
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action(command)).center());
         WAIT_UNTIL(!menu->isVisible());
         activate(inFrame);
+    }
+
+    // Answers the next file dialog: checks how it is set up, then types `filePath` and presses
+    // Enter, or presses Escape when `filePath` is empty. The dialog runs its own event loop, so this
+    // is armed before the menu item that opens it is chosen.
+    void answerNextListImportDialog(const QString& filePath) {
+        auto* poll = new QTimer(this->m_viewer.get());
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, filePath] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible()) {
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            // A failed check below must not leave the dialog's event loop running.
+            const auto closeIfStillOpen = qScopeGuard([dialog] {
+                if (dialog->isVisible()) {
+                    dialog->reject();
+                }
+            });
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Import Custom Annotation List"));
+            EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Import"));
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+            EXPECT_TRUE(dialog->testOption(QFileDialog::ReadOnly));
+            EXPECT_EQ(dialog->nameFilters(), (QStringList{QStringLiteral("Comma-Separated Text (*.csv)"),
+                                                          QStringLiteral("Plain Text (*.txt *.text)")}));
+            if (filePath.isEmpty()) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            QPushButton* importButton = buttons->button(QDialogButtonBox::Open);
+            ASSERT_NE(importButton, nullptr);
+            EXPECT_EQ(importButton->text(), QStringLiteral("Import"));
+            auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nameEdit, nullptr);
+            // Typing a name in the folder the user has gone to, as one does.
+            dialog->setDirectory(QFileInfo(filePath).absolutePath());
+            nameEdit->setFocus();
+            QTest::keyClicks(nameEdit, QFileInfo(filePath).fileName());
+            // The dialog looks the typed path up on its own before it lets it be chosen.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return importButton->isEnabled(); }));
+            QTest::mouseClick(importButton, Qt::LeftButton);
+        });
+        poll->start();
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
     }
 
     QTemporaryDir m_folder;
@@ -188,6 +253,69 @@ TEST_F(HalvaneApplicationTest, FilesFromOutsideEachReachAWindow) {
     QApplication::sendEvent(qApp, &event);
     m_viewer->openFiles({QStringLiteral(":/SampleSpectrum.fits")});
     WAIT_UNTIL((state.seriesStore().series().size()) == (std::size_t{2}));
+}
+
+TEST_F(HalvaneApplicationTest, ImportCustomListReportsThroughTheChartSettingsStore) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    ChartSettingsStore& store = m_viewer->focusedPlotWindow()->state().chartSettingsStore();
+    const QString empty = writeFile(QStringLiteral("empty.csv"), "# nothing here\n");
+    const QString balmer = writeFile(QStringLiteral("Balmer.csv"), "list name,Balmer\nH-alpha,6562.801\n");
+
+    answerNextListImportDialog(empty);
+    chooseFromMenu(frame(), QStringLiteral("File"), MenuCommand::importCustomList);
+    WAIT_UNTIL(store.loadErrorMessage().has_value());
+    EXPECT_EQ(*store.loadErrorMessage(),
+              QStringLiteral("List import failed: No valid spectral lines were found in the CSV."));
+
+    // Cancelling leaves the message as it was.
+    answerNextListImportDialog(QString());
+    chooseFromMenu(frame(), QStringLiteral("File"), MenuCommand::importCustomList);
+    EXPECT_TRUE(store.loadErrorMessage().has_value());
+
+    answerNextListImportDialog(balmer);
+    chooseFromMenu(frame(), QStringLiteral("File"), MenuCommand::importCustomList);
+    WAIT_UNTIL(!store.loadErrorMessage().has_value());
+    bool found = false;
+    for (const AnnotationListEntry& list : store.annotationLists()) {
+        found = found || list.name == QStringLiteral("Balmer");
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(HalvaneApplicationTest, DuplicateInNewTabOpensASelectedTabCarryingTheWindow) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    PlotWindow* source = m_viewer->focusedPlotWindow();
+    chooseFromMenu(frame(), QStringLiteral("File"), MenuCommand::openSampleFITS);
+    WAIT_UNTIL(source->state().hasVisibleSeries());
+    QTest::keyClick(frame(), Qt::Key_Comma, Qt::ControlModifier | Qt::ShiftModifier);
+    WAIT_UNTIL(!source->state().isSeriesSidebarPresented());
+
+    QWidget* canvas = source->content().canvas();
+    ASSERT_NE(canvas, nullptr);
+    WAIT_UNTIL(canvas->isVisible());
+    QTest::mouseClick(frame()->windowHandle(), Qt::RightButton, {},
+                      canvas->mapTo(frame(), canvas->rect().center()));
+    QMenu* plotMenu = nullptr;
+    WAIT_UNTIL((plotMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    QAction* duplicate = nullptr;
+    for (QAction* item : plotMenu->actions()) {
+        if (item->text() == QStringLiteral("Duplicate in New Tab")) {
+            duplicate = item;
+        }
+    }
+    ASSERT_NE(duplicate, nullptr);
+    QTest::mouseClick(plotMenu, Qt::LeftButton, {}, plotMenu->actionGeometry(duplicate).center());
+
+    WAIT_UNTIL(frame()->tabCount() == 2);
+    PlotWindow* copy = frame()->currentPlotWindow();
+    ASSERT_NE(copy, source);
+    EXPECT_TRUE(copy->seeding().didApplySeedSnapshot());
+    EXPECT_NE(copy->state().windowID(), source->state().windowID());
+    EXPECT_EQ(copy->state().seriesStore().series().size(), source->state().seriesStore().series().size());
+    EXPECT_FALSE(copy->state().isSeriesSidebarPresented());
+    WAIT_UNTIL(copy->state().hasVisibleSeries());
+    EXPECT_EQ(frame()->tabWidget()->tabText(1), source->windowTitle());
+    EXPECT_EQ(frame()->windowTitle(), copy->windowTitle());
 }
 
 // Two real processes: the second hands its file to the first and leaves at once with status 0.

@@ -96,6 +96,7 @@ PlotFrame::PlotFrame(PlotWindowFactory makeWindow, HalvaneCommands& commands, QW
     toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_inspectorAction = toolBar->addAction(inspectorIcon(palette()), showInspectorTitle);
     m_inspectorAction->setObjectName(QStringLiteral("inspectorToggle"));
+    m_inspectorButton = toolBar->widgetForAction(m_inspectorAction);
     connect(m_inspectorAction, &QAction::triggered, this, [this] {
         if (PlotWindow* window = currentPlotWindow()) {
             ContentView& content = window->content();
@@ -248,10 +249,8 @@ void PlotFrame::refreshInspectorAction() {
     const QString title = isPresented ? hideInspectorTitle : showInspectorTitle;
     m_inspectorAction->setText(title);
     m_inspectorAction->setToolTip(title);
-    if (QWidget* button = m_inspectorAction->associatedObjects().isEmpty()
-                              ? nullptr
-                              : qobject_cast<QWidget*>(m_inspectorAction->associatedObjects().back())) {
-        button->setAccessibleName(title);
+    if (m_inspectorButton != nullptr) {
+        m_inspectorButton->setAccessibleName(title);
     }
     if (window != nullptr) {
         m_inspectorConnection =

@@ -52,6 +52,8 @@ public:
     QTabWidget* tabWidget() const { return m_tabs; }
     /// The toolbar's "Hide Chart Settings"/"Show Chart Settings" action.
     QAction* inspectorAction() const { return m_inspectorAction; }
+    /// The toolbar button of inspectorAction(); its accessible name is the action's title.
+    QWidget* inspectorButton() const { return m_inspectorButton; }
 
     /// The frame showing `window` as a tab; null for none.
     static PlotFrame* frameOf(const PlotWindow* window);
@@ -83,6 +85,7 @@ private:
     PlotWindowFactory m_makeWindow;
     QTabWidget* m_tabs = nullptr;
     QAction* m_inspectorAction = nullptr;
+    QWidget* m_inspectorButton = nullptr;
     QMetaObject::Connection m_inspectorConnection;
     bool m_isClosing = false;
 };

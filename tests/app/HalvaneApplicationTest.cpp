@@ -318,6 +318,31 @@ TEST_F(HalvaneApplicationTest, DuplicateInNewTabOpensASelectedTabCarryingTheWind
     EXPECT_EQ(frame()->windowTitle(), copy->windowTitle());
 }
 
+TEST_F(HalvaneApplicationTest, TheToolbarButtonShowsAndHidesTheChartSettingsOfEveryTab) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    QWidget* button = frame()->inspectorButton();
+    ASSERT_NE(button, nullptr);
+    ContentView& first = m_viewer->focusedPlotWindow()->content();
+    const bool wasPresented = first.isChartSettingsInspectorPresented();
+    const auto expectedTitle = [](bool isPresented) {
+        return isPresented ? QStringLiteral("Hide Chart Settings") : QStringLiteral("Show Chart Settings");
+    };
+    EXPECT_EQ(button->accessibleName(), expectedTitle(wasPresented));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    WAIT_UNTIL(first.isChartSettingsInspectorPresented() != wasPresented);
+    EXPECT_EQ(button->accessibleName(), expectedTitle(!wasPresented));
+    EXPECT_EQ(frame()->inspectorAction()->toolTip(), expectedTitle(!wasPresented));
+
+    // The preference is shared: a new tab shows the same, and the button follows it there.
+    QTest::keyClick(frame(), Qt::Key_T, Qt::ControlModifier);
+    WAIT_UNTIL(frame()->tabCount() == 2);
+    EXPECT_EQ(frame()->currentPlotWindow()->content().isChartSettingsInspectorPresented(), !wasPresented);
+    QTest::mouseClick(button, Qt::LeftButton);
+    WAIT_UNTIL(first.isChartSettingsInspectorPresented() == wasPresented);
+    EXPECT_EQ(button->accessibleName(), expectedTitle(wasPresented));
+}
+
 // Two real processes: the second hands its file to the first and leaves at once with status 0.
 TEST(HalvaneProcesses, ASecondLaunchForwardsItsFileToTheFirst) {
     QTemporaryDir runtime;

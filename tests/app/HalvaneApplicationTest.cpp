@@ -45,6 +45,11 @@ class HalvaneApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_folder.isValid());
+        // Preferences the windows keep in the application's settings (the inspector's) stay here.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           m_folder.filePath(QStringLiteral("config")));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           m_folder.filePath(QStringLiteral("config")));
         m_viewer = std::make_unique<HalvaneApplication>(
             m_folder.filePath(QStringLiteral("storage")),
             std::make_unique<QSettings>(m_folder.filePath(QStringLiteral("settings.ini")),
@@ -371,6 +376,31 @@ TEST(HalvaneProcesses, ASecondLaunchForwardsItsFileToTheFirst) {
 
     first.terminate();
     first.waitForFinished(5000);
+}
+
+// A file named like one of Qt's own options opens as a file, also in the viewer.
+TEST(HalvaneProcesses, AFileNamedLikeAQtOptionOpensAsAFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile spectrum(folder.filePath(QStringLiteral("-platform")));
+    ASSERT_TRUE(spectrum.open(QIODevice::WriteOnly));
+    spectrum.write("6561 4\n6562 3\n6563 2\n");
+    spectrum.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HALVANE_PAINT_PROBE"), QStringLiteral("exit-loaded"));
+
+    QProcess viewer;
+    viewer.setProcessEnvironment(environment);
+    viewer.setWorkingDirectory(folder.path());
+    viewer.start(QStringLiteral(HALVANE_BINARY), {QStringLiteral("--"), QStringLiteral("-platform")});
+    ASSERT_TRUE(viewer.waitForFinished(30000));
+    EXPECT_EQ(viewer.exitCode(), 0);
+    EXPECT_TRUE(viewer.readAllStandardOutput().contains("painted 1"));
 }
 
 } // namespace

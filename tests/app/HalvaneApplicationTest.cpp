@@ -12,11 +12,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -26,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -346,6 +350,23 @@ TEST_F(HalvaneApplicationTest, TheToolbarButtonShowsAndHidesTheChartSettingsOfEv
     QTest::mouseClick(button, Qt::LeftButton);
     WAIT_UNTIL(first.isChartSettingsInspectorPresented() == wasPresented);
     EXPECT_EQ(button->accessibleName(), expectedTitle(wasPresented));
+}
+
+TEST_F(HalvaneApplicationTest, FilesDroppedOnTheFrameLoadIntoTheCurrentTab) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    PlotWindowState& state = m_viewer->focusedPlotWindow()->state();
+    const QString text = writeFile(QStringLiteral("dropped.txt"), "6561 4\n6562 3\n6563 2\n");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(text)});
+    // Dropped where the content does not reach: on the frame around the tabs.
+    const QPoint where(2, frame()->height() - 2);
+    QDragEnterEvent enter(where, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(where), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame(), &drop);
+    WAIT_UNTIL(state.seriesStore().series().size() == std::size_t{1});
+    EXPECT_EQ(state.seriesStore().series().front().sourceFilePath, std::optional<QString>(text));
 }
 
 // Two real processes: the second hands its file to the first and leaves at once with status 0.

@@ -68,7 +68,15 @@ void HalvaneApplication::openFiles(const QStringList& filePaths) {
 }
 
 void HalvaneApplication::receiveForwardedFiles(const QStringList& filePaths) {
+    // The frame last in front comes forward, also when About or Settings is in front now; a new
+    // one opens only when every frame has been closed.
     PlotFrame* frame = activeFrame();
+    if (frame == nullptr) {
+        frame = m_lastActiveFrame.data();
+    }
+    if (frame == nullptr && !frames().isEmpty()) {
+        frame = frames().back();
+    }
     if (frame == nullptr) {
         frame = openFrame();
     }

@@ -213,6 +213,11 @@ TEST_F(HalvaneApplicationTest, EnablingFollowsTheFocusedWindowAndNoneWhileAboutI
     QWidget* about = m_viewer->aboutWindow();
     m_viewer->showAbout();
     EXPECT_EQ(m_viewer->aboutWindow(), about);
+
+    // A later launch naming no file brings the frame forward instead of opening another.
+    m_viewer->receiveForwardedFiles({});
+    EXPECT_EQ(m_viewer->frames().size(), 1);
+    WAIT_UNTIL(QApplication::activeWindow() == frame());
 }
 
 TEST_F(HalvaneApplicationTest, MoveTabToNewWindowAndMergeAllWindowsKeepTheWindows) {

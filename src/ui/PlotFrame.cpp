@@ -23,6 +23,9 @@ namespace halvane {
 
 namespace {
 
+// The widest a tab's text may grow before it is shortened with an ellipsis.
+constexpr int maximumTabTextWidthPoints = 260;
+
 const QString hideInspectorTitle = QStringLiteral("Hide Chart Settings");
 const QString showInspectorTitle = QStringLiteral("Show Chart Settings");
 
@@ -231,8 +234,10 @@ void PlotFrame::tellCurrentItBecameActive() {
 void PlotFrame::refreshTitles() {
     for (int index = 0; index < m_tabs->count(); ++index) {
         if (const PlotWindow* window = plotWindowAt(index)) {
-            // Tab texts are plain: an ampersand from a file name must not become a mnemonic.
-            QString text = window->windowTitle();
+            // Long titles are shortened to a tab's width (the tooltip keeps the whole title), and tab
+            // texts are plain: an ampersand from a file name must not become a mnemonic.
+            QString text = m_tabs->tabBar()->fontMetrics().elidedText(window->windowTitle(), Qt::ElideRight,
+                                                                      maximumTabTextWidthPoints);
             m_tabs->setTabText(index, text.replace(u'&', QStringLiteral("&&")));
             m_tabs->setTabToolTip(index, window->windowTitle());
         }

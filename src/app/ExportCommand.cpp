@@ -1,5 +1,7 @@
 #include "ExportCommand.h"
 
+#include "ApplicationArguments.h"
+
 #include "data/SeriesStore.h"
 #include "windows/WindowPlotInputs.h"
 
@@ -70,11 +72,8 @@ int runExportCommand(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     qInstallMessageHandler(dropQtDiagnostics);
-    // The application object sees only the program name: Qt reads options such as -platform,
-    // -plugin or -style from the arguments it is given, and a file name must never act as one.
-    int applicationArgc = 1;
-    char* applicationArgv[] = {argv[0], nullptr};
-    QApplication application(applicationArgc, applicationArgv);
+    halvane::ProgramNameOnlyArguments applicationArguments(argv[0]);
+    QApplication application(applicationArguments.argc, applicationArguments.argv);
     QCoreApplication::setApplicationName(QStringLiteral("Halvane"));
 
     QStringList arguments;

@@ -1,7 +1,9 @@
+#include "app/ApplicationArguments.h"
 #include "app/BuildInfo.h"
 #include "app/CommandLine.h"
 #include "app/ExportCommand.h"
 #include "app/InfoCommand.h"
+#include "app/ViewerMain.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,8 +13,6 @@
 using namespace halvane;
 
 namespace {
-
-const QString sampleSpectrumPath = QStringLiteral(":/SampleSpectrum.fits");
 
 void writeTo(FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -30,22 +30,6 @@ int runInfo(const QStringList& files) {
     return status;
 }
 
-// No window exists yet, so the viewer describes its files the way --info does; without files it
-// describes the bundled sample spectrum, which is what a new window would offer to load.
-int runViewerWithoutWindow(const QStringList& files) {
-    if (!files.isEmpty()) {
-        return runInfo(files);
-    }
-    if (!QFile::exists(sampleSpectrumPath)) {
-        writeTo(stdout,
-                infoErrorLine(sampleSpectrumPath,
-                              QStringLiteral("Bundled sample file SampleSpectrum.fits was not found.")) +
-                    u'\n');
-        return 1;
-    }
-    return runInfo({sampleSpectrumPath});
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -54,11 +38,20 @@ int main(int argc, char** argv) {
     if (argc >= 2 && QByteArrayView(argv[1]) == "--export") {
         return runExportCommand(argc, argv);
     }
-    QCoreApplication application(argc, argv);
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index) {
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    }
+    const CommandLineRequest request = parseCommandLine(arguments);
+    if (request.mode == CommandLineRequest::Mode::viewer) {
+        return halvane::runViewer(argv[0], request.files);
+    }
+
+    halvane::ProgramNameOnlyArguments applicationArguments(argv[0]);
+    QCoreApplication application(applicationArguments.argc, applicationArguments.argv);
     QCoreApplication::setApplicationName(QStringLiteral("Halvane"));
     QCoreApplication::setApplicationVersion(BuildInfo::version());
 
-    const CommandLineRequest request = parseCommandLine(QCoreApplication::arguments().mid(1));
     switch (request.mode) {
     case CommandLineRequest::Mode::usageError:
         writeTo(stderr, u"halvane: " + request.message + u"\n\n" + commandLineUsage());
@@ -75,7 +68,8 @@ int main(int argc, char** argv) {
         // Handled at the start of main, before the application object is made.
         return 2;
     case CommandLineRequest::Mode::viewer:
-        return runViewerWithoutWindow(request.files);
+        // Handled above, before the command modes' application object is made.
+        return 2;
     }
     return 2;
 }

@@ -143,10 +143,12 @@ TEST(HalvaneProgram, InfoPrintsOneLinePerFileAndFailsIfAnyFileFailed) {
                    "could not be read: No such file or directory.\"}"));
     EXPECT_EQ(jsonObject(mixedLines[1]).value(QStringLiteral("points")).toInt(), 2);
 
-    // Without --info, files are described the same way while there is no window to show them in.
+    // Without --info the files are for the viewer, which needs a display: it says so and fails.
     const HalvaneRun plain = runHalvane(words({"star.txt"}), folder.path());
-    EXPECT_EQ(plain.exitCode, 0);
-    EXPECT_EQ(plain.standardOutput, good.standardOutput.mid(goodLines[0].size() + 1));
+    EXPECT_EQ(plain.exitCode, 1);
+    EXPECT_TRUE(plain.standardOutput.isEmpty()) << plain.standardOutput.toStdString();
+    EXPECT_TRUE(plain.standardError.startsWith("halvane: no display is available"))
+        << plain.standardError.toStdString();
 }
 
 TEST(HalvaneProgram, UsageErrorsExitWithStatusTwoAndTheUsageOnStandardError) {
@@ -165,14 +167,14 @@ TEST(HalvaneProgram, UsageErrorsExitWithStatusTwoAndTheUsageOnStandardError) {
     EXPECT_TRUE(help.standardOutput.startsWith("Usage: halvane")) << help.standardOutput.toStdString();
 }
 
-TEST(HalvaneProgram, WithoutArgumentsTheBundledSampleIsDescribed) {
-    const HalvaneRun result = runHalvane({});
-    EXPECT_EQ(result.exitCode, 0) << result.standardOutput.toStdString();
-    const QList<QByteArray> lines = outputLines(result.standardOutput);
-    ASSERT_EQ(lines.size(), 1);
-    const QJsonObject sample = jsonObject(lines[0]);
-    EXPECT_EQ(sample.value(QStringLiteral("file")).toString(), QStringLiteral(":/SampleSpectrum.fits"));
-    EXPECT_EQ(sample.value(QStringLiteral("name")).toString(), QStringLiteral("SampleSpectrum.fits"));
-    EXPECT_GT(sample.value(QStringLiteral("points")).toInt(), 0);
-    EXPECT_FALSE(sample.contains(QStringLiteral("error")));
+TEST(HalvaneProgram, WithoutADisplayTheViewerSaysSoAndPointsToTheCommandModes) {
+    // A file named like a Qt option is still a file for the viewer, never an option.
+    for (const QStringList& arguments : {QStringList{}, words({"--", "-platform"})}) {
+        const HalvaneRun result = runHalvane(arguments);
+        EXPECT_EQ(result.exitCode, 1) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(result.standardOutput.isEmpty()) << result.standardOutput.toStdString();
+        EXPECT_TRUE(result.standardError.startsWith("halvane: no display is available"))
+            << result.standardError.toStdString();
+        EXPECT_TRUE(result.standardError.contains("--info")) << result.standardError.toStdString();
+    }
 }

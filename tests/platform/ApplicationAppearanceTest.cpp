@@ -3,6 +3,7 @@
 #include "platform/AppearancePalettes.h"
 #include "platform/AppearanceSettings.h"
 #include "plotview/SpectrumChartWidget.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -73,7 +74,7 @@ TEST_F(ApplicationAppearanceTest, AChangeReachesEveryOpenWindowAtOnce) {
     chartWindow.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chartWindow));
-    QTRY_VERIFY(chart->lineLayerRenderCount() > 0);
+    WAIT_UNTIL(chart->lineLayerRenderCount() > 0);
 
     struct Step {
         const char* storedText;
@@ -93,10 +94,10 @@ TEST_F(ApplicationAppearanceTest, AChangeReachesEveryOpenWindowAtOnce) {
         EXPECT_EQ(QApplication::palette().color(QPalette::WindowText),
                   step.palette.color(QPalette::WindowText));
         // Qt hands the new palette to the widgets on the event loop's next turn.
-        QTRY_COMPARE(windowColor(plain), step.palette.color(QPalette::Window));
-        QTRY_COMPARE(windowColor(*chart), step.palette.color(QPalette::Window));
+        WAIT_UNTIL_EQ(windowColor(plain), step.palette.color(QPalette::Window));
+        WAIT_UNTIL_EQ(windowColor(*chart), step.palette.color(QPalette::Window));
         EXPECT_GT(plain.paletteChangeCount, paletteChanges);
-        QTRY_VERIFY(chart->lineLayerRenderCount() > renders);
+        WAIT_UNTIL(chart->lineLayerRenderCount() > renders);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/OpenRequestMessage.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,7 +79,7 @@ TEST_F(SingleInstanceTest, ASecondInstanceHandsItsFilesToTheFirst) {
     EXPECT_EQ(second.start(named), SingleInstance::Outcome::forwarded);
     EXPECT_FALSE(second.isPrimary());
 
-    QTRY_COMPARE(received.count(), 1);
+    WAIT_UNTIL_EQ(received.count(), 1);
     const QDir here = QDir::current();
     // Relative names and names that look like options arrive as absolute file paths.
     EXPECT_EQ(
@@ -94,7 +95,7 @@ TEST_F(SingleInstanceTest, ALaunchWithoutFilesIsAnnouncedAsAnEmptyList) {
     QSignalSpy received(&first, &SingleInstance::filesReceived);
     SingleInstance second(folder());
     EXPECT_EQ(second.start({}), SingleInstance::Outcome::forwarded);
-    QTRY_COMPARE(received.count(), 1);
+    WAIT_UNTIL_EQ(received.count(), 1);
     EXPECT_TRUE(received.first().first().toStringList().isEmpty());
 }
 
@@ -108,8 +109,8 @@ TEST_F(SingleInstanceTest, ASecondProcessForwardsPathsFromItsWorkingFolder) {
     ASSERT_TRUE(workingFolder.isValid());
     auto second = startHelper(QStringLiteral("forward"),
                               {QStringLiteral("spec.fits"), QStringLiteral("-style")}, workingFolder.path());
-    QTRY_COMPARE(received.count(), 1);
-    QTRY_COMPARE(second->state(), QProcess::NotRunning);
+    WAIT_UNTIL_EQ(received.count(), 1);
+    WAIT_UNTIL_EQ(second->state(), QProcess::NotRunning);
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     const QDir base(workingFolder.path());
@@ -138,7 +139,7 @@ TEST_F(SingleInstanceTest, ALivePrimaryReceivesAndAKilledOneIsTakenOver) {
     QSignalSpy received(&successor, &SingleInstance::filesReceived);
     SingleInstance third(folder());
     EXPECT_EQ(third.start({QStringLiteral("/x/b.fits")}), SingleInstance::Outcome::forwarded);
-    QTRY_COMPARE(received.count(), 1);
+    WAIT_UNTIL_EQ(received.count(), 1);
     EXPECT_EQ(received.first().first().toStringList(), QStringList{QStringLiteral("/x/b.fits")});
 }
 
@@ -180,13 +181,13 @@ TEST_F(SingleInstanceTest, MalformedAndOversizedMessagesAreDroppedWithoutHarm) {
         ASSERT_TRUE(client.waitForConnected(2000));
         client.write(testCase.bytes);
         client.flush();
-        QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
+        WAIT_UNTIL_EQ(client.state(), QLocalSocket::UnconnectedState);
         EXPECT_EQ(received.count(), 0);
     }
 
     SingleInstance second(folder());
     EXPECT_EQ(second.start({QStringLiteral("/ok.fits")}), SingleInstance::Outcome::forwarded);
-    QTRY_COMPARE(received.count(), 1);
+    WAIT_UNTIL_EQ(received.count(), 1);
     EXPECT_EQ(received.first().first().toStringList(), QStringList{QStringLiteral("/ok.fits")});
 }
 
@@ -206,7 +207,7 @@ TEST_F(SingleInstanceTest, AMessageArrivingInPiecesIsAssembled) {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
-    QTRY_COMPARE(received.count(), 1);
+    WAIT_UNTIL_EQ(received.count(), 1);
     EXPECT_EQ(received.first().first().toStringList(), QStringList{QStringLiteral("/pieces/a.fits")});
 }
 
@@ -224,10 +225,10 @@ TEST_F(SingleInstanceTest, ASilentClientBlocksNothing) {
 
     SingleInstance second(folder());
     EXPECT_EQ(second.start({QStringLiteral("/busy/a.fits")}), SingleInstance::Outcome::forwarded);
-    QTRY_COMPARE(received.count(), 1);
+    WAIT_UNTIL_EQ(received.count(), 1);
     EXPECT_EQ(silent.state(), QLocalSocket::ConnectedState) << "served only after the silent client left";
 
-    QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QLocalSocket::UnconnectedState, 5000);
+    WAIT_UNTIL_EQ_FOR(silent.state(), QLocalSocket::UnconnectedState, 5000);
     EXPECT_EQ(received.count(), 1);
 }
 
@@ -248,7 +249,7 @@ TEST_F(SingleInstanceTest, IdleConnectionsBeyondTheCapAreClosed) {
             return client->state() == QLocalSocket::UnconnectedState;
         });
     };
-    QTRY_COMPARE(closedCount(), 3);
+    WAIT_UNTIL_EQ(closedCount(), 3);
 }
 
 } // namespace

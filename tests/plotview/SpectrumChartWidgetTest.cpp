@@ -4,6 +4,7 @@
 #include "plot/PlotGeometry.h"
 #include "plotview/ChartImageSupport.h"
 #include "plotview/SpectrumChartPainter.h"
+#include "support/WaitUntil.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -80,7 +81,7 @@ protected:
 } // namespace
 
 TEST_F(SpectrumChartWidgetTest, PointerMovementNeverRendersTheLines) {
-    QTRY_VERIFY(chart->lineLayerRenderCount() >= 1);
+    WAIT_UNTIL(chart->lineLayerRenderCount() >= 1);
     const int rendersBefore = chart->lineLayerRenderCount();
     for (int i = 0; i < 100; ++i) {
         const int paintsBefore = layer->paintCount;
@@ -90,18 +91,18 @@ TEST_F(SpectrumChartWidgetTest, PointerMovementNeverRendersTheLines) {
         SpectrumChartInputs same = chart->inputs();
         same.xLabelFormatter = [i](double value) { return QString::number(value + 0 * i); };
         chart->setInputs(same);
-        QTRY_VERIFY(layer->paintCount > paintsBefore);
+        WAIT_UNTIL(layer->paintCount > paintsBefore);
     }
     EXPECT_EQ(layer->moveCount, 100);
     EXPECT_EQ(chart->lineLayerRenderCount(), rendersBefore);
 }
 
 TEST_F(SpectrumChartWidgetTest, ContentSizeAndPaletteChangesRenderOnce) {
-    QTRY_VERIFY(chart->lineLayerRenderCount() >= 1);
+    WAIT_UNTIL(chart->lineLayerRenderCount() >= 1);
     int renders = chart->lineLayerRenderCount();
 
     chart->setInputs(inputsFor(series, 2));
-    QTRY_COMPARE(chart->lineLayerRenderCount(), renders + 1);
+    WAIT_UNTIL_EQ(chart->lineLayerRenderCount(), renders + 1);
     renders = chart->lineLayerRenderCount();
 
     SpectrumChartInputs zoomed = chart->inputs();
@@ -109,37 +110,37 @@ TEST_F(SpectrumChartWidgetTest, ContentSizeAndPaletteChangesRenderOnce) {
     zoomed.xDomain = *zoomed.view.zoomDomain;
     zoomed.annotationXDomain = *zoomed.view.zoomDomain;
     chart->setInputs(zoomed);
-    QTRY_COMPARE(chart->lineLayerRenderCount(), renders + 1);
+    WAIT_UNTIL_EQ(chart->lineLayerRenderCount(), renders + 1);
     renders = chart->lineLayerRenderCount();
 
     host->resize(700, 450);
     chart->setGeometry(host->rect());
-    QTRY_COMPARE(chart->lineLayerRenderCount(), renders + 1);
+    WAIT_UNTIL_EQ(chart->lineLayerRenderCount(), renders + 1);
     renders = chart->lineLayerRenderCount();
 
     QPalette dark = chart->palette();
     dark.setColor(QPalette::Window, Qt::black);
     dark.setColor(QPalette::WindowText, Qt::white);
     chart->setPalette(dark);
-    QTRY_COMPARE(chart->lineLayerRenderCount(), renders + 1);
+    WAIT_UNTIL_EQ(chart->lineLayerRenderCount(), renders + 1);
 
     // Nothing else pending: further event processing renders nothing.
     const int settled = chart->lineLayerRenderCount();
     layer->update();
     const int paintsBefore = layer->paintCount;
-    QTRY_VERIFY(layer->paintCount > paintsBefore);
+    WAIT_UNTIL(layer->paintCount > paintsBefore);
     EXPECT_EQ(chart->lineLayerRenderCount(), settled);
 }
 
 TEST_F(SpectrumChartWidgetTest, PublishesThePlotFrame) {
-    QTRY_VERIFY(chart->plotFrame().has_value());
+    WAIT_UNTIL(chart->plotFrame().has_value());
     const QRectF expected = plotAreaRect(QRectF(chart->rect()), chart->inputs(),
                                          ChartStyle::fromPalette(chart->palette(), chart->font()), chart);
     EXPECT_EQ(*chart->plotFrame(), expected);
 
     QSignalSpy spy(chart, &SpectrumChartWidget::plotFrameChanged);
     chart->resize(600, 400);
-    QTRY_VERIFY(!spy.isEmpty());
+    WAIT_UNTIL(!spy.isEmpty());
     const QRectF reported = spy.constLast().at(0).toRectF();
     EXPECT_EQ(reported, *chart->plotFrame());
     EXPECT_LT(reported.right(), 600.0);
@@ -147,7 +148,7 @@ TEST_F(SpectrumChartWidgetTest, PublishesThePlotFrame) {
 }
 
 TEST_F(SpectrumChartWidgetTest, ShowsTheSamePictureAsTheExportPainter) {
-    QTRY_VERIFY(chart->lineLayerRenderCount() >= 1);
+    WAIT_UNTIL(chart->lineLayerRenderCount() >= 1);
     const QImage shown = chart->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage painted(shown.size(), QImage::Format_ARGB32_Premultiplied);
     painted.setDevicePixelRatio(shown.devicePixelRatio());

@@ -173,7 +173,7 @@ TEST_F(AboutViewTest, SecondaryLinesFollowTheApplicationPalette) {
     QApplication::setPalette(darkAppearancePalette());
     const QLabel* version = labelWithText(view, QStringLiteral("Version 0.1.0 (7)"));
     ASSERT_NE(version, nullptr);
-    QTRY_COMPARE(version->palette().color(QPalette::WindowText), secondaryTextColor(darkAppearancePalette()));
+    WAIT_UNTIL_EQ(version->palette().color(QPalette::WindowText), secondaryTextColor(darkAppearancePalette()));
     EXPECT_EQ(view.findChild<QPushButton*>()->palette().color(QPalette::ButtonText),
               darkAppearancePalette().color(QPalette::Link));
     QApplication::setPalette(original);
@@ -183,3 +183,4 @@ TEST_F(AboutViewTest, SecondaryLinesFollowTheApplicationPalette) {
 } // namespace halvane
 
 #include "AboutViewTest.moc"
+#include "support/WaitUntil.h"

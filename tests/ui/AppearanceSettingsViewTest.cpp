@@ -3,6 +3,7 @@
 #include "platform/AppearancePalettes.h"
 #include "platform/AppearanceSettings.h"
 #include "platform/ApplicationAppearance.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -134,7 +135,7 @@ TEST_F(AppearanceSettingsViewTest, ArrowKeysMoveTheChoiceAndStoreIt) {
     openPane();
     QRadioButton* system = button(QStringLiteral("System"));
     system->setFocus();
-    QTRY_VERIFY(system->hasFocus());
+    WAIT_UNTIL(system->hasFocus());
     QTest::keyClick(system, Qt::Key_Down);
     EXPECT_EQ(checkedTitles(), QStringList{QStringLiteral("Light")});
     EXPECT_EQ(stored(), QStringLiteral("light"));
@@ -163,8 +164,8 @@ TEST_F(AppearanceSettingsViewTest, ChoosingDarkThenLightRecoloursOpenWindows) {
         EXPECT_EQ(checkedTitles(), QStringList{QLatin1String(step.title)});
         const QColor window = step.palette.color(QPalette::Window);
         EXPECT_EQ(QApplication::palette().color(QPalette::Window), window);
-        QTRY_COMPARE(plotWindow.palette().color(QPalette::Window), window);
-        QTRY_COMPARE(m_view->palette().color(QPalette::Window), window);
+        WAIT_UNTIL_EQ(plotWindow.palette().color(QPalette::Window), window);
+        WAIT_UNTIL_EQ(m_view->palette().color(QPalette::Window), window);
         EXPECT_EQ(plotWindow.grab().toImage().pixelColor(5, 5), window);
     }
 }

@@ -3,6 +3,8 @@
 // Helpers shared by the panel widget tests: finding controls by their accessible names, answering
 // confirmations and grabbing panels to images.
 
+#include "support/WaitUntil.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -43,7 +45,7 @@ template <typename T> T* findNamed(QWidget* root, const QString& name) {
 inline QAbstractButton* confirmationButton(const QString& text) {
     QAbstractButton* found = nullptr;
     [&] {
-        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr);
+        WAIT_UNTIL(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr);
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         for (QAbstractButton* button : box->buttons()) {
             if (button->text() == text) {
@@ -65,7 +67,7 @@ inline void answerConfirmation(const QString& text) {
     QAbstractButton* button = confirmationButton(text);
     ASSERT_NE(button, nullptr) << "no button " << text.toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
-    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    WAIT_UNTIL(QApplication::activeModalWidget() == nullptr);
 }
 
 /// Whether a label shows `text` as plain text, visibly.

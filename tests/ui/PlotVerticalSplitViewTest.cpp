@@ -1,4 +1,5 @@
 #include "ui/PlotVerticalSplitView.h"
+#include "support/WaitUntil.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -37,7 +38,7 @@ protected:
         m_window->resize(300, 1008);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        QTRY_COMPARE(m_view->height(), 1008);
+        WAIT_UNTIL_EQ(m_view->height(), 1008);
         QTest::mouseMove(m_window->windowHandle(), QPoint(150, 5));
     }
     void TearDown() override {
@@ -95,10 +96,10 @@ TEST_F(PlotVerticalSplitViewTest, ResizingKeepsTheFractionWithinTheBounds) {
     dragDivider(100);
     ASSERT_DOUBLE_EQ(m_view->fraction(), 0.5);
     m_window->resize(300, 608);
-    QTRY_COMPARE(m_view->height(), 608);
+    WAIT_UNTIL_EQ(m_view->height(), 608);
     EXPECT_EQ(m_view->topPane()->height(), 210) << "the bottom pane keeps its 390-point minimum";
     m_window->resize(300, 2008);
-    QTRY_COMPARE(m_view->height(), 2008);
+    WAIT_UNTIL_EQ(m_view->height(), 2008);
     EXPECT_EQ(m_view->topPane()->height(), 1000);
     EXPECT_EQ(m_view->bottomPane()->height(), 1000);
 }
@@ -107,14 +108,14 @@ TEST_F(PlotVerticalSplitViewTest, PushesTheResizeCursorOnceOverTheStripAndPopsIt
     const int depthBefore = overrideCursorDepth();
     QWindow* window = m_window->windowHandle();
     QTest::mouseMove(window, dividerCentre());
-    QTRY_VERIFY(m_view->isDividerCursorPushed());
+    WAIT_UNTIL(m_view->isDividerCursorPushed());
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeVerCursor);
     QTest::mouseMove(window, dividerCentre() + QPoint(10, 1));
     EXPECT_EQ(overrideCursorDepth(), depthBefore + 1) << "moving within the strip pushes nothing more";
 
     QTest::mouseMove(window, QPoint(150, 50));
-    QTRY_VERIFY(!m_view->isDividerCursorPushed());
+    WAIT_UNTIL(!m_view->isDividerCursorPushed());
     EXPECT_EQ(overrideCursorDepth(), depthBefore);
 }
 
@@ -124,7 +125,7 @@ TEST_F(PlotVerticalSplitViewTest, KeepsTheCursorWhileThePointerFollowsTheDivider
     EXPECT_TRUE(m_view->isDividerCursorPushed()) << "the strip followed the pointer";
     EXPECT_EQ(overrideCursorDepth(), depthBefore + 1);
     QTest::mouseMove(m_window->windowHandle(), QPoint(150, 50));
-    QTRY_VERIFY(!m_view->isDividerCursorPushed());
+    WAIT_UNTIL(!m_view->isDividerCursorPushed());
     EXPECT_EQ(overrideCursorDepth(), depthBefore);
 }
 
@@ -139,7 +140,7 @@ TEST_F(PlotVerticalSplitViewTest, PopsTheCursorOnReleaseWhenTheDragEndsAwayFromT
 TEST_F(PlotVerticalSplitViewTest, PopsItsCursorWhenTheViewGoesAway) {
     const int depthBefore = overrideCursorDepth();
     QTest::mouseMove(m_window->windowHandle(), dividerCentre());
-    QTRY_VERIFY(m_view->isDividerCursorPushed());
+    WAIT_UNTIL(m_view->isDividerCursorPushed());
     delete m_view;
     EXPECT_EQ(overrideCursorDepth(), depthBefore);
 }

@@ -6,6 +6,7 @@
 
 #include "PanelTestSupport.h"
 #include "SeriesTestSupport.h"
+#include "support/WaitUntil.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -65,7 +66,7 @@ protected:
         QTest::mouseClick(m_view->windowHandle(), Qt::RightButton, {},
                           viewport->mapTo(m_view.get(), viewportPosition));
         QMenu* menu = nullptr;
-        [&] { QTRY_VERIFY((menu = m_view->openContextMenu()) != nullptr && menu->isVisible()); }();
+        [&] { WAIT_UNTIL((menu = m_view->openContextMenu()) != nullptr && menu->isVisible()); }();
         return menu;
     }
 
@@ -195,7 +196,7 @@ TEST_F(SeriesSidebarViewTest, ChangeColourOnAnUnselectedRowRecolorsOnlyThatRowAt
 
     EXPECT_EQ(m_view->selectedSeriesIds(), QSet<QUuid>{m_ids[3]});
     QColorDialog* panel = sharedColorPanel();
-    QTRY_VERIFY(panel->isVisible());
+    WAIT_UNTIL(panel->isVisible());
     EXPECT_FALSE(panel->isModal());
     EXPECT_FALSE(panel->testOption(QColorDialog::ShowAlphaChannel));
     EXPECT_EQ(panel->currentColor(),
@@ -235,7 +236,7 @@ TEST_F(SeriesSidebarViewTest, FitsHeaderPaneShowsTheSingleSelectedSeriesHeader) 
     QTest::mouseClick(picker, Qt::LeftButton, {}, picker->tabRect(1).center());
     ASSERT_EQ(m_view->detailPane(), DetailPane::fitsHeader);
     auto* header = findNamed<QPlainTextEdit>(m_view.get(), QStringLiteral("FITS header text"));
-    QTRY_VERIFY(header->isVisible());
+    WAIT_UNTIL(header->isVisible());
     EXPECT_EQ(header->toPlainText(), QStringLiteral("OBJNAME = 'star 0'"));
     EXPECT_TRUE(header->isReadOnly());
 

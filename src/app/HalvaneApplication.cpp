@@ -1,0 +1,304 @@
+#include "HalvaneApplication.h"
+
+#include "AboutInfoOfBuild.h"
+#include "BuildInfo.h"
+#include "platform/AppearanceSettings.h"
+#include "platform/ApplicationAppearance.h"
+#include "platform/ApplicationIcon.h"
+#include "ui/AboutView.h"
+#include "ui/AppearanceSettingsView.h"
+#include "ui/ContentView.h"
+#include "ui/HalvaneCommands.h"
+#include "ui/PlotFrame.h"
+#include "ui/PlotWindow.h"
+#include "windows/PlotWindowState.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileOpenEvent>
+#include <QSettings>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace halvane {
+
+HalvaneApplication::HalvaneApplication(const QString& annotationStorageDirectory,
+                                       std::unique_ptr<QSettings> appearanceStorage, QObject* parent)
+    : QObject(parent)
+    , m_annotationStorageDirectory(annotationStorageDirectory)
+    , m_appearanceSettings(std::make_unique<AppearanceSettings>(std::move(appearanceStorage)))
+    , m_appearance(std::make_unique<ApplicationAppearance>(*m_appearanceSettings))
+    , m_commands(std::make_unique<HalvaneCommands>())
+    , m_fileIntake(m_coordinator, [this](const QStringList& files) { return loadIntoActiveWindow(files); }) {
+    QApplication::setWindowIcon(applicationIcon());
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusWindowChanged, this, &HalvaneApplication::updateFocus);
+
+    HalvaneCommands* commands = m_commands.get();
+    connect(commands, &HalvaneCommands::newWindowRequested, this, [this] { openFrame(); });
+    connect(commands, &HalvaneCommands::newTabRequested, this, &HalvaneApplication::newTab);
+    connect(commands, &HalvaneCommands::closeTabRequested, this, &HalvaneApplication::closeTab);
+    connect(commands, &HalvaneCommands::moveTabToNewWindowRequested, this,
+            &HalvaneApplication::moveTabToNewWindow);
+    connect(commands, &HalvaneCommands::mergeAllWindowsRequested, this, &HalvaneApplication::mergeAllWindows);
+    connect(commands, &HalvaneCommands::aboutRequested, this, &HalvaneApplication::showAbout);
+    connect(commands, &HalvaneCommands::settingsRequested, this, &HalvaneApplication::showSettings);
+    connect(commands, &HalvaneCommands::supportRequested, this,
+            [] { QDesktopServices::openUrl(QUrl(BuildInfo::supportUrl())); });
+    connect(commands, &HalvaneCommands::quitRequested, this, [] { QApplication::closeAllWindows(); });
+}
+
+HalvaneApplication::~HalvaneApplication() {
+    qApp->removeEventFilter(this);
+    for (const QPointer<PlotFrame>& frame : m_frames) {
+        delete frame.data();
+    }
+    delete m_aboutWindow.data();
+    delete m_settingsWindow.data();
+}
+
+void HalvaneApplication::start(const QStringList& filePaths) {
+    openFrame();
+    openFiles(filePaths);
+}
+
+void HalvaneApplication::openFiles(const QStringList& filePaths) {
+    m_fileIntake.receive(filePaths);
+}
+
+void HalvaneApplication::receiveForwardedFiles(const QStringList& filePaths) {
+    // The frame last in front comes forward, also when About or Settings is in front now; a new
+    // one opens only when every frame has been closed.
+    PlotFrame* frame = activeFrame();
+    if (frame == nullptr) {
+        frame = m_lastActiveFrame.data();
+    }
+    if (frame == nullptr && !frames().isEmpty()) {
+        frame = frames().back();
+    }
+    if (frame == nullptr) {
+        frame = openFrame();
+    }
+    openFiles(filePaths);
+    frame->show();
+    frame->raise();
+    frame->activateWindow();
+}
+
+PlotWindow* HalvaneApplication::makeWindow(const std::optional<PlotWindowSeed>& seed) {
+    return new PlotWindow(seed, m_annotationStorageDirectory, m_coordinator, m_snapshotStore);
+}
+
+PlotFrame* HalvaneApplication::makeFrame() {
+    auto* frame = new PlotFrame(
+        [this](const std::optional<PlotWindowSeed>& seed) { return makeWindow(seed); }, *m_commands);
+    m_frames.append(frame);
+    connect(frame, &PlotFrame::focusStateChanged, this, &HalvaneApplication::updateFocus);
+    connect(frame, &PlotFrame::plotWindowAppeared, this, [this] { m_fileIntake.deliverWaitingFiles(); });
+    connect(frame, &PlotFrame::attachAsTabRequested, this, &HalvaneApplication::attachAsTab);
+    connect(frame, &PlotFrame::closing, this, [this](PlotFrame* closing) {
+        m_frames.removeAll(closing);
+        updateFocus();
+    });
+    connect(frame, &QObject::destroyed, this, [this] {
+        m_frames.removeAll(nullptr);
+        updateFocus();
+    });
+    return frame;
+}
+
+PlotFrame* HalvaneApplication::openFrame(const std::optional<PlotWindowSeed>& seed) {
+    PlotFrame* frame = makeFrame();
+    frame->openTab(seed);
+    frame->show();
+    frame->raise();
+    frame->activateWindow();
+    updateFocus();
+    return frame;
+}
+
+QList<PlotFrame*> HalvaneApplication::frames() const {
+    QList<PlotFrame*> open;
+    for (const QPointer<PlotFrame>& frame : m_frames) {
+        if (frame) {
+            open.append(frame.data());
+        }
+    }
+    return open;
+}
+
+PlotFrame* HalvaneApplication::activeFrame() const {
+    QWidget* active = QApplication::activeWindow();
+    if (auto* frame = qobject_cast<PlotFrame*>(active)) {
+        return frame;
+    }
+    // While a menu is open, or the viewer is in the background, the frame last in front keeps the
+    // focus; the About and Settings windows take it away.
+    if (active == nullptr || active->windowType() == Qt::Popup) {
+        return m_lastActiveFrame.data();
+    }
+    return nullptr;
+}
+
+PlotWindow* HalvaneApplication::focusedPlotWindow() const {
+    const PlotFrame* frame = activeFrame();
+    return frame != nullptr ? frame->currentPlotWindow() : nullptr;
+}
+
+PlotWindow* HalvaneApplication::activePlotWindow() const {
+    const std::optional<QUuid>& activeID = m_coordinator.activeWindowID();
+    if (!activeID) {
+        return nullptr;
+    }
+    for (PlotFrame* frame : frames()) {
+        for (int index = 0; index < frame->tabCount(); ++index) {
+            PlotWindow* window = frame->plotWindowAt(index);
+            if (window != nullptr && window->state().windowID() == *activeID) {
+                return window;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool HalvaneApplication::loadIntoActiveWindow(const QStringList& filePaths) {
+    PlotWindow* window = activePlotWindow();
+    if (window == nullptr || !window->hasAppeared()) {
+        return false;
+    }
+    window->content().handleImport(filePaths);
+    return true;
+}
+
+void HalvaneApplication::updateFocus() {
+    if (PlotFrame* frame = activeFrame()) {
+        m_lastActiveFrame = frame;
+    }
+    PlotWindow* focused = focusedPlotWindow();
+    const PlotFrame* frame = focused != nullptr ? PlotFrame::frameOf(focused) : nullptr;
+    m_commands->setFocus(focused != nullptr ? &focused->state() : nullptr, focused,
+                         frame != nullptr ? frame->tabCount() : 0, static_cast<int>(frames().size()));
+}
+
+void HalvaneApplication::newTab() {
+    PlotFrame* frame = activeFrame();
+    if (frame == nullptr) {
+        openFrame();
+        return;
+    }
+    frame->openTab();
+}
+
+void HalvaneApplication::closeTab() {
+    PlotWindow* window = focusedPlotWindow();
+    if (window == nullptr) {
+        return;
+    }
+    if (PlotFrame* frame = PlotFrame::frameOf(window)) {
+        frame->closeTab(window);
+    }
+}
+
+void HalvaneApplication::moveTabToNewWindow() {
+    PlotWindow* window = focusedPlotWindow();
+    PlotFrame* source = window != nullptr ? PlotFrame::frameOf(window) : nullptr;
+    if (source == nullptr || source->tabCount() < 2) {
+        return;
+    }
+    source->releaseTab(window);
+    PlotFrame* frame = makeFrame();
+    frame->adoptTab(window);
+    frame->show();
+    frame->raise();
+    frame->activateWindow();
+    updateFocus();
+}
+
+void HalvaneApplication::mergeAllWindows() {
+    PlotFrame* target = activeFrame();
+    if (target == nullptr) {
+        target = m_lastActiveFrame ? m_lastActiveFrame.data() : nullptr;
+    }
+    if (target == nullptr) {
+        return;
+    }
+    PlotWindow* keptCurrent = target->currentPlotWindow();
+    for (PlotFrame* frame : frames()) {
+        if (frame == target) {
+            continue;
+        }
+        while (frame->tabCount() > 0) {
+            PlotWindow* window = frame->plotWindowAt(0);
+            frame->releaseTab(window);
+            target->adoptTab(window);
+        }
+    }
+    if (keptCurrent != nullptr) {
+        target->tabWidget()->setCurrentWidget(keptCurrent);
+    }
+    updateFocus();
+}
+
+void HalvaneApplication::attachAsTab(PlotWindow* window) {
+    PlotFrame* source = PlotFrame::frameOf(window);
+    if (source == nullptr || source->tabCount() != 1) {
+        return;
+    }
+    for (PlotFrame* frame : frames()) {
+        if (frame != source) {
+            source->releaseTab(window);
+            frame->adoptTab(window);
+            frame->raise();
+            frame->activateWindow();
+            return;
+        }
+    }
+}
+
+void HalvaneApplication::showAbout() {
+    if (!m_aboutWindow) {
+        auto* about = new AboutView(aboutInfoOfBuild());
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->setObjectName(QStringLiteral("about"));
+        about->setWindowTitle(QStringLiteral("About Halvane"));
+        about->setAccessibleName(QStringLiteral("About Halvane"));
+        about->setWindowIcon(applicationIcon());
+        m_aboutWindow = about;
+    }
+    m_aboutWindow->show();
+    m_aboutWindow->raise();
+    m_aboutWindow->activateWindow();
+}
+
+void HalvaneApplication::showSettings() {
+    if (!m_settingsWindow) {
+        auto* window = new QWidget();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setObjectName(QStringLiteral("settings"));
+        window->setWindowTitle(QStringLiteral("Settings"));
+        window->setAccessibleName(QStringLiteral("Settings"));
+        window->setWindowIcon(applicationIcon());
+        auto* layout = new QVBoxLayout(window);
+        layout->addWidget(new AppearanceSettingsView(*m_appearanceSettings, window));
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        m_settingsWindow = window;
+    }
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+}
+
+bool HalvaneApplication::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::FileOpen) {
+        const auto* fileOpen = static_cast<QFileOpenEvent*>(event);
+        const QString file = fileOpen->file();
+        if (!file.isEmpty()) {
+            openFiles({file});
+        }
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace halvane

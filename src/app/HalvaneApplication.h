@@ -1,0 +1,104 @@
+#pragma once
+
+#include "FileIntake.h"
+#include "windows/OpenFileCoordinator.h"
+#include "windows/PlotWindowSeed.h"
+#include "windows/PlotWindowSnapshotStore.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+#include <QSettings>
+#include <QWidget>
+
+namespace halvane {
+
+class AppearanceSettings;
+class ApplicationAppearance;
+class HalvaneCommands;
+class PlotFrame;
+class PlotWindow;
+
+/// The viewer as a whole: the process-wide coordinator and snapshot store, the appearance applied to
+/// every window, the frames with their tabs, the shared menu commands, the About and Settings
+/// windows, and the files opened from outside (command line, later launches, the desktop's open
+/// requests, which arrive as QFileOpenEvent).
+class HalvaneApplication : public QObject {
+    Q_OBJECT
+public:
+    /// Keeps the shared custom lines and lists in `annotationStorageDirectory` and the appearance in
+    /// `appearanceStorage` (the application's default QSettings when null; the organisation and
+    /// application names must be set first). Needs a QApplication. Opens no window yet.
+    explicit HalvaneApplication(const QString& annotationStorageDirectory,
+                                std::unique_ptr<QSettings> appearanceStorage = nullptr,
+                                QObject* parent = nullptr);
+    ~HalvaneApplication() override;
+
+    /// Opens the first frame, shows it and takes the files of the first launch (absolute paths).
+    void start(const QStringList& filePaths);
+
+    /// Files opened from outside (absolute paths), in order: each FITS file is one open request for
+    /// the coordinator; other files load into the active window as its import would, or wait for
+    /// the first window.
+    void openFiles(const QStringList& filePaths);
+
+    /// A later launch named `filePaths` (possibly none): opens them and brings a frame forward.
+    void receiveForwardedFiles(const QStringList& filePaths);
+
+    /// Opens and shows a new frame with one tab for `seed`.
+    PlotFrame* openFrame(const std::optional<PlotWindowSeed>& seed = std::nullopt);
+
+    /// The open frames, oldest first.
+    QList<PlotFrame*> frames() const;
+    /// The current tab of the active frame; null when no frame is active (About or Settings in front).
+    PlotWindow* focusedPlotWindow() const;
+    /// The window the coordinator treats as active (the last one made active); null for none.
+    PlotWindow* activePlotWindow() const;
+
+    OpenFileCoordinator& coordinator() { return m_coordinator; }
+    PlotWindowSnapshotStore& snapshotStore() { return m_snapshotStore; }
+    HalvaneCommands& commands() { return *m_commands; }
+    AppearanceSettings& appearanceSettings() { return *m_appearanceSettings; }
+    FileIntake& fileIntake() { return m_fileIntake; }
+
+    /// The About window and the Settings window while they exist, else null.
+    QWidget* aboutWindow() const { return m_aboutWindow.data(); }
+    QWidget* settingsWindow() const { return m_settingsWindow.data(); }
+    /// Shows the single About window ("About Halvane"), bringing an open one forward.
+    void showAbout();
+    /// Shows the single Settings window with the appearance pane.
+    void showSettings();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    PlotWindow* makeWindow(const std::optional<PlotWindowSeed>& seed);
+    PlotFrame* makeFrame();
+    PlotFrame* activeFrame() const;
+    void updateFocus();
+    void newTab();
+    void closeTab();
+    void moveTabToNewWindow();
+    void mergeAllWindows();
+    void attachAsTab(PlotWindow* window);
+    bool loadIntoActiveWindow(const QStringList& filePaths);
+
+    QString m_annotationStorageDirectory;
+    OpenFileCoordinator m_coordinator;
+    PlotWindowSnapshotStore m_snapshotStore;
+    std::unique_ptr<AppearanceSettings> m_appearanceSettings;
+    std::unique_ptr<ApplicationAppearance> m_appearance;
+    std::unique_ptr<HalvaneCommands> m_commands;
+    FileIntake m_fileIntake;
+    QList<QPointer<PlotFrame>> m_frames;
+    QPointer<PlotFrame> m_lastActiveFrame;
+    QPointer<QWidget> m_aboutWindow;
+    QPointer<QWidget> m_settingsWindow;
+};
+
+} // namespace halvane

@@ -1,0 +1,147 @@
+#include "ViewerMain.h"
+
+#include "ApplicationArguments.h"
+#include "BuildInfo.h"
+#include "HalvaneApplication.h"
+#include "StorageLocation.h"
+#include "platform/PrivateRuntimeDirectory.h"
+#include "platform/SingleInstance.h"
+#include "ui/PlotFrame.h"
+#include "ui/PlotWindow.h"
+#include "windows/PlotWindowState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace halvane {
+
+namespace {
+
+void writeTo(FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+/// Start-up timing for the benchmarks (bench/app): with HALVANE_PAINT_PROBE set, the viewer prints
+/// "painted <series count>" on standard output at the first paint of a frame after each change of
+/// the focused window's series count. With the value "exit-empty" it exits after the first such
+/// line, with "exit-loaded" after the first line with at least one series; "report" keeps running.
+class PaintProbe : public QObject {
+public:
+    PaintProbe(HalvaneApplication& viewer, QString mode)
+        : m_viewer(viewer)
+        , m_mode(std::move(mode)) {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget != nullptr && qobject_cast<PlotFrame*>(widget->window()) != nullptr) {
+                // Report after the paint has finished.
+                QTimer::singleShot(0, this, [this] { report(); });
+            }
+        }
+        return false;
+    }
+
+private:
+    void report() {
+        const PlotWindow* window = m_viewer.focusedPlotWindow();
+        if (window == nullptr) {
+            for (PlotFrame* frame : m_viewer.frames()) {
+                window = frame->currentPlotWindow();
+            }
+        }
+        if (window == nullptr) {
+            return;
+        }
+        const long long count = static_cast<long long>(window->state().seriesStore().series().size());
+        if (count == m_lastReported) {
+            return;
+        }
+        m_lastReported = count;
+        writeTo(stdout, QStringLiteral("painted %1\n").arg(count));
+        if (m_mode == u"exit-empty" || (m_mode == u"exit-loaded" && count > 0)) {
+            QApplication::exit(0);
+        }
+    }
+
+    HalvaneApplication& m_viewer;
+    QString m_mode;
+    long long m_lastReported = -1;
+};
+
+} // namespace
+
+bool isDisplayAvailable(const QProcessEnvironment& environment) {
+    for (const QString& name :
+         {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")}) {
+        if (!environment.value(name).isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString noDisplayMessage() {
+    return QStringLiteral(
+        "halvane: no display is available to show the viewer (DISPLAY and WAYLAND_DISPLAY are "
+        "unset).\nUse halvane --info FILE… or halvane --export … to work without one.\n");
+}
+
+int runViewer(char* programName, const QStringList& files) {
+    if (!isDisplayAvailable(QProcessEnvironment::systemEnvironment())) {
+        writeTo(stderr, noDisplayMessage());
+        return 1;
+    }
+    ProgramNameOnlyArguments applicationArguments(programName);
+    QApplication application(applicationArguments.argc, applicationArguments.argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Halvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Halvane"));
+    QCoreApplication::setApplicationVersion(BuildInfo::version());
+    QGuiApplication::setDesktopFileName(BuildInfo::bundleIdentifier());
+
+    const QStringList absoluteFiles = SingleInstance::absolutePaths(files, QDir::currentPath());
+    std::unique_ptr<SingleInstance> instance;
+    const PrivateRuntimeDirectory runtimeDirectory = privateRuntimeDirectory(BuildInfo::bundleIdentifier());
+    if (runtimeDirectory.isValid()) {
+        instance = std::make_unique<SingleInstance>(runtimeDirectory.path);
+        switch (instance->start(absoluteFiles)) {
+        case SingleInstance::Outcome::forwarded:
+            return 0;
+        case SingleInstance::Outcome::primary:
+            break;
+        case SingleInstance::Outcome::unavailable:
+            writeTo(stderr,
+                    u"halvane: running without a single instance: " + instance->errorMessage() + u'\n');
+            instance.reset();
+            break;
+        }
+    } else {
+        writeTo(stderr,
+                u"halvane: running without a single instance: " + runtimeDirectory.errorMessage + u'\n');
+    }
+
+    HalvaneApplication viewer(defaultStorageDirectory());
+    std::unique_ptr<PaintProbe> probe;
+    if (const QString mode = qEnvironmentVariable("HALVANE_PAINT_PROBE"); !mode.isEmpty()) {
+        probe = std::make_unique<PaintProbe>(viewer, mode);
+    }
+    if (instance) {
+        QObject::connect(instance.get(), &SingleInstance::filesReceived, &viewer,
+                         [&viewer](const QStringList& paths) { viewer.receiveForwardedFiles(paths); });
+    }
+    viewer.start(absoluteFiles);
+    return QApplication::exec();
+}
+
+} // namespace halvane

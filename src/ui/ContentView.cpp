@@ -1,0 +1,626 @@
+#include "ContentView.h"
+
+#include "ChartSettingsView.h"
+#include "HoverReadoutView.h"
+#include "SeriesSidebarView.h"
+#include "VelocityPlotGroup.h"
+#include "windows/PlotTitles.h"
+#include "windows/WindowPlotInputs.h"
+#include "data/SpectrumFileLoader.h"
+#include "plotview/PlotCanvasWidget.h"
+#include "windows/ChartSettingsInspectorPreference.h"
+#include "windows/HoverReadoutRules.h"
+#include "windows/OpenFileCoordinator.h"
+#include "windows/OpenFileKeys.h"
+#include "windows/PanSliderRules.h"
+#include "windows/PlotWindowState.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QSlider>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace halvane {
+
+namespace {
+
+// Width limits (points) of the two side columns.
+constexpr int sideColumnMinimumWidth = 280;
+constexpr int sideColumnIdealWidth = 320;
+constexpr int sideColumnMaximumWidth = 500;
+// Positions of the pan slider over its range: fine enough that a step is far below a pixel.
+constexpr int panSliderSteps = 10000;
+// The rotated y axis title is drawn from the canvas's left edge; this keeps it off the window's.
+constexpr int canvasLeftPadding = 2;
+
+QLabel* makeMessageLabel(QWidget* parent, const QString& accessibleName) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setAccessibleName(accessibleName);
+    label->hide();
+    return label;
+}
+
+void setMessage(QLabel* label, const std::optional<QString>& message) {
+    label->setText(message.value_or(QString()));
+    label->setAccessibleDescription(message.value_or(QString()));
+    label->setVisible(message.has_value());
+}
+
+QStringList fileKeysOf(const std::vector<SeriesEntry>& series) {
+    QStringList keys;
+    for (const SeriesEntry& entry : series) {
+        keys.append(entry.sourceFilePath.value_or(QString()) + u'\n' + entry.targetName.value_or(QString()));
+    }
+    return keys;
+}
+
+QStringList localFilesOf(const QList<QUrl>& urls, QStringList* rejected) {
+    QStringList files;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) {
+            files.append(QFileInfo(url.toLocalFile()).absoluteFilePath());
+        } else if (rejected) {
+            rejected->append(url.toDisplayString());
+        }
+    }
+    return files;
+}
+
+QString fileDialogSpectraFilter() {
+    QStringList patterns = fitsFileNamePatterns();
+    patterns << QStringLiteral("*.txt") << QStringLiteral("*.csv") << QStringLiteral("*.dat");
+    return QStringLiteral("Spectra (") + patterns.join(u' ') + u')';
+}
+
+} // namespace
+
+ContentView::ContentView(PlotWindowState& state, OpenFileCoordinator& coordinator,
+                         PlotWindowSnapshotStore& snapshotStore, OpenPlotWindowForSeed openWindow,
+                         QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_coordinator(coordinator)
+    , m_snapshotStore(snapshotStore)
+    , m_openWindow(std::move(openWindow))
+    , m_plotRefreshToken(QUuid::createUuid())
+    , m_xLabelFormatter(makeXLabelFormatter())
+    , m_hoverLabelFormatter(makeHoverLabelFormatter())
+    , m_sampleSpectrumPath(QStringLiteral(":/SampleSpectrum.fits"))
+    , m_exportLocationPicker(exportFileDialogPicker(this)) {
+    setAcceptDrops(true);
+    setAccessibleName(QStringLiteral("Plot Window"));
+
+    m_columns = new QSplitter(Qt::Horizontal, this);
+    m_columns->setChildrenCollapsible(false);
+    m_columns->setAccessibleName(QStringLiteral("Columns"));
+
+    m_sidebar = new SeriesSidebarView(&m_state.seriesStore(), m_columns);
+    m_sidebar->setMinimumWidth(sideColumnMinimumWidth);
+    m_sidebar->setMaximumWidth(sideColumnMaximumWidth);
+    m_sidebar->setAccessibleName(QStringLiteral("Series"));
+
+    QWidget* detail = buildDetailColumn();
+
+    m_inspector = new ChartSettingsView(&m_state.chartSettingsStore(), m_columns);
+    m_inspector->setMinimumWidth(sideColumnMinimumWidth);
+    m_inspector->setMaximumWidth(sideColumnMaximumWidth);
+    m_inspector->setAccessibleName(QStringLiteral("Chart Settings"));
+
+    m_columns->addWidget(m_sidebar);
+    m_columns->addWidget(detail);
+    m_columns->addWidget(m_inspector);
+    m_columns->setStretchFactor(0, 0);
+    m_columns->setStretchFactor(1, 1);
+    m_columns->setStretchFactor(2, 0);
+    m_columns->setSizes({sideColumnIdealWidth, 1000, sideColumnIdealWidth});
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_columns);
+
+    connect(m_sidebar, &SeriesSidebarView::clearAllRequested, this, [this] { m_state.clearAll(); });
+    VelocityPlotActions velocityActions;
+    velocityActions.applyOverlay = [this](const VelocityOverlayUpdate& update) {
+        m_state.setXAxisMode(update.xAxisMode);
+        m_state.setZoomDomain(update.zoomDomain);
+        m_state.setVelocityOverlays(update.velocityOverlays);
+    };
+    velocityActions.openInNewTab = [this](const VelocityNewTab& newTab) {
+        PlotWindowSnapshot snapshot = m_state.makeSnapshot();
+        snapshot.xAxisMode = newTab.xAxisMode;
+        snapshot.zoomDomain = newTab.zoomDomain;
+        snapshot.velocityOverlays = newTab.velocityOverlays;
+        m_snapshotStore.openInNewTab(std::move(snapshot), m_openWindow);
+    };
+    velocityActions.applyVelocityRange = [this](const VelocityAxisChange& change) {
+        m_state.setXAxisMode(change.xAxisMode);
+        m_state.setZoomDomain(change.zoomDomain);
+    };
+    velocityActions.setNormaliseVelocityOverlays = [this](bool normalise) {
+        m_state.setNormaliseVelocityOverlays(normalise);
+    };
+    velocityActions.setVelocityOverlayYShift = [this](double shift) {
+        m_state.setVelocityOverlayYShift(shift);
+    };
+    m_sidebar->velocityGroup()->setActions(std::move(velocityActions));
+
+    connect(&m_state, &PlotWindowState::changed, this, &ContentView::refresh);
+    connect(&m_state, &PlotWindowState::isFileImporterPresentedChanged, this,
+            &ContentView::presentFileImporterIfRequested);
+    connect(&m_state.seriesStore(), &SeriesStore::changed, this, &ContentView::handleSeriesChange);
+    connect(&m_state.chartSettingsStore(), &ChartSettingsStore::changed, this, &ContentView::refresh);
+    connect(&m_coordinator, &OpenFileCoordinator::deliveryVersionChanged, this,
+            &ContentView::deliverQueuedFiles);
+    connect(&ChartSettingsInspectorPreference::shared(), &ChartSettingsInspectorPreference::presentedChanged,
+            this, [this](bool isPresented) {
+                refreshSideColumns();
+                Q_EMIT chartSettingsInspectorPresentedChanged(isPresented);
+            });
+
+    m_registeredFileKeys = fileKeysOf(m_state.seriesStore().series());
+    refresh();
+    presentFileImporterIfRequested();
+}
+
+ContentView::~ContentView() {
+    // The actions point at this view; a state that outlives it must not call them.
+    removeActions();
+}
+
+QWidget* ContentView::buildDetailColumn() {
+    auto* detail = new QWidget(m_columns);
+    detail->setAccessibleName(QStringLiteral("Plot Area"));
+    auto* layout = new QVBoxLayout(detail);
+    layout->setSpacing(16);
+    layout->setAlignment(Qt::AlignTop);
+
+    m_errorLabel = makeMessageLabel(detail, QStringLiteral("Error"));
+    m_exportErrorLabel = makeMessageLabel(detail, QStringLiteral("Export Error"));
+    for (QLabel* label : {m_errorLabel, m_exportErrorLabel}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(Qt::red));
+        label->setPalette(palette);
+    }
+    m_hiddenSeriesLabel = makeMessageLabel(detail, QStringLiteral("Hidden Series"));
+    m_hiddenSeriesLabel->setForegroundRole(QPalette::PlaceholderText);
+    m_hiddenSeriesLabel->setText(QStringLiteral("All series are hidden. Use the Series sidebar to enable."));
+
+    m_plotStack = new QWidget(detail);
+    m_plotStackLayout = new QVBoxLayout(m_plotStack);
+    m_plotStackLayout->setContentsMargins(canvasLeftPadding, 0, 0, 0);
+    m_plotStackLayout->setSpacing(8);
+
+    m_panSlider = new QSlider(Qt::Horizontal, m_plotStack);
+    m_panSlider->setAccessibleName(QStringLiteral("Pan"));
+    m_panSlider->setAttribute(Qt::WA_MacSmallSize);
+    m_panSlider->setRange(0, panSliderSteps);
+    m_panSlider->setSingleStep(panSliderSteps / 100);
+    m_panSlider->setPageStep(panSliderSteps / 10);
+    m_panSlider->hide();
+    connect(m_panSlider, &QSlider::valueChanged, this, &ContentView::panTo);
+
+    layout->addWidget(m_errorLabel);
+    layout->addWidget(m_exportErrorLabel);
+    layout->addWidget(m_hiddenSeriesLabel);
+    layout->addWidget(m_plotStack, 1);
+
+    rebuildCanvas();
+    m_plotStackLayout->addWidget(m_panSlider);
+    return detail;
+}
+
+void ContentView::rebuildCanvas() {
+    auto* canvas = new PlotCanvasWidget(m_plotStack);
+    canvas->setAccessibleName(QStringLiteral("Plot"));
+    canvas->setInteractive(true);
+    canvas->setActions(canvasActions());
+    canvas->setInputs(m_inputs);
+    canvas->setHoveredWavelength(m_hoveredWavelength);
+    connect(canvas, &PlotCanvasWidget::hoveredWavelengthChanged, this,
+            [this](std::optional<double> wavelength) { setHoveredWavelength(wavelength); });
+    canvas->installEventFilter(this);
+
+    auto* readout = new HoverReadoutView(canvas);
+    if (m_canvas) {
+        m_plotStackLayout->replaceWidget(m_canvas, canvas);
+        m_canvas->deleteLater();
+        m_canvas->hide();
+    } else {
+        m_plotStackLayout->insertWidget(0, canvas, 1);
+    }
+    m_canvas = canvas;
+    m_readout = readout;
+    refreshReadout();
+}
+
+HoverOverlayActions ContentView::canvasActions() {
+    HoverOverlayActions actions;
+    actions.setZoomDomain = [this](OptionalInterval zoom) { m_state.setZoomDomain(zoom); };
+    actions.onNormalize = [this](Interval range) { normalise(range); };
+    actions.onAnnotate = [this](Interval range) {
+        m_state.chartSettingsStore().enableLinesInRange(range.lo, range.hi);
+    };
+    actions.onClearAnnotations = [this] { m_state.chartSettingsStore().disableAllLines(); };
+    actions.onDuplicateInNewTab = [this] { duplicateInNewTab(); };
+    actions.onOpenSelectionInNewTab = [this](Interval range) { openSelectionInNewTab(range); };
+    return actions;
+}
+
+QString ContentView::composedWindowTitle() const {
+    return ::windowTitle(m_state.seriesStore().series());
+}
+
+QString ContentView::plotTitle() const {
+    return ::plotTitle(m_state.chartSettingsStore().customChartTitle(), m_state.seriesStore().series());
+}
+
+void ContentView::refresh() {
+    WindowPlotContent content;
+    content.series = m_state.seriesStore().series();
+    content.dataVersion = m_state.seriesStore().dataVersion();
+    content.view.zoomDomain = m_state.zoomDomain();
+    content.view.xAxisMode = m_state.xAxisMode();
+    content.view.velocityOverlays = m_state.velocityOverlays();
+    content.view.normaliseVelocityOverlays = m_state.normaliseVelocityOverlays();
+    content.view.velocityOverlayYShift = m_state.velocityOverlayYShift();
+    content.spectralLines = m_state.chartSettingsStore().spectralLines();
+    content.customChartTitle = m_state.chartSettingsStore().customChartTitle();
+    content.yAxisLabelOption = m_state.chartSettingsStore().yAxisLabelOption();
+    m_inputs = windowPlotCanvasInputs(content, m_xLabelFormatter);
+    m_canvas->setInputs(m_inputs);
+
+    setWindowTitle(composedWindowTitle());
+    refreshMessages();
+    refreshReadout();
+    refreshPanSlider();
+    refreshSideColumns();
+    refreshVelocityGroup();
+}
+
+void ContentView::refreshMessages() {
+    setMessage(m_errorLabel, m_errorMessage);
+    setMessage(m_exportErrorLabel, m_state.exportErrorMessage());
+    const std::vector<SeriesEntry>& series = m_state.seriesStore().series();
+    const bool hasVisibleSeries = !m_inputs.series.empty();
+    m_hiddenSeriesLabel->setVisible(!hasVisibleSeries && !series.empty());
+    m_plotStack->setVisible(hasVisibleSeries);
+}
+
+void ContentView::refreshReadout() {
+    const PlotXAxisMode& mode = m_state.xAxisMode();
+    m_readout->setReadout(
+        hoverReadoutLabel(mode),
+        hoverReadoutValue(mode, m_hoveredWavelength, m_hoverLabelFormatter, m_xLabelFormatter),
+        hoverReadoutValueWidth(mode), hoverReadoutAccessibleName(mode));
+    placeReadout();
+}
+
+void ContentView::placeReadout() {
+    m_readout->adjustSize();
+    const int top = (HoverReadoutView::rowHeight - m_readout->height()) / 2;
+    m_readout->move(m_canvas->width() - m_readout->width(), std::max(0, top));
+    m_readout->raise();
+}
+
+void ContentView::refreshPanSlider() {
+    const std::optional<PanSliderModel> model =
+        panSliderModel(m_state.xAxisMode(), m_state.zoomDomain(), m_inputs.sourceXDomain);
+    m_panSlider->setVisible(model.has_value());
+    if (!model) {
+        return;
+    }
+    const double span = model->upperBound - model->lowerBound;
+    const double fraction = span > 0.0 ? (model->value - model->lowerBound) / span : 0.0;
+    const int position = static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * panSliderSteps));
+    if (m_panSlider->value() != position) {
+        const QSignalBlocker blocker(m_panSlider);
+        m_panSlider->setValue(position);
+    }
+    // The slider's own value is a position; screen readers also get the wavelengths shown.
+    const QString shownRange = m_xLabelFormatter(model->value) + QStringLiteral(" \u00C5 to ") +
+                               m_xLabelFormatter(model->value + model->zoomWidth) + QStringLiteral(" \u00C5");
+    m_panSlider->setAccessibleDescription(shownRange);
+}
+
+void ContentView::panTo(int sliderPosition) {
+    const std::optional<PanSliderModel> model =
+        panSliderModel(m_state.xAxisMode(), m_state.zoomDomain(), m_inputs.sourceXDomain);
+    if (!model) {
+        return;
+    }
+    const double fraction = static_cast<double>(sliderPosition) / panSliderSteps;
+    // The last position is exactly the upper bound, so the window ends flush with the data.
+    const double lowerEnd = sliderPosition >= panSliderSteps
+                                ? model->upperBound
+                                : model->lowerBound + fraction * (model->upperBound - model->lowerBound);
+    m_state.setZoomDomain(pannedZoomDomain(m_state.zoomDomain(), m_inputs.sourceXDomain, lowerEnd));
+}
+
+void ContentView::refreshSideColumns() {
+    m_sidebar->setVisible(m_state.isSeriesSidebarPresented());
+    m_inspector->setVisible(isChartSettingsInspectorPresented());
+}
+
+void ContentView::refreshVelocityGroup() {
+    VelocityWindowValues values;
+    values.xAxisMode = m_state.xAxisMode();
+    values.velocityOverlays = m_state.velocityOverlays();
+    values.normaliseVelocityOverlays = m_state.normaliseVelocityOverlays();
+    values.velocityOverlayYShift = m_state.velocityOverlayYShift();
+    m_sidebar->velocityGroup()->setWindowValues(values);
+}
+
+bool ContentView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_canvas && event->type() == QEvent::Resize) {
+        placeReadout();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ContentView::setErrorMessage(const std::optional<QString>& message) {
+    m_errorMessage = message;
+    setMessage(m_errorLabel, m_errorMessage);
+}
+
+void ContentView::setHoveredWavelength(std::optional<double> wavelength) {
+    m_hoveredWavelength = wavelength;
+    if (m_canvas->hoveredWavelength() != wavelength) {
+        m_canvas->setHoveredWavelength(wavelength);
+    }
+    refreshReadout();
+}
+
+bool ContentView::isChartSettingsInspectorPresented() const {
+    return ChartSettingsInspectorPreference::shared().isPresented();
+}
+
+void ContentView::setChartSettingsInspectorPresented(bool isPresented) {
+    ChartSettingsInspectorPreference::shared().setPresented(isPresented);
+}
+
+void ContentView::contentAppeared() {
+    registerWindowFiles();
+    m_coordinator.assignUnassignedFiles();
+    installActions();
+    m_coordinator.setActiveWindowID(m_state.windowID());
+    deliverQueuedFiles();
+}
+
+void ContentView::windowBecameActive(QObject* hostWindow) {
+    m_state.setHostWindow(hostWindow);
+    m_coordinator.setActiveWindowID(m_state.windowID());
+    setHoveredWavelength(std::nullopt);
+    m_plotRefreshToken = QUuid::createUuid();
+    rebuildCanvas();
+    installActions();
+}
+
+void ContentView::windowAboutToClose() {
+    m_coordinator.removeWindow(m_state.windowID());
+    removeActions();
+}
+
+void ContentView::installActions() {
+    const QPointer<ContentView> view(this);
+    m_state.setExportPNGAction([view] {
+        if (view) {
+            view->exportPlot();
+        }
+    });
+    m_state.setOpenSampleFITSAction([view] {
+        if (view) {
+            view->openSampleSpectrum();
+        }
+    });
+}
+
+void ContentView::removeActions() {
+    m_state.setExportPNGAction({});
+    m_state.setOpenSampleFITSAction({});
+}
+
+void ContentView::registerWindowFiles() {
+    const std::vector<SeriesEntry>& series = m_state.seriesStore().series();
+    m_coordinator.registerWindowFiles(m_state.windowID(), windowFolderKeys(series), windowTargetKeys(series));
+}
+
+void ContentView::handleSeriesChange() {
+    // Shifts, colours and visibility change the series too; the keys only follow the files.
+    const QStringList fileKeys = fileKeysOf(m_state.seriesStore().series());
+    if (fileKeys != m_registeredFileKeys) {
+        m_registeredFileKeys = fileKeys;
+        registerWindowFiles();
+        m_coordinator.assignUnassignedFiles();
+    }
+    refresh();
+}
+
+void ContentView::deliverQueuedFiles() {
+    if (m_isImporting) {
+        // Loading a file registers the window's keys again, which may route waiting files here;
+        // they are loaded after the running import, so that its message is not overwritten.
+        m_hasPendingDelivery = true;
+        return;
+    }
+    const QStringList files = m_coordinator.takeQueuedFiles(m_state.windowID());
+    if (!files.isEmpty()) {
+        handleImport(files);
+    }
+}
+
+void ContentView::handleImportFailure(const QString& description) {
+    setErrorMessage(QStringLiteral("Import failed: ") + description);
+}
+
+void ContentView::handleImport(const QStringList& filePaths) {
+    if (filePaths.isEmpty()) {
+        setErrorMessage(QStringLiteral("No file selected."));
+        return;
+    }
+    const bool wasEmpty = m_state.seriesStore().series().empty();
+    QStringList failures;
+    m_isImporting = true;
+    for (const QString& filePath : filePaths) {
+        const Result<QUuid, SpectrumLoadError> loaded = m_state.seriesStore().loadSeries(filePath);
+        if (!loaded) {
+            failures.append(QFileInfo(filePath).fileName() + QStringLiteral(": ") +
+                            loaded.error().description());
+        }
+    }
+    m_isImporting = false;
+    if (wasEmpty) {
+        m_state.setZoomDomain(std::nullopt);
+    }
+    if (failures.isEmpty()) {
+        setErrorMessage(std::nullopt);
+    } else {
+        setErrorMessage(QStringLiteral("Failed to load:\n") + failures.join(u'\n'));
+    }
+    if (m_hasPendingDelivery) {
+        m_hasPendingDelivery = false;
+        deliverQueuedFiles();
+    }
+}
+
+void ContentView::handleDroppedFiles(const QList<QUrl>& urls) {
+    QStringList rejected;
+    const QStringList files = localFilesOf(urls, &rejected);
+    if (m_state.seriesStore().series().empty()) {
+        QStringList imported;
+        bool wentElsewhere = false;
+        bool stayedHere = false;
+        for (const QString& file : files) {
+            if (!isFitsFileLocation(file)) {
+                imported.append(file);
+            } else if (m_coordinator.handleOpenedURL(file, m_state.windowID())) {
+                wentElsewhere = true;
+            } else {
+                stayedHere = true;
+            }
+        }
+        if (!imported.isEmpty()) {
+            handleImport(imported);
+        }
+        if (m_state.seriesStore().series().empty() && (wentElsewhere || stayedHere)) {
+            const QPointer<ContentView> view(this);
+            QTimer::singleShot(0, this, [view, wentElsewhere] {
+                if (!view || !view->m_state.seriesStore().series().empty()) {
+                    return;
+                }
+                if (wentElsewhere) {
+                    Q_EMIT view->requestCloseEmptyWindow();
+                } else {
+                    Q_EMIT view->requestAttachAsTab();
+                }
+            });
+        }
+    } else if (!files.isEmpty()) {
+        handleImport(files);
+    }
+    if (!rejected.isEmpty()) {
+        handleImportFailure(rejected.join(QStringLiteral(", ")) + QStringLiteral(" is not a local file."));
+    }
+}
+
+void ContentView::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void ContentView::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void ContentView::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls()) {
+        return;
+    }
+    event->acceptProposedAction();
+    handleDroppedFiles(event->mimeData()->urls());
+}
+
+void ContentView::presentFileImporterIfRequested() {
+    if (!m_state.isFileImporterPresented() || m_fileImporter) {
+        return;
+    }
+    auto* dialog = new QFileDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilters({fileDialogSpectraFilter(), QStringLiteral("Plain text (*.txt)"),
+                            QStringLiteral("Comma-separated text (*.csv)"), QStringLiteral("All files (*)")});
+    connect(dialog, &QFileDialog::filesSelected, this,
+            [this](const QStringList& files) { handleImport(files); });
+    connect(dialog, &QFileDialog::finished, this, [this] { m_state.setIsFileImporterPresented(false); });
+    m_fileImporter = dialog;
+    dialog->open();
+}
+
+void ContentView::openSampleSpectrum() {
+    if (!QFile::exists(m_sampleSpectrumPath)) {
+        setErrorMessage(QStringLiteral("Bundled sample file SampleSpectrum.fits was not found."));
+        return;
+    }
+    const bool wasEmpty = m_state.seriesStore().series().empty();
+    const Result<QUuid, SpectrumLoadError> loaded = m_state.seriesStore().loadSeries(m_sampleSpectrumPath);
+    if (!loaded) {
+        setErrorMessage(QStringLiteral("Failed to load bundled sample FITS: ") +
+                        loaded.error().description());
+        return;
+    }
+    if (wasEmpty) {
+        m_state.setZoomDomain(std::nullopt);
+    }
+    setErrorMessage(std::nullopt);
+}
+
+void ContentView::exportPlot() {
+    setHoveredWavelength(std::nullopt);
+    const PlotExportService service(m_exportLocationPicker);
+    const PlotCanvasInputs inputs = m_inputs;
+    const ChartStyle style = ChartStyle::fromPalette(palette(), font());
+    const auto exported = service.exportPlotAsPNG(
+        composedWindowTitle(), [&inputs, &style] { return makeExportView(inputs, style); },
+        exportRenderScale);
+    if (!exported) {
+        m_state.setExportErrorMessage(exported.error().description());
+    } else {
+        m_state.setExportErrorMessage(std::nullopt);
+    }
+}
+
+void ContentView::normalise(Interval range) {
+    const Result<Done, NormalizationError> normalised = m_state.seriesStore().normalise(range);
+    if (normalised) {
+        setErrorMessage(std::nullopt);
+    } else {
+        setErrorMessage(QStringLiteral("Normalise failed: ") + normalised.error().description());
+    }
+}
+
+void ContentView::duplicateInNewTab() {
+    m_snapshotStore.openInNewTab(m_state.makeSnapshot(), m_openWindow);
+}
+
+void ContentView::openSelectionInNewTab(Interval range) {
+    m_snapshotStore.openInNewTab(m_state.makeSelectionSnapshot(range), m_openWindow);
+}
+
+} // namespace halvane

@@ -1,0 +1,122 @@
+#include "MenuCommandRules.h"
+
+namespace halvane {
+
+const std::vector<MenuLayout>& menuBarLayout() {
+    using C = MenuCommand;
+    static const std::vector<MenuLayout> layout{
+        {QStringLiteral("&File"),
+         {C::newWindow, C::newTab, C::openFile, C::openSampleFITS, C::importCustomList, std::nullopt,
+          C::exportPlot, std::nullopt, C::closeTab, std::nullopt, C::settings, std::nullopt, C::quit}},
+        {QStringLiteral("&View"), {C::toggleSidebar}},
+        {QStringLiteral("&Series"), {C::seriesSetup, C::clearAll}},
+        {QStringLiteral("&Window"), {C::moveTabToNewWindow, C::mergeAllWindows}},
+        {QStringLiteral("&Help"), {C::support, C::about}},
+    };
+    return layout;
+}
+
+QString menuCommandTitle(MenuCommand command, const MenuContext& context) {
+    switch (command) {
+    case MenuCommand::newWindow:
+        return QStringLiteral("New Window");
+    case MenuCommand::newTab:
+        return QStringLiteral("New Tab");
+    case MenuCommand::openFile:
+        return QStringLiteral("Open File...");
+    case MenuCommand::openSampleFITS:
+        return QStringLiteral("Open Sample FITS");
+    case MenuCommand::importCustomList:
+        return QStringLiteral("Import Custom List CSV...");
+    case MenuCommand::exportPlot:
+        return QStringLiteral("Export Plot as PNG...");
+    case MenuCommand::closeTab:
+        return QStringLiteral("Close Tab");
+    case MenuCommand::settings:
+        return QStringLiteral("Settings...");
+    case MenuCommand::quit:
+        return QStringLiteral("Quit");
+    case MenuCommand::toggleSidebar:
+        return context.focusedWindow && context.focusedWindow->isSeriesSidebarPresented
+                   ? QStringLiteral("Hide Sidebar")
+                   : QStringLiteral("Show Sidebar");
+    case MenuCommand::seriesSetup:
+        return QStringLiteral("Setup");
+    case MenuCommand::clearAll:
+        return QStringLiteral("Clear All");
+    case MenuCommand::moveTabToNewWindow:
+        return QStringLiteral("Move Tab to New Window");
+    case MenuCommand::mergeAllWindows:
+        return QStringLiteral("Merge All Windows");
+    case MenuCommand::support:
+        return QStringLiteral("Halvane Support");
+    case MenuCommand::about:
+        return QStringLiteral("About Halvane");
+    }
+    return {};
+}
+
+QKeyCombination menuCommandShortcut(MenuCommand command) {
+    switch (command) {
+    case MenuCommand::newWindow:
+        return Qt::CTRL | Qt::Key_N;
+    case MenuCommand::newTab:
+        return Qt::CTRL | Qt::Key_T;
+    case MenuCommand::openFile:
+        return Qt::CTRL | Qt::Key_O;
+    case MenuCommand::exportPlot:
+        return Qt::CTRL | Qt::SHIFT | Qt::Key_E;
+    case MenuCommand::closeTab:
+        return Qt::CTRL | Qt::Key_W;
+    case MenuCommand::settings:
+        return Qt::CTRL | Qt::Key_Comma;
+    case MenuCommand::quit:
+        return Qt::CTRL | Qt::Key_Q;
+    case MenuCommand::toggleSidebar:
+        return Qt::CTRL | Qt::META | Qt::Key_S;
+    case MenuCommand::seriesSetup:
+        return Qt::CTRL | Qt::SHIFT | Qt::Key_Comma;
+    case MenuCommand::clearAll:
+        return Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace;
+    case MenuCommand::openSampleFITS:
+    case MenuCommand::importCustomList:
+    case MenuCommand::moveTabToNewWindow:
+    case MenuCommand::mergeAllWindows:
+    case MenuCommand::support:
+    case MenuCommand::about:
+        break;
+    }
+    return QKeyCombination();
+}
+
+bool isMenuCommandEnabled(MenuCommand command, const MenuContext& context) {
+    const std::optional<FocusedWindowFacts>& window = context.focusedWindow;
+    switch (command) {
+    case MenuCommand::newWindow:
+    case MenuCommand::newTab:
+    case MenuCommand::settings:
+    case MenuCommand::quit:
+    case MenuCommand::support:
+    case MenuCommand::about:
+        return true;
+    case MenuCommand::openFile:
+    case MenuCommand::openSampleFITS:
+        return window && !window->isVelocityPlot;
+    case MenuCommand::importCustomList:
+    case MenuCommand::closeTab:
+    case MenuCommand::toggleSidebar:
+    case MenuCommand::seriesSetup:
+        return window.has_value();
+    case MenuCommand::exportPlot:
+        return window && window->hasVisibleSeries;
+    case MenuCommand::clearAll:
+        return window && window->hasLoadedSeries;
+    case MenuCommand::moveTabToNewWindow:
+        return window && window->tabCountOfItsFrame > 1;
+    case MenuCommand::mergeAllWindows:
+        return context.frameCount > 1;
+    }
+    return false;
+}
+
+} // namespace halvane

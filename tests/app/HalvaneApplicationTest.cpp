@@ -1,0 +1,426 @@
+#include "app/HalvaneApplication.h"
+#include "annotations/ChartSettingsStore.h"
+#include "platform/AppearanceSettings.h"
+#include "plotview/PlotCanvasWidget.h"
+#include "ui/ContentView.h"
+#include "ui/HalvaneCommands.h"
+#include "ui/ListImportDialog.h"
+#include "ui/PlotFrame.h"
+#include "ui/PlotWindow.h"
+#include "windows/PlotWindowState.h"
+#include "support/WaitUntil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace halvane;
+
+
+namespace {
+
+class HalvaneApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_folder.isValid());
+        // Preferences the windows keep in the application's settings (the inspector's) stay here.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           m_folder.filePath(QStringLiteral("config")));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           m_folder.filePath(QStringLiteral("config")));
+        m_viewer = std::make_unique<HalvaneApplication>(
+            m_folder.filePath(QStringLiteral("storage")),
+            std::make_unique<QSettings>(m_folder.filePath(QStringLiteral("settings.ini")),
+                                        QSettings::IniFormat));
+        m_viewer->start({});
+        ASSERT_EQ(m_viewer->frames().size(), 1);
+        activate(m_viewer->frames().front());
+    }
+
+    void TearDown() override { m_viewer.reset(); }
+
+    static void activate(QWidget* window) {
+        window->show();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        WAIT_UNTIL((QApplication::activeWindow()) == (window));
+    }
+
+    PlotFrame* frame() const { return m_viewer->frames().front(); }
+    QAction* action(MenuCommand command) const { return m_viewer->commands().action(command); }
+
+    // Chooses an item the way a user does: opens its menu from the menu bar and clicks the item.
+    void chooseFromMenu(PlotFrame* inFrame, const QString& menuTitle, MenuCommand command) {
+        QMenuBar* bar = inFrame->menuBar();
+        QMenu* menu = nullptr;
+        for (QAction* menuAction : bar->actions()) {
+            if (menuAction->text().remove(u'&') == menuTitle) {
+                menu = menuAction->menu();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menuAction).center());
+            }
+        }
+        ASSERT_NE(menu, nullptr) << menuTitle.toStdString();
+        WAIT_UNTIL(menu->isVisible());
+        // The offscreen platform activates the menu's window late and does not hand activation back
+        // to the frame when it closes, as a desktop does: wait for the one, then do the other.
+        QTest::qWaitFor([&] { return QApplication::activeWindow() == menu; }, 2000);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action(command)).center());
+        WAIT_UNTIL(!menu->isVisible());
+        activate(inFrame);
+    }
+
+    // Answers the next file dialog: checks how it is set up, then types `filePath` and presses
+    // Enter, or presses Escape when `filePath` is empty. The dialog runs its own event loop, so this
+    // is armed before the menu item that opens it is chosen.
+    void answerNextListImportDialog(const QString& filePath) {
+        auto* poll = new QTimer(this->m_viewer.get());
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, filePath] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible()) {
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            // A failed check below must not leave the dialog's event loop running.
+            const auto closeIfStillOpen = qScopeGuard([dialog] {
+                if (dialog->isVisible()) {
+                    dialog->reject();
+                }
+            });
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Import Custom Annotation List"));
+            EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Import"));
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+            EXPECT_TRUE(dialog->testOption(QFileDialog::ReadOnly));
+            EXPECT_EQ(dialog->nameFilters(), (QStringList{QStringLiteral("Comma-Separated Text (*.csv)"),
+                                                          QStringLiteral("Plain Text (*.txt *.text)")}));
+            if (filePath.isEmpty()) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            QPushButton* importButton = buttons->button(QDialogButtonBox::Open);
+            ASSERT_NE(importButton, nullptr);
+            EXPECT_EQ(importButton->text(), QStringLiteral("Import"));
+            auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nameEdit, nullptr);
+            // Typing a name in the folder the user has gone to, as one does.
+            dialog->setDirectory(QFileInfo(filePath).absolutePath());
+            nameEdit->setFocus();
+            QTest::keyClicks(nameEdit, QFileInfo(filePath).fileName());
+            // The dialog looks the typed path up on its own before it lets it be chosen.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return importButton->isEnabled(); }));
+            QTest::mouseClick(importButton, Qt::LeftButton);
+        });
+        poll->start();
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<HalvaneApplication> m_viewer;
+};
+
+TEST_F(HalvaneApplicationTest, ShortcutsOpenAndCloseTabsAndFlipTheSidebar) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    PlotWindow* first = m_viewer->focusedPlotWindow();
+
+    QTest::keyClick(frame(), Qt::Key_T, Qt::ControlModifier);
+    WAIT_UNTIL((frame()->tabCount()) == (2));
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != first);
+    EXPECT_TRUE(action(MenuCommand::moveTabToNewWindow)->isEnabled());
+
+    // Setup and the sidebar item flip the same flag; the item's title follows it.
+    PlotWindowState& state = m_viewer->focusedPlotWindow()->state();
+    EXPECT_EQ(action(MenuCommand::toggleSidebar)->text(), QStringLiteral("Hide Sidebar"));
+    QTest::keyClick(frame(), Qt::Key_Comma, Qt::ControlModifier | Qt::ShiftModifier);
+    WAIT_UNTIL(!state.isSeriesSidebarPresented());
+    EXPECT_EQ(action(MenuCommand::toggleSidebar)->text(), QStringLiteral("Show Sidebar"));
+    QTest::keyClick(frame(), Qt::Key_S, Qt::ControlModifier | Qt::MetaModifier);
+    WAIT_UNTIL(state.isSeriesSidebarPresented());
+
+    QTest::keyClick(frame(), Qt::Key_W, Qt::ControlModifier);
+    WAIT_UNTIL((frame()->tabCount()) == (1));
+    WAIT_UNTIL((m_viewer->focusedPlotWindow()) == (first));
+    EXPECT_FALSE(action(MenuCommand::moveTabToNewWindow)->isEnabled());
+}
+
+TEST_F(HalvaneApplicationTest, EnablingFollowsTheFocusedWindowAndNoneWhileAboutIsInFront) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    PlotWindowState& state = m_viewer->focusedPlotWindow()->state();
+    EXPECT_TRUE(action(MenuCommand::openSampleFITS)->isEnabled());
+    EXPECT_FALSE(action(MenuCommand::exportPlot)->isEnabled());
+    EXPECT_FALSE(action(MenuCommand::clearAll)->isEnabled());
+
+    chooseFromMenu(frame(), QStringLiteral("File"), MenuCommand::openSampleFITS);
+    WAIT_UNTIL(state.hasVisibleSeries());
+    WAIT_UNTIL(action(MenuCommand::exportPlot)->isEnabled());
+    EXPECT_TRUE(action(MenuCommand::clearAll)->isEnabled());
+
+    QTest::keyClick(frame(), Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier);
+    WAIT_UNTIL(!state.hasLoadedSeries());
+    WAIT_UNTIL(!action(MenuCommand::clearAll)->isEnabled());
+
+    chooseFromMenu(frame(), QStringLiteral("Help"), MenuCommand::about);
+    WAIT_UNTIL(m_viewer->aboutWindow() != nullptr);
+    EXPECT_EQ(m_viewer->aboutWindow()->windowTitle(), QStringLiteral("About Halvane"));
+    activate(m_viewer->aboutWindow());
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() == nullptr);
+    for (MenuCommand command :
+         {MenuCommand::openFile, MenuCommand::openSampleFITS, MenuCommand::importCustomList,
+          MenuCommand::exportPlot, MenuCommand::closeTab, MenuCommand::toggleSidebar,
+          MenuCommand::seriesSetup, MenuCommand::clearAll}) {
+        EXPECT_FALSE(action(command)->isEnabled()) << action(command)->text().toStdString();
+    }
+    EXPECT_TRUE(action(MenuCommand::about)->isEnabled());
+    EXPECT_TRUE(action(MenuCommand::support)->isEnabled());
+    EXPECT_EQ(action(MenuCommand::toggleSidebar)->text(), QStringLiteral("Show Sidebar"));
+
+    // Opening About again brings the same window forward.
+    QWidget* about = m_viewer->aboutWindow();
+    m_viewer->showAbout();
+    EXPECT_EQ(m_viewer->aboutWindow(), about);
+
+    // A later launch naming no file brings the frame forward instead of opening another.
+    m_viewer->receiveForwardedFiles({});
+    EXPECT_EQ(m_viewer->frames().size(), 1);
+    WAIT_UNTIL(QApplication::activeWindow() == frame());
+}
+
+TEST_F(HalvaneApplicationTest, MoveTabToNewWindowAndMergeAllWindowsKeepTheWindows) {
+    QTest::keyClick(frame(), Qt::Key_T, Qt::ControlModifier);
+    WAIT_UNTIL((frame()->tabCount()) == (2));
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    PlotWindow* moved = m_viewer->focusedPlotWindow();
+    const QUuid movedID = moved->state().windowID();
+
+    chooseFromMenu(frame(), QStringLiteral("Window"), MenuCommand::moveTabToNewWindow);
+    WAIT_UNTIL((m_viewer->frames().size()) == (2));
+    EXPECT_EQ(m_viewer->frames().front()->tabCount(), 1);
+    PlotFrame* second = m_viewer->frames().back();
+    ASSERT_EQ(second->tabCount(), 1);
+    EXPECT_EQ(second->currentPlotWindow()->state().windowID(), movedID);
+
+    activate(second);
+    WAIT_UNTIL(action(MenuCommand::mergeAllWindows)->isEnabled());
+    chooseFromMenu(second, QStringLiteral("Window"), MenuCommand::mergeAllWindows);
+    WAIT_UNTIL((m_viewer->frames().size()) == (1));
+    EXPECT_EQ(m_viewer->frames().front()->tabCount(), 2);
+    EXPECT_EQ(m_viewer->frames().front()->currentPlotWindow()->state().windowID(), movedID);
+}
+
+TEST_F(HalvaneApplicationTest, AppearanceReachesEveryOpenFrame) {
+    QTest::keyClick(frame(), Qt::Key_N, Qt::ControlModifier);
+    WAIT_UNTIL((m_viewer->frames().size()) == (2));
+    m_viewer->appearanceSettings().setAppearanceRawValue(QStringLiteral("dark"));
+    for (PlotFrame* each : m_viewer->frames()) {
+        WAIT_UNTIL(each->palette().color(QPalette::Window).lightness() < 128);
+    }
+    m_viewer->appearanceSettings().setAppearanceRawValue(QStringLiteral("light"));
+    for (PlotFrame* each : m_viewer->frames()) {
+        WAIT_UNTIL(each->palette().color(QPalette::Window).lightness() > 128);
+    }
+}
+
+TEST_F(HalvaneApplicationTest, FilesFromOutsideEachReachAWindow) {
+    WAIT_UNTIL(m_viewer->activePlotWindow() != nullptr);
+    const QString text = m_folder.filePath(QStringLiteral("star.txt"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("6561 4\n6563 2\n");
+    file.close();
+    PlotWindowState& state = m_viewer->activePlotWindow()->state();
+    QFileOpenEvent event(text);
+    QApplication::sendEvent(qApp, &event);
+    m_viewer->openFiles({QStringLiteral(":/SampleSpectrum.fits")});
+    WAIT_UNTIL((state.seriesStore().series().size()) == (std::size_t{2}));
+}
+
+TEST_F(HalvaneApplicationTest, ImportCustomListReportsThroughTheChartSettingsStore) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    ChartSettingsStore& store = m_viewer->focusedPlotWindow()->state().chartSettingsStore();
+    const QString empty = writeFile(QStringLiteral("empty.csv"), "# nothing here\n");
+    const QString balmer = writeFile(QStringLiteral("Balmer.csv"), "list name,Balmer\nH-alpha,6562.801\n");
+
+    answerNextListImportDialog(empty);
+    chooseFromMenu(frame(), QStringLiteral("File"), MenuCommand::importCustomList);
+    WAIT_UNTIL(store.loadErrorMessage().has_value());
+    EXPECT_EQ(*store.loadErrorMessage(),
+              QStringLiteral("List import failed: No valid spectral lines were found in the CSV."));
+
+    // Cancelling leaves the message as it was.
+    answerNextListImportDialog(QString());
+    chooseFromMenu(frame(), QStringLiteral("File"), MenuCommand::importCustomList);
+    EXPECT_TRUE(store.loadErrorMessage().has_value());
+
+    answerNextListImportDialog(balmer);
+    chooseFromMenu(frame(), QStringLiteral("File"), MenuCommand::importCustomList);
+    WAIT_UNTIL(!store.loadErrorMessage().has_value());
+    bool found = false;
+    for (const AnnotationListEntry& list : store.annotationLists()) {
+        found = found || list.name == QStringLiteral("Balmer");
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(HalvaneApplicationTest, DuplicateInNewTabOpensASelectedTabCarryingTheWindow) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    PlotWindow* source = m_viewer->focusedPlotWindow();
+    chooseFromMenu(frame(), QStringLiteral("File"), MenuCommand::openSampleFITS);
+    WAIT_UNTIL(source->state().hasVisibleSeries());
+    QTest::keyClick(frame(), Qt::Key_Comma, Qt::ControlModifier | Qt::ShiftModifier);
+    WAIT_UNTIL(!source->state().isSeriesSidebarPresented());
+
+    QWidget* canvas = source->content().canvas();
+    ASSERT_NE(canvas, nullptr);
+    WAIT_UNTIL(canvas->isVisible());
+    QTest::mouseClick(frame()->windowHandle(), Qt::RightButton, {},
+                      canvas->mapTo(frame(), canvas->rect().center()));
+    QMenu* plotMenu = nullptr;
+    WAIT_UNTIL((plotMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+    QAction* duplicate = nullptr;
+    for (QAction* item : plotMenu->actions()) {
+        if (item->text() == QStringLiteral("Duplicate in New Tab")) {
+            duplicate = item;
+        }
+    }
+    ASSERT_NE(duplicate, nullptr);
+    QTest::mouseClick(plotMenu, Qt::LeftButton, {}, plotMenu->actionGeometry(duplicate).center());
+
+    WAIT_UNTIL(frame()->tabCount() == 2);
+    PlotWindow* copy = frame()->currentPlotWindow();
+    ASSERT_NE(copy, source);
+    EXPECT_TRUE(copy->seeding().didApplySeedSnapshot());
+    EXPECT_NE(copy->state().windowID(), source->state().windowID());
+    EXPECT_EQ(copy->state().seriesStore().series().size(), source->state().seriesStore().series().size());
+    EXPECT_FALSE(copy->state().isSeriesSidebarPresented());
+    WAIT_UNTIL(copy->state().hasVisibleSeries());
+    EXPECT_EQ(frame()->tabWidget()->tabText(1), source->windowTitle());
+    EXPECT_EQ(frame()->windowTitle(), copy->windowTitle());
+}
+
+TEST_F(HalvaneApplicationTest, TheToolbarButtonShowsAndHidesTheChartSettingsOfEveryTab) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    QWidget* button = frame()->inspectorButton();
+    ASSERT_NE(button, nullptr);
+    ContentView& first = m_viewer->focusedPlotWindow()->content();
+    const bool wasPresented = first.isChartSettingsInspectorPresented();
+    const auto expectedTitle = [](bool isPresented) {
+        return isPresented ? QStringLiteral("Hide Chart Settings") : QStringLiteral("Show Chart Settings");
+    };
+    EXPECT_EQ(button->accessibleName(), expectedTitle(wasPresented));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    WAIT_UNTIL(first.isChartSettingsInspectorPresented() != wasPresented);
+    EXPECT_EQ(button->accessibleName(), expectedTitle(!wasPresented));
+    EXPECT_EQ(frame()->inspectorAction()->toolTip(), expectedTitle(!wasPresented));
+
+    // The preference is shared: a new tab shows the same, and the button follows it there.
+    QTest::keyClick(frame(), Qt::Key_T, Qt::ControlModifier);
+    WAIT_UNTIL(frame()->tabCount() == 2);
+    EXPECT_EQ(frame()->currentPlotWindow()->content().isChartSettingsInspectorPresented(), !wasPresented);
+    QTest::mouseClick(button, Qt::LeftButton);
+    WAIT_UNTIL(first.isChartSettingsInspectorPresented() == wasPresented);
+    EXPECT_EQ(button->accessibleName(), expectedTitle(wasPresented));
+}
+
+TEST_F(HalvaneApplicationTest, FilesDroppedOnTheFrameLoadIntoTheCurrentTab) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    PlotWindowState& state = m_viewer->focusedPlotWindow()->state();
+    const QString text = writeFile(QStringLiteral("dropped.txt"), "6561 4\n6562 3\n6563 2\n");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(text)});
+    // Dropped where the content does not reach: on the frame around the tabs.
+    const QPoint where(2, frame()->height() - 2);
+    QDragEnterEvent enter(where, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(where), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame(), &drop);
+    WAIT_UNTIL(state.seriesStore().series().size() == std::size_t{1});
+    EXPECT_EQ(state.seriesStore().series().front().sourceFilePath, std::optional<QString>(text));
+}
+
+// Two real processes: the second hands its file to the first and leaves at once with status 0.
+TEST(HalvaneProcesses, ASecondLaunchForwardsItsFileToTheFirst) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HALVANE_PAINT_PROBE"), QStringLiteral("report"));
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(HALVANE_BINARY), {});
+    ASSERT_TRUE(first.waitForStarted());
+    QByteArray output;
+    WAIT_UNTIL_FOR((output += first.readAllStandardOutput()).contains("painted 0"), 20000);
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(HALVANE_BINARY), {QStringLiteral(HALVANE_SAMPLE_SPECTRUM)});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    WAIT_UNTIL_FOR((output += first.readAllStandardOutput()).contains("painted 1"), 20000);
+
+    first.terminate();
+    first.waitForFinished(5000);
+}
+
+// A file named like one of Qt's own options opens as a file, also in the viewer.
+TEST(HalvaneProcesses, AFileNamedLikeAQtOptionOpensAsAFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile spectrum(folder.filePath(QStringLiteral("-platform")));
+    ASSERT_TRUE(spectrum.open(QIODevice::WriteOnly));
+    spectrum.write("6561 4\n6562 3\n6563 2\n");
+    spectrum.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HALVANE_PAINT_PROBE"), QStringLiteral("exit-loaded"));
+
+    QProcess viewer;
+    viewer.setProcessEnvironment(environment);
+    viewer.setWorkingDirectory(folder.path());
+    viewer.start(QStringLiteral(HALVANE_BINARY), {QStringLiteral("--"), QStringLiteral("-platform")});
+    ASSERT_TRUE(viewer.waitForFinished(30000));
+    EXPECT_EQ(viewer.exitCode(), 0);
+    EXPECT_TRUE(viewer.readAllStandardOutput().contains("painted 1"));
+}
+
+} // namespace

@@ -5,7 +5,7 @@
 #include "ui/VelocityPlotGroup.h"
 
 #include "PanelTestSupport.h"
-#include "SeriesTestSupport.h"
+#include "windows/SeriesTestSupport.h"
 
 #include <QAction>
 #include <QColorDialog>

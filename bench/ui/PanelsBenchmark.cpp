@@ -4,11 +4,11 @@
 // shown when its series is selected. Runs offscreen.
 
 #include "annotations/ChartSettingsStore.h"
+#include "annotations/LineTableSort.h"
 #include "data/SeriesStore.h"
 #include "data/SpectrumReduction.h"
 #include "data/Uuid.h"
 #include "ui/ChartSettingsView.h"
-#include "ui/LineTableSort.h"
 #include "ui/SeriesSidebarView.h"
 #include "ui/SpectralLineTableModel.h"
 

@@ -1,7 +1,7 @@
 #include "ChartSettingsRules.h"
 
-#include "DecimalInput.h"
-#include "annotations/ListNames.h"
+#include "ListNames.h"
+#include "data/DecimalInput.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "annotations/SpectralLineRecords.h"
+#include "SpectralLineRecords.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "LineTableSort.h"
 
-#include "annotations/LineKey.h"
+#include "LineKey.h"
 
 #include <QCollatorSortKey>
 

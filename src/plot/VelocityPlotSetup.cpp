@@ -1,7 +1,7 @@
 #include "VelocityPlotSetup.h"
 
-#include "DecimalInput.h"
 #include "VelocityPresets.h"
+#include "data/DecimalInput.h"
 #include "data/Uuid.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "ChartSettingsView.h"
 
-#include "ChartSettingsRules.h"
 #include "PanelStyle.h"
 #include "PlotVerticalSplitView.h"
 #include "SpectralLineTableModel.h"
+#include "annotations/ChartSettingsRules.h"
 #include "annotations/ChartSettingsStore.h"
 
 #include <QComboBox>

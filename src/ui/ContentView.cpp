@@ -260,11 +260,11 @@ HoverOverlayActions ContentView::canvasActions() {
 }
 
 QString ContentView::composedWindowTitle() const {
-    return ::windowTitle(m_state.seriesStore().series());
+    return halvane::windowTitle(m_state.seriesStore().series());
 }
 
 QString ContentView::plotTitle() const {
-    return ::plotTitle(m_state.chartSettingsStore().customChartTitle(), m_state.seriesStore().series());
+    return halvane::plotTitle(m_state.chartSettingsStore().customChartTitle(), m_state.seriesStore().series());
 }
 
 void ContentView::refresh() {
@@ -294,7 +294,7 @@ void ContentView::refreshMessages() {
     setMessage(m_errorLabel, m_errorMessage);
     setMessage(m_exportErrorLabel, m_state.exportErrorMessage());
     const std::vector<SeriesEntry>& series = m_state.seriesStore().series();
-    const bool hasVisibleSeries = !m_inputs.series.empty();
+    const bool hasVisibleSeries = !m_inputs.chart.series.empty();
     m_hiddenSeriesLabel->setVisible(!hasVisibleSeries && !series.empty());
     m_plotStack->setVisible(hasVisibleSeries);
 }
@@ -317,7 +317,7 @@ void ContentView::placeReadout() {
 
 void ContentView::refreshPanSlider() {
     const std::optional<PanSliderModel> model =
-        panSliderModel(m_state.xAxisMode(), m_state.zoomDomain(), m_inputs.sourceXDomain);
+        panSliderModel(m_state.xAxisMode(), m_state.zoomDomain(), m_inputs.chart.sourceXDomain);
     m_panSlider->setVisible(model.has_value());
     if (!model) {
         return;
@@ -337,7 +337,7 @@ void ContentView::refreshPanSlider() {
 
 void ContentView::panTo(int sliderPosition) {
     const std::optional<PanSliderModel> model =
-        panSliderModel(m_state.xAxisMode(), m_state.zoomDomain(), m_inputs.sourceXDomain);
+        panSliderModel(m_state.xAxisMode(), m_state.zoomDomain(), m_inputs.chart.sourceXDomain);
     if (!model) {
         return;
     }
@@ -346,7 +346,7 @@ void ContentView::panTo(int sliderPosition) {
     const double lowerEnd = sliderPosition >= panSliderSteps
                                 ? model->upperBound
                                 : model->lowerBound + fraction * (model->upperBound - model->lowerBound);
-    m_state.setZoomDomain(pannedZoomDomain(m_state.zoomDomain(), m_inputs.sourceXDomain, lowerEnd));
+    m_state.setZoomDomain(pannedZoomDomain(m_state.zoomDomain(), m_inputs.chart.sourceXDomain, lowerEnd));
 }
 
 void ContentView::refreshSideColumns() {

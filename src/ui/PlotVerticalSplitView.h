@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VerticalSplitLayout.h"
+#include "windows/VerticalSplitLayout.h"
 
 #include <QPointer>
 #include <QWidget>

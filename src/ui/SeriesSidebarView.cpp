@@ -3,11 +3,11 @@
 #include "PanelStyle.h"
 #include "PlotVerticalSplitView.h"
 #include "SeriesColorPanel.h"
-#include "SeriesSidebarRules.h"
 #include "SeriesTableModel.h"
 #include "VelocityPlotGroup.h"
 #include "data/SeriesStore.h"
 #include "platform/PaletteColors.h"
+#include "windows/SeriesSidebarRules.h"
 
 #include <QEvent>
 #include <QFontDatabase>

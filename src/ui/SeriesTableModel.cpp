@@ -1,9 +1,9 @@
 #include "SeriesTableModel.h"
 
-#include "DecimalInput.h"
-#include "SeriesSidebarRules.h"
+#include "data/DecimalInput.h"
 #include "data/SeriesStore.h"
 #include "platform/PaletteColors.h"
+#include "windows/SeriesSidebarRules.h"
 
 #include <QFontDatabase>
 

@@ -1,6 +1,6 @@
 #include "SpectralLineTableModel.h"
 
-#include "ChartSettingsRules.h"
+#include "annotations/ChartSettingsRules.h"
 #include "annotations/ChartSettingsStore.h"
 
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineTableSort.h"
+#include "annotations/LineTableSort.h"
 
 #include <QAbstractTableModel>
 #include <QCollator>

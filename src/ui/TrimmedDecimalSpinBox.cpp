@@ -1,6 +1,6 @@
 #include "TrimmedDecimalSpinBox.h"
 
-#include "DecimalInput.h"
+#include "data/DecimalInput.h"
 
 #include <QFontDatabase>
 #include <QLineEdit>

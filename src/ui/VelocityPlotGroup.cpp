@@ -2,7 +2,7 @@
 
 #include "PanelStyle.h"
 #include "TrimmedDecimalSpinBox.h"
-#include "VelocityPresets.h"
+#include "plot/VelocityPresets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VelocityPlotSetup.h"
+#include "plot/VelocityPlotSetup.h"
 
 #include <QGroupBox>
 

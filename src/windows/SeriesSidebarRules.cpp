@@ -1,6 +1,6 @@
 #include "SeriesSidebarRules.h"
 
-#include "DecimalInput.h"
+#include "data/DecimalInput.h"
 
 #include <algorithm>
 #include <cmath>

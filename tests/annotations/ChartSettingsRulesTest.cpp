@@ -1,6 +1,6 @@
-#include "ui/ChartSettingsRules.h"
-#include "ui/DecimalInput.h"
-#include "ui/LineTableSort.h"
+#include "annotations/ChartSettingsRules.h"
+#include "annotations/LineTableSort.h"
+#include "data/DecimalInput.h"
 
 #include <QUuid>
 

@@ -1,6 +1,6 @@
-#include "ui/VelocityPlotSetup.h"
-#include "ui/DecimalInput.h"
-#include "ui/VelocityPresets.h"
+#include "plot/VelocityPlotSetup.h"
+#include "data/DecimalInput.h"
+#include "plot/VelocityPresets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "ui/AboutView.h"
+#include "support/WaitUntil.h"
 
 #include "platform/AppearancePalettes.h"
 
@@ -183,4 +184,3 @@ TEST_F(AboutViewTest, SecondaryLinesFollowTheApplicationPalette) {
 } // namespace halvane
 
 #include "AboutViewTest.moc"
-#include "support/WaitUntil.h"

@@ -121,7 +121,7 @@ protected:
     /// The layer's point at a wavelength (Å) of the current wavelength plot, half way down.
     QPoint pointAt(double wavelength) const {
         const QRectF frame = *m_view->canvas()->plotFrame();
-        const Interval domain = m_view->canvas()->inputs().xDomain;
+        const Interval domain = m_view->canvas()->inputs().chart.xDomain;
         return QPoint(qRound(frame.left() + (wavelength - domain.lo) / domain.span() * frame.width()),
                       qRound(frame.center().y()));
     }

@@ -5,8 +5,8 @@
 #include "ui/VelocityPlotGroup.h"
 
 #include "PanelTestSupport.h"
-#include "SeriesTestSupport.h"
 #include "support/WaitUntil.h"
+#include "windows/SeriesTestSupport.h"
 
 #include <QAction>
 #include <QColorDialog>

@@ -1,4 +1,4 @@
-#include "ui/SeriesSidebarRules.h"
+#include "windows/SeriesSidebarRules.h"
 
 #include "SeriesTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "ui/VerticalSplitLayout.h"
+#include "windows/VerticalSplitLayout.h"
 
 #include <gtest/gtest.h>
 

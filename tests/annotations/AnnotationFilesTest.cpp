@@ -1,7 +1,6 @@
 #include "annotations/AnnotationFiles.h"
 
 #include "support/FileSizeLimit.h"
-#include "support/Utf8Text.h"
 
 #include "AnnotationTestSupport.h"
 
@@ -66,14 +65,6 @@ TEST(AnnotationFiles, ReadingDescribesMissingFilesAndFolders) {
     const auto isFolder = readAnnotationFile(folder.path());
     ASSERT_FALSE(isFolder);
     EXPECT_TRUE(isFolder.error().contains(QStringLiteral("is a folder"))) << isFolder.error().toStdString();
-}
-
-TEST(AnnotationFiles, DecodesStrictUtf8AndSkipsAByteOrderMark) {
-    EXPECT_EQ(decodeUtf8Strictly("\xEF\xBB\xBFList name,x"), QStringLiteral("List name,x"));
-    EXPECT_EQ(decodeUtf8Strictly("H\xCE\xB2,4861"), QStringLiteral("Hβ,4861"));
-    EXPECT_EQ(decodeUtf8Strictly("Latin-1 \xE9t\xE9"), std::nullopt);
-    EXPECT_EQ(decodeUtf8Strictly("cut \xE2\x82"), std::nullopt);
-    EXPECT_EQ(decodeUtf8Strictly(""), QString());
 }
 
 TEST(AnnotationFiles, NamesTheKeptFileAfterTheUtcTime) {

@@ -1,5 +1,6 @@
 #include "SeriesSidebarView.h"
 
+#include "FitsHeaderLinesModel.h"
 #include "PanelStyle.h"
 #include "PlotVerticalSplitView.h"
 #include "SeriesColorPanel.h"
@@ -9,15 +10,19 @@
 #include "platform/PaletteColors.h"
 #include "windows/SeriesSidebarRules.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -44,6 +49,56 @@ public:
 
 private:
     QPointer<SeriesStore> m_store;
+};
+
+/// The FITS header, one row per card: a list view rather than a text document, so that a header of
+/// tens of thousands of cards is shown at once (only the visible rows are ever laid out). The lines
+/// stay selectable, and copying yields the selected lines as text.
+class FitsHeaderListView : public QListView {
+public:
+    explicit FitsHeaderListView(FitsHeaderLinesModel* lines)
+        : m_lines(lines) {
+        setModel(lines);
+        setSelectionMode(QAbstractItemView::ExtendedSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setUniformItemSizes(true);
+        setWordWrap(false);
+        setTextElideMode(Qt::ElideNone);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+        auto* copyAction = new QAction(QStringLiteral("Copy"), this);
+        copyAction->setShortcut(QKeySequence::Copy);
+        copyAction->setShortcutContext(Qt::WidgetShortcut);
+        connect(copyAction, &QAction::triggered, this, &FitsHeaderListView::copySelectedLines);
+        auto* selectAllAction = new QAction(QStringLiteral("Select All"), this);
+        selectAllAction->setShortcut(QKeySequence::SelectAll);
+        selectAllAction->setShortcutContext(Qt::WidgetShortcut);
+        connect(selectAllAction, &QAction::triggered, this, &QAbstractItemView::selectAll);
+        addAction(copyAction);
+        addAction(selectAllAction);
+        setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+
+    /// Puts the selected lines, in header order and joined by "\n", on the clipboard.
+    void copySelectedLines() {
+        if (selectionModel()->hasSelection()) {
+            QGuiApplication::clipboard()->setText(m_lines->joinedLines(selectionModel()->selectedIndexes()));
+        }
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        // The item view's own copy takes only the current row; the whole selection is what was asked.
+        if (event->matches(QKeySequence::Copy)) {
+            copySelectedLines();
+            event->accept();
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
+
+private:
+    FitsHeaderLinesModel* m_lines;
 };
 
 } // namespace
@@ -179,11 +234,9 @@ QWidget* SeriesSidebarView::buildDetailPane() {
     auto* headerBox = new QGroupBox(QStringLiteral("FITS Header"));
     headerBox->setAccessibleName(QStringLiteral("FITS Header"));
     auto* headerColumn = new QVBoxLayout(headerBox);
-    m_fitsHeaderView = new QPlainTextEdit;
+    m_fitsHeaderLines = new FitsHeaderLinesModel(this);
+    m_fitsHeaderView = new FitsHeaderListView(m_fitsHeaderLines);
     m_fitsHeaderView->setAccessibleName(QStringLiteral("FITS header text"));
-    m_fitsHeaderView->setReadOnly(true);
-    m_fitsHeaderView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_fitsHeaderView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_fitsHeaderView->setFrameShape(QFrame::NoFrame);
     QFont monospaced = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     monospaced.setPointSize(10);
@@ -350,12 +403,9 @@ void SeriesSidebarView::refreshFitsHeader() {
     if (!m_store) {
         return;
     }
-    const QString text = fitsHeaderText(m_selectedSeriesIds, m_store->series());
-    // A header of many thousand cards is laid out again only when it really changes.
-    if (text != m_shownFitsHeaderText) {
-        m_shownFitsHeaderText = text;
-        m_fitsHeaderView->setPlainText(text);
-    }
+    // The model ignores a text it already shows, so the selection and scroll position survive
+    // store changes that leave the header alone.
+    m_fitsHeaderLines->setText(fitsHeaderText(m_selectedSeriesIds, m_store->series()));
 }
 
 void SeriesSidebarView::setShiftError(const QString& message) {

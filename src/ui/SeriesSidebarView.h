@@ -11,7 +11,7 @@ class SeriesStore;
 }
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class QListView;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
@@ -19,6 +19,7 @@ class QTableView;
 
 namespace halvane {
 
+class FitsHeaderLinesModel;
 class PlotVerticalSplitView;
 class SeriesColorPanelController;
 class SeriesTableModel;
@@ -98,8 +99,8 @@ private:
     QPushButton* m_resetAllButton = nullptr;
     QLabel* m_shiftErrorLabel = nullptr;
     VelocityPlotGroup* m_velocityGroup = nullptr;
-    QPlainTextEdit* m_fitsHeaderView = nullptr;
-    QString m_shownFitsHeaderText;
+    FitsHeaderLinesModel* m_fitsHeaderLines = nullptr;
+    QListView* m_fitsHeaderView = nullptr;
 
     QSet<QUuid> m_selectedSeriesIds;
     bool m_isShowingSelection = false;

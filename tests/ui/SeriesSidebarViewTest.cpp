@@ -9,11 +9,12 @@
 #include "windows/SeriesTestSupport.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -25,6 +26,15 @@ namespace halvane {
 namespace {
 
 using namespace paneltest;
+
+/// What the FITS Header pane shows: its rows joined by "\n".
+QString shownText(const QAbstractItemView* view) {
+    QStringList lines;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        lines << view->model()->index(row, 0).data().toString();
+    }
+    return lines.join(u'\n');
+}
 
 class SeriesSidebarViewTest : public ::testing::Test {
 protected:
@@ -58,6 +68,14 @@ protected:
         QTest::keyClicks(target, text);
     }
     void click(const QString& title) { QTest::mouseClick(button(title), Qt::LeftButton); }
+    /// Switches the lower pane to the FITS header and returns its view once it is on screen.
+    QListView* showFitsHeaderPane() {
+        auto* picker = findNamed<QTabBar>(m_view.get(), QStringLiteral("Sidebar details"));
+        QTest::mouseClick(picker, Qt::LeftButton, {}, picker->tabRect(1).center());
+        auto* header = findNamed<QListView>(m_view.get(), QStringLiteral("FITS header text"));
+        [&] { WAIT_UNTIL(header->isVisible()); }();
+        return header;
+    }
     SeriesShifts shiftsOf(int index) const { return m_store.shiftsByID().value(m_ids[std::size_t(index)]); }
 
     /// A secondary click through the window system, which turns it into a context-menu request.
@@ -235,15 +253,53 @@ TEST_F(SeriesSidebarViewTest, FitsHeaderPaneShowsTheSingleSelectedSeriesHeader) 
     ASSERT_EQ(picker->tabText(1), QStringLiteral("FITS Header"));
     QTest::mouseClick(picker, Qt::LeftButton, {}, picker->tabRect(1).center());
     ASSERT_EQ(m_view->detailPane(), DetailPane::fitsHeader);
-    auto* header = findNamed<QPlainTextEdit>(m_view.get(), QStringLiteral("FITS header text"));
+    auto* header = findNamed<QListView>(m_view.get(), QStringLiteral("FITS header text"));
     WAIT_UNTIL(header->isVisible());
-    EXPECT_EQ(header->toPlainText(), QStringLiteral("OBJNAME = 'star 0'"));
-    EXPECT_TRUE(header->isReadOnly());
+    EXPECT_EQ(shownText(header), QStringLiteral("OBJNAME = 'star 0'"));
+    EXPECT_EQ(header->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(header->model()->flags(header->model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
 
     clickRow(1, Qt::ControlModifier);
-    EXPECT_EQ(header->toPlainText(), QStringLiteral("Select a single series to view its FITS header."));
+    EXPECT_EQ(shownText(header), QStringLiteral("Select a single series to view its FITS header."));
     clickRow(5);
-    EXPECT_EQ(header->toPlainText(), QStringLiteral("No FITS header available for this file."));
+    EXPECT_EQ(shownText(header), QStringLiteral("No FITS header available for this file."));
+    clickRow(5, Qt::ControlModifier);
+    EXPECT_EQ(shownText(header), QStringLiteral("Select a series to view its FITS header."));
+}
+
+TEST_F(SeriesSidebarViewTest, FitsHeaderPaneShowsOneRowPerCardAndCopiesTheSelectedCards) {
+    const QStringList cards{QStringLiteral("SIMPLE  =                    T"),
+                            QStringLiteral("OBJECT  = 'Vega'"), QString(),
+                            QStringLiteral("COMMENT <b>not markup</b>"), QStringLiteral("END")};
+    m_store.appendSeries(smallSpectrum(5000.0, cards.join(u'\n')), QStringLiteral("/data/vega.fits"));
+    showView();
+    QListView* header = showFitsHeaderPane();
+    clickRow(5);
+    ASSERT_EQ(header->model()->rowCount(), cards.size());
+    EXPECT_EQ(shownText(header), cards.join(u'\n'));
+    EXPECT_EQ(header->model()->index(3, 0).data(Qt::DisplayRole).toString(), cards[3]);
+
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto lineCentre = [&](int row) {
+        return header->visualRect(header->model()->index(row, 0)).center();
+    };
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, lineCentre(3));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::ShiftModifier, lineCentre(1));
+    QTest::keyClick(header, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringList(cards.mid(1, 3)).join(u'\n')) << "in header order";
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, lineCentre(4));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::ControlModifier, lineCentre(0));
+    QTest::keyClick(header, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), cards[0] + u'\n' + cards[4]);
+
+    QTest::keyClick(header, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(header, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), cards.join(u'\n'));
+
+    clickRow(0);
+    EXPECT_EQ(shownText(header), QStringLiteral("OBJNAME = 'star 0'"));
+    EXPECT_FALSE(header->selectionModel()->hasSelection()) << "a new header starts unselected";
 }
 
 TEST_F(SeriesSidebarViewTest, EveryControlHasAnAccessibleName) {

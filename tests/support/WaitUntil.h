@@ -11,7 +11,7 @@
 /// Processes events until `condition` holds or `timeoutMs` pass, then asserts it.
 #define WAIT_UNTIL_FOR(condition, timeoutMs)                                                                 \
     do {                                                                                                     \
-        (void)QTest::qWaitFor([&] { return static_cast<bool>(condition); }, timeoutMs);                            \
+        (void)QTest::qWaitFor([&] { return static_cast<bool>(condition); }, timeoutMs);                      \
         ASSERT_TRUE(condition) << "waited " << (timeoutMs) << " ms for: " #condition;                        \
     } while (false)
 
@@ -21,7 +21,7 @@
 /// Processes events until `actual` equals `expected` or `timeoutMs` pass, then asserts the equality.
 #define WAIT_UNTIL_EQ_FOR(actual, expected, timeoutMs)                                                       \
     do {                                                                                                     \
-        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, timeoutMs);                                  \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, timeoutMs);                            \
         ASSERT_EQ(actual, expected) << "waited " << (timeoutMs) << " ms for: " #actual " == " #expected;     \
     } while (false)
 

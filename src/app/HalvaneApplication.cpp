@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace halvane {
 
 HalvaneApplication::HalvaneApplication(const QString& annotationStorageDirectory,
@@ -51,8 +53,14 @@ HalvaneApplication::HalvaneApplication(const QString& annotationStorageDirectory
 
 HalvaneApplication::~HalvaneApplication() {
     qApp->removeEventFilter(this);
-    for (const QPointer<PlotFrame>& frame : m_frames) {
-        delete frame.data();
+    // The frames' signals must not reach this half-destroyed shell, and deleting a frame must not
+    // change the list being walked.
+    const QList<QPointer<PlotFrame>> frames = std::exchange(m_frames, {});
+    for (const QPointer<PlotFrame>& frame : frames) {
+        if (frame) {
+            frame->disconnect(this);
+            delete frame.data();
+        }
     }
     delete m_aboutWindow.data();
     delete m_settingsWindow.data();
@@ -102,7 +110,9 @@ PlotFrame* HalvaneApplication::makeFrame() {
         updateFocus();
     });
     connect(frame, &QObject::destroyed, this, [this] {
-        m_frames.removeAll(nullptr);
+        // isNull, not a comparison with nullptr: that would cast the guarded pointer of a frame
+        // whose destruction is under way to PlotFrame.
+        m_frames.removeIf([](const QPointer<PlotFrame>& frame) { return frame.isNull(); });
         updateFocus();
     });
     return frame;

@@ -4,8 +4,6 @@
 #include "HoverReadoutView.h"
 #include "SeriesSidebarView.h"
 #include "VelocityPlotGroup.h"
-#include "windows/PlotTitles.h"
-#include "windows/WindowPlotInputs.h"
 #include "data/SpectrumFileLoader.h"
 #include "plotview/PlotCanvasWidget.h"
 #include "windows/ChartSettingsInspectorPreference.h"
@@ -13,7 +11,9 @@
 #include "windows/OpenFileCoordinator.h"
 #include "windows/OpenFileKeys.h"
 #include "windows/PanSliderRules.h"
+#include "windows/PlotTitles.h"
 #include "windows/PlotWindowState.h"
+#include "windows/WindowPlotInputs.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -235,7 +235,8 @@ void ContentView::rebuildCanvas() {
 
     auto* readout = new HoverReadoutView(canvas);
     if (m_canvas) {
-        m_plotStackLayout->replaceWidget(m_canvas, canvas);
+        // The layout hands back the item that held the old canvas; it is ours to delete.
+        delete m_plotStackLayout->replaceWidget(m_canvas, canvas);
         m_canvas->deleteLater();
         m_canvas->hide();
     } else {
@@ -264,7 +265,8 @@ QString ContentView::composedWindowTitle() const {
 }
 
 QString ContentView::plotTitle() const {
-    return halvane::plotTitle(m_state.chartSettingsStore().customChartTitle(), m_state.seriesStore().series());
+    return halvane::plotTitle(m_state.chartSettingsStore().customChartTitle(),
+                              m_state.seriesStore().series());
 }
 
 void ContentView::refresh() {

@@ -201,7 +201,7 @@ TEST(SpectrumFileFormat, CompressedFitsNamesCountAsFitsEverywhere) {
         SpectrumFileFormat expected;
     };
     const Case cases[] = {
-        {u"spec-1234.fits.gz", SpectrumFileFormat::gzipCompressedFits},
+        {u"sdss-1234.fits.gz", SpectrumFileFormat::gzipCompressedFits},
         {u"/archive/ADP.2024.FIT.GZ", SpectrumFileFormat::gzipCompressedFits},
         {u"star.Fits.Gz", SpectrumFileFormat::gzipCompressedFits},
         {u"star.fit.gz", SpectrumFileFormat::gzipCompressedFits},

@@ -74,7 +74,7 @@ TEST_F(SingleInstanceTest, ASecondInstanceHandsItsFilesToTheFirst) {
     QSignalSpy received(&first, &SingleInstance::filesReceived);
 
     SingleInstance second(folder());
-    const QStringList named{QStringLiteral("/data/m31.fits"), QStringLiteral("rel/spec.fit"),
+    const QStringList named{QStringLiteral("/data/m31.fits"), QStringLiteral("rel/star.fit"),
                             QStringLiteral("-platform"), QString(), QStringLiteral("--export")};
     EXPECT_EQ(second.start(named), SingleInstance::Outcome::forwarded);
     EXPECT_FALSE(second.isPrimary());
@@ -84,7 +84,7 @@ TEST_F(SingleInstanceTest, ASecondInstanceHandsItsFilesToTheFirst) {
     // Relative names and names that look like options arrive as absolute file paths.
     EXPECT_EQ(
         received.first().first().toStringList(),
-        (QStringList{QStringLiteral("/data/m31.fits"), here.absoluteFilePath(QStringLiteral("rel/spec.fit")),
+        (QStringList{QStringLiteral("/data/m31.fits"), here.absoluteFilePath(QStringLiteral("rel/star.fit")),
                      here.absoluteFilePath(QStringLiteral("-platform")),
                      here.absoluteFilePath(QStringLiteral("--export"))}));
 }
@@ -108,14 +108,14 @@ TEST_F(SingleInstanceTest, ASecondProcessForwardsPathsFromItsWorkingFolder) {
     QTemporaryDir workingFolder;
     ASSERT_TRUE(workingFolder.isValid());
     auto second = startHelper(QStringLiteral("forward"),
-                              {QStringLiteral("spec.fits"), QStringLiteral("-style")}, workingFolder.path());
+                              {QStringLiteral("star.fits"), QStringLiteral("-style")}, workingFolder.path());
     WAIT_UNTIL_EQ(received.count(), 1);
     WAIT_UNTIL_EQ(second->state(), QProcess::NotRunning);
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     const QDir base(workingFolder.path());
     EXPECT_EQ(received.first().first().toStringList(),
-              (QStringList{base.absoluteFilePath(QStringLiteral("spec.fits")),
+              (QStringList{base.absoluteFilePath(QStringLiteral("star.fits")),
                            base.absoluteFilePath(QStringLiteral("-style"))}));
 }
 

@@ -41,6 +41,19 @@ template <typename Extremes> inline void keepFirstExtremes(Extremes& kept, const
     kept.highestIntensity = isHigher ? later.highestIntensity : kept.highestIntensity;
 }
 
+/// Appends one slot's lowest and highest point in wavelength order; a point that is both is
+/// appended once.
+inline void appendSlotExtremes(std::vector<DataPoint>& reduced, const DataPoint& lowest,
+                               const DataPoint& highest) {
+    const bool isLowestFirst = highest.wavelength >= lowest.wavelength;
+    const DataPoint& first = isLowestFirst ? lowest : highest;
+    const DataPoint& second = isLowestFirst ? highest : lowest;
+    reduced.push_back(first);
+    if (second.id != first.id) {
+        reduced.push_back(second);
+    }
+}
+
 /// The state of the min/max display reduction: per slot the first lowest and the first highest
 /// sample met, by their index in the point list.
 class DisplaySlots {
@@ -70,15 +83,7 @@ public:
             if (slot.lowest == emptyRole) {
                 continue;
             }
-            const DataPoint& lowest = points[slot.lowest];
-            const DataPoint& highest = points[slot.highest];
-            const bool isLowestFirst = highest.wavelength >= lowest.wavelength;
-            const DataPoint& first = isLowestFirst ? lowest : highest;
-            const DataPoint& second = isLowestFirst ? highest : lowest;
-            reduced.push_back(first);
-            if (second.id != first.id) {
-                reduced.push_back(second);
-            }
+            appendSlotExtremes(reduced, points[slot.lowest], points[slot.highest]);
         }
         return reduced;
     }

@@ -205,15 +205,7 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
     std::vector<DataPoint> reduced;
     reduced.reserve(static_cast<std::size_t>(2 * slotCount));
     const auto emitSlot = [&](std::size_t lowestIndex, std::size_t highestIndex) {
-        const DataPoint& lowest = points[lowestIndex];
-        const DataPoint& highest = points[highestIndex];
-        const bool isLowestFirst = highest.wavelength >= lowest.wavelength;
-        const DataPoint& first = isLowestFirst ? lowest : highest;
-        const DataPoint& second = isLowestFirst ? highest : lowest;
-        reduced.push_back(first);
-        if (second.id != first.id) {
-            reduced.push_back(second);
-        }
+        appendSlotExtremes(reduced, points[lowestIndex], points[highestIndex]);
     };
     const double firstWavelength = points[begin].wavelength;
     const double windowWavelengths = points[end - 1].wavelength - firstWavelength;

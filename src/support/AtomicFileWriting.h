@@ -25,6 +25,8 @@ struct FileWriteError {
 
 /// Writes `bytes` to `path` atomically: a temporary file in the same folder replaces the target only
 /// once every byte reached it, so on any failure (a full disk included) the previous file is intact.
+/// The temporary file is named after the target and this process; temporaries that writers killed
+/// part way left behind are removed by the next write of the same target.
 Result<Done, FileWriteError> writeFileAtomically(const QString& path, const QByteArray& bytes,
                                                  MissingFolders missingFolders);
 

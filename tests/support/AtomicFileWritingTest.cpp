@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace halvane;
@@ -63,6 +64,38 @@ TEST(AtomicFileWriting, MissingFoldersAreCreatedOnlyWhenAsked) {
     EXPECT_EQ(notCreated.error().kind, FileWriteError::Kind::folderNotCreated);
     EXPECT_EQ(notCreated.error().folder, folder.filePath(QStringLiteral("a/b/file.json")));
     EXPECT_EQ(contentOf(path), QByteArray("[]"));
+}
+
+// A writer killed part way leaves its temporary file behind; the next write of the same target
+// removes it, so killed writers never fill the folder. A temporary of a writer still running in
+// another process stays: removing it would make that writer fail.
+TEST(AtomicFileWriting, TheNextWriteRemovesTemporariesOfDeadWritersOnly) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("lists.json"));
+    QProcess finished;
+    finished.start(QStringLiteral("true"));
+    ASSERT_TRUE(finished.waitForStarted());
+    const qint64 deadProcessId = finished.processId();
+    ASSERT_TRUE(finished.waitForFinished());
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(running.waitForStarted());
+    const QString dead = path + u'.' + QString::number(deadProcessId) + QStringLiteral(".saving");
+    const QString live = path + u'.' + QString::number(running.processId()) + QStringLiteral(".saving");
+    const QString other = folder.filePath(QStringLiteral("other.json.1.saving"));
+    for (const QString& leftover : {dead, live, other}) {
+        QFile file(leftover);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half written");
+    }
+
+    ASSERT_TRUE(writeFileAtomically(path, "[]", MissingFolders::fail));
+    EXPECT_EQ(contentOf(path), QByteArray("[]"));
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(live));
+    EXPECT_TRUE(QFileInfo::exists(other)) << "only the target's own temporaries are touched";
+    running.kill();
+    running.waitForFinished();
 }
 
 } // namespace

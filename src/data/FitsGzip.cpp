@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +75,16 @@ qsizetype initialOutputBytes(QByteArrayView compressed, qsizetype maxInflatedByt
     return std::clamp(claimed, qsizetype(1), std::min(trusted, maxInflatedBytes + 1));
 }
 
+// Resizes `bytes`, or reports that the memory could not be had (Qt throws std::bad_alloc then).
+bool tryResize(QByteArray& bytes, qsizetype size) {
+    try {
+        bytes.resize(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 } // namespace
 
 bool hasGzipSignature(QByteArrayView bytes) {
@@ -106,7 +117,12 @@ Result<QByteArray, FITSError> inflateGzip(QByteArrayView compressed, qsizetype m
 
     // The buffer may hold one byte more than the limit: producing that byte proves the stream
     // passes the limit, without asking zlib whether more would follow.
-    QByteArray output(initialOutputBytes(compressed, maxInflatedBytes), Qt::Uninitialized);
+    // A bomb may ask for far more than the process can have: a failed allocation is a refusal
+    // with our message, never the end of the program.
+    QByteArray output;
+    if (!tryResize(output, initialOutputBytes(compressed, maxInflatedBytes))) {
+        return outOfMemory();
+    }
     adviseHugePages(output.constData(), std::size_t(output.size()));
     qsizetype produced = 0;
     const auto* input = reinterpret_cast<const Bytef*>(compressed.data());
@@ -115,7 +131,9 @@ Result<QByteArray, FITSError> inflateGzip(QByteArrayView compressed, qsizetype m
         if (produced == output.size()) {
             const qsizetype grown =
                 std::min(maxInflatedBytes + 1, output.size() + std::max(output.size(), minimumGrowthBytes));
-            output.resize(grown);
+            if (!tryResize(output, grown)) {
+                return outOfMemory();
+            }
         }
         stream.next_in = const_cast<Bytef*>(input);
         stream.avail_in = uInt(std::min(inputLeft, zlibSliceBytes));

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 
+#include <new>
 #include <utility>
 
 namespace halvane {
@@ -30,6 +31,9 @@ SpectrumLoadError fromReader(FITSError error) {
     QString message = error.description();
     return SpectrumLoadError{SpectrumLoadError::Kind::invalidSpectrum, std::move(message), std::move(error)};
 }
+
+Result<ParsedData, SpectrumLoadError> loadSpectrumFileWhole(const QString& filePath, int bucketCount,
+                                                            int displayBudget);
 
 } // namespace
 
@@ -84,6 +88,20 @@ Result<QString, SpectrumLoadError> decodeUtf8Text(QByteArrayView bytes, const QS
 
 Result<ParsedData, SpectrumLoadError> loadSpectrumFile(const QString& filePath, int bucketCount,
                                                        int displayBudget) {
+    // A file larger than the memory the process can have (its bytes, its decoded text or its
+    // points) is a file that cannot be read, reported like any other; everything allocated for it
+    // is released on the way out.
+    try {
+        return loadSpectrumFileWhole(filePath, bucketCount, displayBudget);
+    } catch (const std::bad_alloc&) {
+        return unreadable(filePath, QStringLiteral("Cannot allocate memory"));
+    }
+}
+
+namespace {
+
+Result<ParsedData, SpectrumLoadError> loadSpectrumFileWhole(const QString& filePath, int bucketCount,
+                                                            int displayBudget) {
     Result<QByteArray, FileReadError> bytes = readWholeFile(filePath);
     if (!bytes) {
         // The system's own words for every failure; Qt's wording for a folder would stand out.
@@ -115,5 +133,7 @@ Result<ParsedData, SpectrumLoadError> loadSpectrumFile(const QString& filePath, 
     }
     return std::move(parsed).value();
 }
+
+} // namespace
 
 } // namespace halvane

@@ -2,6 +2,7 @@
 
 #include "ContentView.h"
 #include "HalvaneCommands.h"
+#include "PlainTextToolTip.h"
 #include "PlotWindow.h"
 #include "platform/ApplicationIcon.h"
 
@@ -141,7 +142,7 @@ void PlotFrame::adoptTab(PlotWindow* window) {
 
 void PlotFrame::insertWindow(PlotWindow* window) {
     const int index = m_tabs->addTab(window, QString());
-    m_tabs->setTabToolTip(index, window->windowTitle());
+    m_tabs->setTabToolTip(index, plainTextToolTip(window->windowTitle()));
     connect(window, &QWidget::windowTitleChanged, this, &PlotFrame::refreshTitles);
     connect(window, &PlotWindow::openSeedRequested, this,
             [this](const PlotWindowSeed& seed) { openTab(seed); });
@@ -239,7 +240,7 @@ void PlotFrame::refreshTitles() {
             QString text = m_tabs->tabBar()->fontMetrics().elidedText(window->windowTitle(), Qt::ElideRight,
                                                                       maximumTabTextWidthPoints);
             m_tabs->setTabText(index, text.replace(u'&', QStringLiteral("&&")));
-            m_tabs->setTabToolTip(index, window->windowTitle());
+            m_tabs->setTabToolTip(index, plainTextToolTip(window->windowTitle()));
         }
     }
     const PlotWindow* current = currentPlotWindow();

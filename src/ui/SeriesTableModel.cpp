@@ -1,5 +1,6 @@
 #include "SeriesTableModel.h"
 
+#include "PlainTextToolTip.h"
 #include "data/DecimalInput.h"
 #include "data/SeriesStore.h"
 #include "platform/PaletteColors.h"
@@ -39,8 +40,11 @@ QVariant SeriesTableModel::data(const QModelIndex& index, int role) const {
         }
         break;
     case SeriesTableColumn::profile:
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        if (role == Qt::DisplayRole) {
             return entry.name;
+        }
+        if (role == Qt::ToolTipRole) {
+            return plainTextToolTip(entry.name);
         }
         if (role == Qt::ForegroundRole) {
             return resolveSeriesColor(entry.color, m_isDarkAppearance);

@@ -1,5 +1,6 @@
 #include "SpectralLineTableModel.h"
 
+#include "PlainTextToolTip.h"
 #include "annotations/ChartSettingsRules.h"
 #include "annotations/ChartSettingsStore.h"
 
@@ -45,8 +46,11 @@ QVariant SpectralLineTableModel::data(const QModelIndex& index, int role) const 
         }
         break;
     case LineTableColumn::line:
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        if (role == Qt::DisplayRole) {
             return line.label;
+        }
+        if (role == Qt::ToolTipRole) {
+            return plainTextToolTip(line.label);
         }
         break;
     case LineTableColumn::value:

@@ -1,22 +1,27 @@
 #include "app/HalvaneApplication.h"
 #include "annotations/ChartSettingsStore.h"
+#include "data/FitsTestFiles.h"
 #include "platform/AppearanceSettings.h"
 #include "plotview/PlotCanvasWidget.h"
+#include "support/WaitUntil.h"
+#include "ui/ChartSettingsView.h"
 #include "ui/ContentView.h"
 #include "ui/HalvaneCommands.h"
 #include "ui/ListImportDialog.h"
 #include "ui/PlotFrame.h"
 #include "ui/PlotWindow.h"
 #include "windows/PlotWindowState.h"
-#include "support/WaitUntil.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,13 +34,15 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
-using namespace halvane;
+#include <algorithm>
 
+using namespace halvane;
 
 namespace {
 
@@ -261,6 +268,83 @@ TEST_F(HalvaneApplicationTest, FilesFromOutsideEachReachAWindow) {
     QApplication::sendEvent(qApp, &event);
     m_viewer->openFiles({QStringLiteral(":/SampleSpectrum.fits")});
     WAIT_UNTIL((state.seriesStore().series().size()) == (std::size_t{2}));
+}
+
+// The text a tooltip shows once Qt has rendered it: rich text when it looks like markup.
+QString renderedToolTip(const QString& toolTip) {
+    return Qt::mightBeRichText(toolTip) ? QTextDocumentFragment::fromHtml(toolTip).toPlainText() : toolTip;
+}
+
+// Markup, entities, a right-to-left override and a bell in a file name (which cannot hold "/"), in FITS
+// header text, in a line label and in a list name are shown exactly as written wherever they appear.
+TEST_F(HalvaneApplicationTest, TextFromFilesAndUsersIsShownLiterally) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    PlotWindow* window = m_viewer->focusedPlotWindow();
+    const QString fileName = QStringLiteral("<b>Vega &amp; <img src=\"x.png\"> \u202E\u0007&x.fits");
+    const QByteArray objectName = "'<i>Sirius</i> &lt;A&gt;'";
+    const QString path =
+        writeFile(fileName, fitstest::spectrumFile(16, {1, 2, 3, 4},
+                                                   {fitstest::valueCard("OBJNAME", objectName.toStdString()),
+                                                    fitstest::valueCard("OBSERVER", "'<u>Me</u>'")}));
+    m_viewer->openFiles({path});
+    WAIT_UNTIL(window->state().seriesStore().series().size() == 1);
+    ChartSettingsStore& store = window->state().chartSettingsStore();
+    const QString label = QStringLiteral("<b>H&alpha;</b> \u202Eab\u0007");
+    const QString listName = QStringLiteral("<img src=\"y.png\"> & \u202Elist");
+    store.addCustomLine(label, 6562.8, true);
+    ASSERT_TRUE(store.saveCurrentAsList(listName).has_value());
+    m_viewer->openFiles({m_folder.filePath(QStringLiteral("<i>gone.txt"))});
+    WAIT_UNTIL(window->content().errorMessage().has_value());
+
+    // Window and tab titles: the window manager shows titles as plain text; a tab's text doubles
+    // the ampersand so that it is no mnemonic, and its tooltip renders to the title itself.
+    EXPECT_EQ(window->windowTitle(), fileName);
+    WAIT_UNTIL(frame()->windowTitle() == fileName);
+    const QTabWidget* tabs = frame()->tabWidget();
+    const QString tabText = tabs->tabText(0);
+    EXPECT_FALSE(QString(tabText).remove(QStringLiteral("&&")).contains(u'&')) << tabText.toStdString();
+    QString tabTextShown = QString(tabText).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    if (tabTextShown.endsWith(QChar(0x2026))) { // a long title is cut with an ellipsis
+        tabTextShown.chop(1);
+    }
+    EXPECT_TRUE(!tabTextShown.isEmpty() && fileName.startsWith(tabTextShown)) << tabText.toStdString();
+    EXPECT_EQ(renderedToolTip(tabs->tabToolTip(0)).toStdString(), fileName.toStdString());
+
+    // Every label takes its text as plain text: the load failure naming the missing file, the
+    // readout, the captions and messages of the side panels.
+    bool isFailureShown = false;
+    for (const QLabel* each : frame()->findChildren<QLabel*>()) {
+        if (!each->text().isEmpty()) {
+            EXPECT_EQ(each->textFormat(), Qt::PlainText) << each->text().toStdString();
+        }
+        isFailureShown = isFailureShown || each->text().contains(QStringLiteral("\u201C<i>gone.txt\u201D"));
+    }
+    EXPECT_TRUE(isFailureShown);
+
+    // Tables, lists and menus: each cell shows the text as written and its tooltip renders to it.
+    QStringList shown;
+    for (const QAbstractItemView* view : frame()->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        for (int row = 0; model != nullptr && row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex index = model->index(row, column);
+                const QString display = index.data(Qt::DisplayRole).toString();
+                const QString toolTip = index.data(Qt::ToolTipRole).toString();
+                shown.append(display);
+                if (!toolTip.isEmpty()) {
+                    EXPECT_EQ(renderedToolTip(toolTip).toStdString(), display.toStdString());
+                }
+            }
+        }
+    }
+    const auto isShown = [&](const QString& text) {
+        return std::any_of(shown.cbegin(), shown.cend(),
+                           [&](const QString& each) { return each.contains(text); });
+    };
+    EXPECT_TRUE(isShown(fileName)) << "the series table";
+    EXPECT_TRUE(isShown(QStringLiteral("OBJNAME = '<i>Sirius</i> &lt;A&gt;'"))) << "the FITS header";
+    EXPECT_TRUE(isShown(label)) << "the line table";
+    EXPECT_TRUE(isShown(listName)) << "the saved lists menu";
 }
 
 TEST_F(HalvaneApplicationTest, ImportCustomListReportsThroughTheChartSettingsStore) {

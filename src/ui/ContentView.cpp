@@ -394,6 +394,11 @@ void ContentView::setChartSettingsInspectorPresented(bool isPresented) {
 }
 
 void ContentView::contentAppeared() {
+    // The frame places a tab on the event loop; a tab closed before that never comes back to the
+    // coordinator, which would otherwise keep its keys and route later files to it.
+    if (m_isClosed) {
+        return;
+    }
     registerWindowFiles();
     m_coordinator.assignUnassignedFiles();
     installActions();
@@ -402,6 +407,9 @@ void ContentView::contentAppeared() {
 }
 
 void ContentView::windowBecameActive(QObject* hostWindow) {
+    if (m_isClosed) {
+        return;
+    }
     m_state.setHostWindow(hostWindow);
     m_coordinator.setActiveWindowID(m_state.windowID());
     setHoveredWavelength(std::nullopt);
@@ -411,6 +419,7 @@ void ContentView::windowBecameActive(QObject* hostWindow) {
 }
 
 void ContentView::windowAboutToClose() {
+    m_isClosed = true;
     m_coordinator.removeWindow(m_state.windowID());
     removeActions();
 }
@@ -435,6 +444,9 @@ void ContentView::removeActions() {
 }
 
 void ContentView::registerWindowFiles() {
+    if (m_isClosed) {
+        return; // a closing window's series may still change while it is taken apart
+    }
     const std::vector<SeriesEntry>& series = m_state.seriesStore().series();
     m_coordinator.registerWindowFiles(m_state.windowID(), windowFolderKeys(series), windowTargetKeys(series));
 }

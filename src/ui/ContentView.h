@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plotview/HoverOverlayWidget.h"
 #include "plot/PlotCanvasInputs.h"
+#include "plotview/HoverOverlayWidget.h"
 #include "plotview/PlotExportService.h"
 #include "windows/PlotWindowSnapshotStore.h"
 
@@ -67,6 +67,7 @@ public:
     /// and installs the actions again.
     void windowBecameActive(QObject* hostWindow);
     /// Called before the tab closes: forgets the window at the coordinator and removes the actions.
+    /// Afterwards the window never registers with the coordinator or becomes active again.
     void windowAboutToClose();
 
     /// Whether the chart settings inspector is shown: a preference shared by every window.
@@ -170,6 +171,7 @@ private:
     QStringList m_registeredFileKeys;
     /// An import is loading files: deliveries that its own changes set off wait until it ends.
     bool m_isImporting = false;
+    bool m_isClosed = false; ///< windowAboutToClose() was called: the window is gone for the coordinator
     bool m_hasPendingDelivery = false;
 
     QSplitter* m_columns = nullptr;

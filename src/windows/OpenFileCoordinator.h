@@ -89,6 +89,11 @@ public:
     /// The files waiting for a window, in arrival order.
     const QStringList& unassignedFiles() const { return m_unassignedFiles; }
 
+    /// How many windows have their files registered.
+    qsizetype registeredWindowCount() const { return qsizetype(m_windowKeys.size()); }
+    /// How many windows have files waiting in their queue.
+    qsizetype queuedWindowCount() const { return m_queuedFilesByWindowID.size(); }
+
 Q_SIGNALS:
     /// deliveryVersion() changed: every window takes its queued files.
     void deliveryVersionChanged();

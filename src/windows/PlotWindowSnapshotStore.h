@@ -37,6 +37,9 @@ public:
     /// Whether a snapshot waits under `seedID`.
     bool hasSnapshot(const QUuid& seedID) const { return m_snapshots.contains(seedID); }
 
+    /// How many snapshots wait for their window.
+    qsizetype waitingSnapshotCount() const { return m_snapshots.size(); }
+
 private:
     QHash<QUuid, PlotWindowSnapshot> m_snapshots;
 };

@@ -10,6 +10,7 @@
 #include "ui/ListImportDialog.h"
 #include "ui/PlotFrame.h"
 #include "ui/PlotWindow.h"
+#include "ui/SeriesSidebarView.h"
 #include "windows/PlotWindowState.h"
 
 #include <QAbstractItemView>
@@ -408,6 +409,96 @@ TEST_F(HalvaneApplicationTest, DuplicateInNewTabOpensASelectedTabCarryingTheWind
     WAIT_UNTIL(copy->state().hasVisibleSeries());
     EXPECT_EQ(frame()->tabWidget()->tabText(1), source->windowTitle());
     EXPECT_EQ(frame()->windowTitle(), copy->windowTitle());
+}
+
+// Tabs opened from snapshots in every way (Duplicate and Open Selection from the plot menu, Create
+// of the velocity plot) and closed again leave nothing behind: no snapshot waiting, no window known
+// to the coordinator, no plot window alive. The sanitizer run checks that nothing leaks either.
+TEST_F(HalvaneApplicationTest, TwoHundredTabsFromSnapshotsLeaveNothingBehindWhenClosed) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    PlotWindow* source = m_viewer->focusedPlotWindow();
+    chooseFromMenu(frame(), QStringLiteral("File"), MenuCommand::openSampleFITS);
+    WAIT_UNTIL(source->state().hasVisibleSeries());
+    PlotCanvasWidget* canvas = source->content().canvas();
+    WAIT_UNTIL(canvas->isVisible() && canvas->plotFrame().has_value() && canvas->hoverOverlay() != nullptr);
+
+    // A point of the plot at `fraction` of its width, half way down, in the frame's coordinates.
+    const auto plotPoint = [&](double fraction) {
+        const QRectF plot = *source->content().canvas()->plotFrame();
+        const QWidget* overlay = source->content().canvas()->hoverOverlay();
+        return overlay->mapTo(
+            frame(), QPoint(qRound(plot.left() + fraction * plot.width()), qRound(plot.center().y())));
+    };
+    const auto chooseFromPlotMenu = [&](double fraction, const QString& item) {
+        // The plot's layer must be what the pointer meets there: a canvas is rebuilt when its tab
+        // comes back to the front.
+        WAIT_UNTIL(frame()->childAt(plotPoint(fraction)) == source->content().canvas()->hoverOverlay());
+        QTest::mouseClick(frame()->windowHandle(), Qt::RightButton, {}, plotPoint(fraction));
+        QMenu* menu = nullptr;
+        WAIT_UNTIL((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr &&
+                   menu->isVisible());
+        QAction* chosen = nullptr;
+        for (QAction* each : menu->actions()) {
+            if (each->text() == item) {
+                chosen = each;
+            }
+        }
+        ASSERT_NE(chosen, nullptr) << item.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        WAIT_UNTIL(QApplication::activePopupWidget() == nullptr);
+    };
+    const auto dragOverThePlot = [&] {
+        QWidget* overlay = source->content().canvas()->hoverOverlay();
+        const auto local = [&](double fraction) { return overlay->mapFrom(frame(), plotPoint(fraction)); };
+        QTest::mouseMove(overlay, local(0.3));
+        QTest::mousePress(overlay, Qt::LeftButton, {}, local(0.3));
+        QTest::mouseMove(overlay, local(0.45));
+        QTest::mouseMove(overlay, local(0.6));
+        QTest::mouseRelease(overlay, Qt::LeftButton, {}, local(0.6));
+    };
+    QPushButton* create = nullptr;
+    for (QPushButton* each : source->content().seriesSidebar()->findChildren<QPushButton*>()) {
+        if (each->text() == QStringLiteral("Create")) {
+            create = each;
+        }
+    }
+    ASSERT_NE(create, nullptr);
+
+    constexpr int tabCount = 200;
+    for (int opened = 0; opened < tabCount; ++opened) {
+        SCOPED_TRACE(testing::Message() << "tab " << opened);
+        switch (opened % 3) {
+        case 0:
+            chooseFromPlotMenu(0.5, QStringLiteral("Duplicate in New Tab"));
+            break;
+        case 1:
+            dragOverThePlot();
+            chooseFromPlotMenu(0.45, QStringLiteral("Open Selection in New Tab"));
+            break;
+        default:
+            WAIT_UNTIL(create->isVisible() && create->isEnabled());
+            QTest::mouseClick(create, Qt::LeftButton);
+            break;
+        }
+        WAIT_UNTIL(frame()->tabCount() == 2);
+        PlotWindow* copy = frame()->currentPlotWindow();
+        ASSERT_NE(copy, source);
+        WAIT_UNTIL(copy->seeding().didApplySeedSnapshot());
+        EXPECT_EQ(m_viewer->snapshotStore().waitingSnapshotCount(), 0);
+
+        QTest::keyClick(frame(), Qt::Key_W, Qt::ControlModifier);
+        WAIT_UNTIL(frame()->tabCount() == 1);
+        WAIT_UNTIL(frame()->currentPlotWindow() == source);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    WAIT_UNTIL(frame()->findChildren<PlotWindow*>().size() == 1);
+    EXPECT_EQ(m_viewer->snapshotStore().waitingSnapshotCount(), 0);
+    EXPECT_LE(m_viewer->coordinator().registeredWindowCount(), 1);
+    EXPECT_EQ(m_viewer->coordinator().queuedWindowCount(), 0);
+    // Files from outside go to the window still open, not to one of the closed tabs.
+    EXPECT_EQ(m_viewer->coordinator().activeWindowID(), std::optional<QUuid>(source->state().windowID()));
 }
 
 TEST_F(HalvaneApplicationTest, TheToolbarButtonShowsAndHidesTheChartSettingsOfEveryTab) {

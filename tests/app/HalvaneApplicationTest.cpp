@@ -18,12 +18,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -42,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 using namespace halvane;
 
@@ -571,6 +574,71 @@ TEST(HalvaneProcesses, ASecondLaunchForwardsItsFileToTheFirst) {
 
     first.terminate();
     first.waitForFinished(5000);
+}
+
+// The running viewer's socket: a client that connects and never writes and one that sends garbage
+// do not stop it from serving the next launch, whose argument "--export" arrives as a file of that
+// name, never as an option; after the viewer is killed, its stale socket does not stop a new one.
+TEST(HalvaneProcesses, TheSocketServesLaunchesPastSilentAndMalformedClientsAndSurvivesAKill) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile spectrum(runtime.filePath(QStringLiteral("--export")));
+    ASSERT_TRUE(spectrum.open(QIODevice::WriteOnly));
+    spectrum.write("6561 4\n6562 3\n6563 2\n");
+    spectrum.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HALVANE_PAINT_PROBE"), QStringLiteral("report"));
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(QStringLiteral(HALVANE_BINARY), {});
+    ASSERT_TRUE(first.waitForStarted());
+    QByteArray output;
+    WAIT_UNTIL_FOR((output += first.readAllStandardOutput()).contains("painted 0"), 20000);
+    QString socketPath;
+    QDirIterator sockets(runtime.path(), {QStringLiteral("instance.socket")}, QDir::System | QDir::AllEntries,
+                         QDirIterator::Subdirectories);
+    if (sockets.hasNext()) {
+        socketPath = sockets.next();
+    }
+    ASSERT_FALSE(socketPath.isEmpty());
+
+    QLocalSocket silent;
+    silent.connectToServer(socketPath);
+    ASSERT_TRUE(silent.waitForConnected(5000));
+    QLocalSocket garbage;
+    garbage.connectToServer(socketPath);
+    ASSERT_TRUE(garbage.waitForConnected(5000));
+    garbage.write(QByteArray(100000, '\xff'));
+    garbage.flush();
+    WAIT_UNTIL_EQ_FOR(garbage.state(), QLocalSocket::UnconnectedState, 10000);
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setWorkingDirectory(runtime.path());
+    second.start(QStringLiteral(HALVANE_BINARY), {QStringLiteral("--"), QStringLiteral("--export")});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(runtime.filePath(QStringLiteral("--export.png"))));
+    WAIT_UNTIL_FOR((output += first.readAllStandardOutput()).contains("painted 1"), 20000);
+
+    ::kill(pid_t(first.processId()), SIGKILL);
+    ASSERT_TRUE(first.waitForFinished(5000));
+    EXPECT_TRUE(QFileInfo::exists(socketPath)) << "a killed viewer leaves its socket behind";
+
+    environment.insert(QStringLiteral("HALVANE_PAINT_PROBE"), QStringLiteral("exit-loaded"));
+    QProcess third;
+    third.setProcessEnvironment(environment);
+    third.setWorkingDirectory(runtime.path());
+    third.start(QStringLiteral(HALVANE_BINARY), {QStringLiteral("--"), QStringLiteral("--export")});
+    ASSERT_TRUE(third.waitForFinished(30000));
+    EXPECT_EQ(third.exitCode(), 0);
+    EXPECT_TRUE(third.readAllStandardOutput().contains("painted 1"));
 }
 
 // A file named like one of Qt's own options opens as a file, also in the viewer.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace halvane {
 namespace {
 
@@ -189,6 +191,45 @@ TEST_F(SingleInstanceTest, MalformedAndOversizedMessagesAreDroppedWithoutHarm) {
     EXPECT_EQ(second.start({QStringLiteral("/ok.fits")}), SingleInstance::Outcome::forwarded);
     WAIT_UNTIL_EQ(received.count(), 1);
     EXPECT_EQ(received.first().first().toStringList(), QStringList{QStringLiteral("/ok.fits")});
+}
+
+// Only this user reaches the socket: its file allows no one else, and a process of another user
+// that gets to it anyway (the folder and the file opened up, as root could) is refused on the
+// peer's credentials, while this user's next launch is served.
+TEST_F(SingleInstanceTest, OnlyAProcessOfThisUserIsServed) {
+    SingleInstance first(folder());
+    ASSERT_EQ(first.start({}), SingleInstance::Outcome::primary);
+    QSignalSpy received(&first, &SingleInstance::filesReceived);
+    const QFileInfo socket(first.socketPath());
+    EXPECT_EQ(socket.ownerId(), ::getuid());
+    EXPECT_EQ(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a process of another user can only be started as root";
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                    QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(first.socketPath(), QFile::ReadOwner | QFile::WriteOwner |
+                                                              QFile::ReadOther | QFile::WriteOther));
+    constexpr uid_t nobody = 65534;
+    QProcess stranger;
+    stranger.setChildProcessModifier([] {
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+            ::_exit(97);
+        }
+    });
+    stranger.start(QStringLiteral(HALVANE_SINGLE_INSTANCE_HELPER),
+                   {QStringLiteral("forward"), folder(), QStringLiteral("/stranger.fits")});
+    ASSERT_TRUE(stranger.waitForFinished(10000));
+    EXPECT_NE(stranger.exitCode(), 97) << "could not become another user";
+    EXPECT_NE(stranger.exitCode(), 3) << "the stranger must not take over";
+
+    SingleInstance second(folder());
+    EXPECT_EQ(second.start({QStringLiteral("/own.fits")}), SingleInstance::Outcome::forwarded);
+    WAIT_UNTIL_EQ(received.count(), 1);
+    EXPECT_EQ(received.first().first().toStringList(), QStringList{QStringLiteral("/own.fits")});
 }
 
 TEST_F(SingleInstanceTest, AMessageArrivingInPiecesIsAssembled) {

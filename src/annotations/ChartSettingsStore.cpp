@@ -513,6 +513,7 @@ Result<QUuid, AnnotationListImportError> ChartSettingsStore::importAnnotationLis
         knownKeys.insert(lineKey(line.label, line.wavelengths));
     }
     QSet<QString> keys;
+    bool addedLines = false;
     for (const AnnotationListCSVRow& row : parsed.rows) {
         std::vector<double> wavelengths = withoutNegativeZero(row.wavelengths);
         const QString key = lineKey(row.label, wavelengths);
@@ -521,9 +522,14 @@ Result<QUuid, AnnotationListImportError> ChartSettingsStore::importAnnotationLis
             continue;
         }
         knownKeys.insert(key);
-        // Each new line is written and announced before the next row, as every change of the lines is.
         m_spectralLines.push_back(
             SpectralLineEntry{makeRandomUuid(), row.label, std::move(wavelengths), false, true});
+        addedLines = true;
+    }
+    // The new lines are written and announced once, after the last row: writing the whole file
+    // again for every row costs time that grows with the square of the rows, hours for a list of
+    // 100,000 lines. The file ends up the same.
+    if (addedLines) {
         spectralLinesStructureChanged();
     }
     return storeList(name, keys);

@@ -143,7 +143,7 @@ TEST_F(ImportTest, AddsUnknownLinesAsCustomAndStoresTheListWithAllKeys) {
     EXPECT_EQ(enabledLabels(*store), QStringList{QStringLiteral("He I")}) << "the import switches nothing";
     EXPECT_EQ(readFile(customFile()), QByteArray(R"([{"label":"Fe II 4924","wavelengths":[4923.92]},)"
                                                  R"({"label":"New line","wavelengths":[7000]}])"));
-    EXPECT_EQ(m_channelMessages, 3) << "each new line, then the list";
+    EXPECT_EQ(m_channelMessages, 2) << "the new lines once, then the list";
     EXPECT_EQ(describeLines(other->spectralLines()).mid(5), describeLines(store->spectralLines()).mid(5));
     EXPECT_EQ(other->annotationLists(), store->annotationLists());
 
@@ -209,6 +209,29 @@ TEST_F(ImportTest, AHugeFileImportsWithoutTrouble) {
     ASSERT_TRUE(result);
     EXPECT_EQ(store->annotationLists()[0].enabledLineKeys.size(), 2);
     EXPECT_EQ(store->spectralLines().back().label, QStringLiteral("Deep"));
+}
+
+// A list of 100,000 rows, one in ten of them garbage, imports whole: every valid row becomes a
+// line of the list and is saved, the garbage rows are skipped.
+TEST_F(ImportTest, AHundredThousandRowsWithGarbageBetweenImport) {
+    auto store = makeStore();
+    const std::size_t linesBefore = store->spectralLines().size();
+    QByteArray text = "name,Survey\n";
+    constexpr int rowCount = 100000;
+    for (int row = 0; row < rowCount; ++row) {
+        if (row % 10 == 9) {
+            text += "junk " + QByteArray::number(row) + ",not a number,\x01\n";
+        } else {
+            text +=
+                "L" + QByteArray::number(row) + ',' + QByteArray::number(4000.0 + row * 0.01, 'f', 2) + '\n';
+        }
+    }
+    const auto result = store->importAnnotationList(csv(QStringLiteral("survey.csv"), text));
+    ASSERT_TRUE(result);
+    ASSERT_EQ(store->annotationLists().size(), 1u);
+    EXPECT_EQ(store->annotationLists()[0].enabledLineKeys.size(), rowCount / 10 * 9);
+    EXPECT_EQ(store->spectralLines().size(), linesBefore + rowCount / 10 * 9);
+    EXPECT_EQ(makeStore()->annotationLists()[0].enabledLineKeys.size(), rowCount / 10 * 9) << "saved whole";
 }
 
 } // namespace

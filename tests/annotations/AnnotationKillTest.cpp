@@ -37,13 +37,20 @@ TEST(AnnotationKillTest, FilesHoldTheOldOrTheNewContentAfterEveryKill) {
     int linesGeneration = 0;
     int listsGeneration = 0;
     int killedWhileWriting = 0;
-    for (int kill = 0; kill < killCount; ++kill) {
-        SCOPED_TRACE(testing::Message() << "kill " << kill);
+    for (int attempt = 0; attempt < killCount; ++attempt) {
+        SCOPED_TRACE(testing::Message() << "kill " << attempt);
         QProcess writer;
         writer.start(QStringLiteral(HALVANE_ANNOTATION_WRITER_HELPER), {folder.path()});
         ASSERT_TRUE(writer.waitForStarted());
         ASSERT_TRUE(writer.waitForReadyRead(30000)) << writer.readAllStandardError().toStdString();
         ASSERT_EQ(writer.readLine().trimmed(), "ready");
+        // Every fourth writer is killed only after it saved once, however slow the build is, so
+        // that the files move on; the others die wherever the delay leaves them.
+        if (attempt % 4 == 0) {
+            while (!writer.canReadLine()) {
+                ASSERT_TRUE(writer.waitForReadyRead(30000));
+            }
+        }
         QThread::usleep(delayMicroseconds(random));
         ::kill(pid_t(writer.processId()), SIGKILL);
         ASSERT_TRUE(writer.waitForFinished(30000));

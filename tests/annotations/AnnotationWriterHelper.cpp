@@ -2,8 +2,8 @@
 //   AnnotationWriterHelper DIR
 // reads the generation both annotation files in DIR hold (0 when there is none), prints "ready",
 // then writes ever newer generations of the custom lines and the lists, one file after the other,
-// until it is killed. Generation g holds annotationWriterLineCount lines and as many lists, each
-// named after g (see AnnotationWriterGenerations.h).
+// printing "saved <generation>" after each pair, until it is killed. Generation g holds
+// annotationWriterLineCount lines and as many lists, each named after g (see AnnotationWriterGenerations.h).
 #include "AnnotationWriterGenerations.h"
 
 #include "annotations/AnnotationFileStore.h"
@@ -34,5 +34,7 @@ int main(int argc, char** argv) {
             !store.saveAnnotationLists(annotationListsOfGeneration(generation)).isDone) {
             return 4;
         }
+        std::printf("saved %d\n", generation);
+        std::fflush(stdout);
     }
 }

@@ -1,8 +1,11 @@
 #include "AscendingSpectrumScan.h"
 
+#include "SlotStarts.h"
 #include "SpectrumReduction.h"
+#include "Uuid.h"
 
 #include <cmath>
+#include <limits>
 
 namespace halvane {
 
@@ -24,51 +27,82 @@ AscendingSpectrumScan::AscendingSpectrumScan(std::size_t sampleCount, double fir
         m_bucketTotal = bucketCount;
         m_buckets.assign(std::size_t(bucketCount), BucketRange{});
         m_slots = DisplaySlots(displayBudget / 2);
+        m_bucketStarts = slotStartWavelengths(firstWavelength, lastWavelength, bucketCount);
+        m_slotStarts = slotStartWavelengths(firstWavelength, lastWavelength, m_slots.slotCount());
     }
 }
 
 bool AscendingSpectrumScan::add(std::span<const DataPoint> points) {
-    if (!m_isOnTrack) {
-        return false;
+    if (!m_isOnTrack || points.empty()) {
+        return m_isOnTrack;
     }
-    // Locals rather than members in the loop: stores into the buckets could otherwise alias them
-    // and force a reload of every member for every sample.
-    const double firstWavelength = m_firstWavelength;
+    // First the checks and the overall extremes, in a loop without branches that the compiler can
+    // vectorise. A NaN or an infinity fails one of the comparisons.
     const double lastWavelength = m_lastWavelength;
-    const double span = m_span;
-    const qsizetype bucketTotal = m_bucketTotal;
-    const qsizetype slotTotal = m_slots.slotCount();
-    BucketRange* const buckets = m_buckets.data();
-    double previousWavelength = m_previousWavelength;
+    bool isOnTrack = points.front().wavelength >= m_previousWavelength;
     double minIntensity = m_minIntensity;
     double maxIntensity = m_maxIntensity;
-    std::size_t index = m_addedCount;
-    bool isOnTrack = true;
-    for (const DataPoint& point : points) {
-        // A NaN or an infinity fails one of these comparisons.
-        if (!(point.wavelength >= previousWavelength) || !(point.wavelength <= lastWavelength) ||
-            !std::isfinite(point.intensity)) {
-            isOnTrack = false;
-            break;
-        }
-        previousWavelength = point.wavelength;
-        minIntensity = std::min(minIntensity, point.intensity);
-        maxIntensity = std::max(maxIntensity, point.intensity);
-        // The same fraction indexes bucket and slot, exactly as computeBuckets and reduceForDisplay do.
-        const double fraction = (point.wavelength - firstWavelength) / span;
-        BucketRange& bucket = buckets[clampedSlotIndex(fraction * double(bucketTotal), bucketTotal)];
-        bucket.minIntensity = std::min(bucket.minIntensity, point.intensity);
-        bucket.maxIntensity = std::max(bucket.maxIntensity, point.intensity);
-        bucket.hasData = true;
-        m_slots.add(clampedSlotIndex(fraction * double(slotTotal), slotTotal), index, point.intensity);
-        ++index;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double wavelength = points[i].wavelength;
+        const double previous = i > 0 ? points[i - 1].wavelength : wavelength;
+        const double intensity = points[i].intensity;
+        isOnTrack &= (wavelength >= previous) & (wavelength <= lastWavelength) &
+                     (std::abs(intensity) <= std::numeric_limits<double>::max());
+        minIntensity = std::min(minIntensity, intensity);
+        maxIntensity = std::max(maxIntensity, intensity);
     }
-    m_isOnTrack = isOnTrack;
-    m_previousWavelength = previousWavelength;
+    if (!isOnTrack) {
+        m_isOnTrack = false;
+        return false;
+    }
+    m_previousWavelength = points.back().wavelength;
     m_minIntensity = minIntensity;
     m_maxIntensity = maxIntensity;
-    m_addedCount = index;
-    return isOnTrack;
+
+    // Then run by run: every sample of a run lies in one bucket and one slot. The starts end in
+    // +infinity, so the advances stop at the last bucket and slot.
+    const double* const bucketStarts = m_bucketStarts.data();
+    const double* const slotStarts = m_slotStarts.data();
+    qsizetype bucket = m_bucket;
+    qsizetype slot = m_slot;
+    const std::size_t count = points.size();
+    std::size_t i = 0;
+    while (i < count) {
+        const double runFirstWavelength = points[i].wavelength;
+        while (runFirstWavelength >= bucketStarts[bucket + 1]) {
+            ++bucket;
+        }
+        while (runFirstWavelength >= slotStarts[slot + 1]) {
+            ++slot;
+        }
+        const double runEnd = std::min(bucketStarts[bucket + 1], slotStarts[slot + 1]);
+        std::size_t lowest = i;
+        std::size_t highest = i;
+        double lowestIntensity = points[i].intensity;
+        double highestIntensity = lowestIntensity;
+        std::size_t j = i + 1;
+        for (; j < count && points[j].wavelength < runEnd; ++j) {
+            // The first lowest and highest: only a strictly lower or higher sample replaces them.
+            const double intensity = points[j].intensity;
+            const bool isLower = intensity < lowestIntensity;
+            const bool isHigher = intensity > highestIntensity;
+            lowest = isLower ? j : lowest;
+            lowestIntensity = isLower ? intensity : lowestIntensity;
+            highest = isHigher ? j : highest;
+            highestIntensity = isHigher ? intensity : highestIntensity;
+        }
+        BucketRange& range = m_buckets[std::size_t(bucket)];
+        range.minIntensity = std::min(range.minIntensity, lowestIntensity);
+        range.maxIntensity = std::max(range.maxIntensity, highestIntensity);
+        range.hasData = true;
+        m_slots.addRun(slot, m_addedCount + lowest, lowestIntensity, m_addedCount + highest,
+                       highestIntensity);
+        i = j;
+    }
+    m_bucket = bucket;
+    m_slot = slot;
+    m_addedCount += count;
+    return true;
 }
 
 Result<ParsedData, FITSError> AscendingSpectrumScan::finish(std::vector<DataPoint> points,
@@ -89,10 +123,11 @@ Result<ParsedData, FITSError> AscendingSpectrumScan::finish(std::vector<DataPoin
     ParsedData parsed;
     parsed.range = range;
     parsed.buckets = std::move(m_buckets);
-    parsed.displayPoints = m_slots.reducedPoints(points);
+    parsed.displayPoints = pointsAtIndices(points, m_slots.reducedIndices(points));
     parsed.points = std::move(points);
     parsed.metadata = std::move(metadata);
     parsed.headerText = std::move(headerText);
+    parsed.pointIdBase = makeRandomUuid();
     return parsed;
 }
 

@@ -36,43 +36,32 @@ bool AscendingSpectrumScan::add(std::span<const DataPoint> points) {
     if (!m_isOnTrack || points.empty()) {
         return m_isOnTrack;
     }
-    // First the checks and the overall extremes, in a loop without branches that the compiler can
-    // vectorise. A NaN or an infinity fails one of the comparisons.
-    const double lastWavelength = m_lastWavelength;
-    bool isOnTrack = points.front().wavelength >= m_previousWavelength;
-    double minIntensity = m_minIntensity;
-    double maxIntensity = m_maxIntensity;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const double wavelength = points[i].wavelength;
-        const double previous = i > 0 ? points[i - 1].wavelength : wavelength;
-        const double intensity = points[i].intensity;
-        isOnTrack &= (wavelength >= previous) & (wavelength <= lastWavelength) &
-                     (std::abs(intensity) <= std::numeric_limits<double>::max());
-        minIntensity = std::min(minIntensity, intensity);
-        maxIntensity = std::max(maxIntensity, intensity);
-    }
-    if (!isOnTrack) {
+    // The samples must ascend from the previous block's last one up to the announced last
+    // wavelength: checked at the ends here and sample by sample in the runs below. A NaN or an
+    // infinity fails one of the comparisons.
+    if (!(points.front().wavelength >= m_previousWavelength) ||
+        !(points.back().wavelength <= m_lastWavelength)) {
         m_isOnTrack = false;
         return false;
     }
-    m_previousWavelength = points.back().wavelength;
-    m_minIntensity = minIntensity;
-    m_maxIntensity = maxIntensity;
 
-    // Then run by run: every sample of a run lies in one bucket and one slot. The starts end in
-    // +infinity, so the advances stop at the last bucket and slot.
+    // Run by run: the samples of a run all lie in one bucket and one slot, whose extremes are kept
+    // in registers. The advances stop at the last bucket and slot whatever a bad sample holds.
     const double* const bucketStarts = m_bucketStarts.data();
     const double* const slotStarts = m_slotStarts.data();
+    const qsizetype lastBucket = m_bucketTotal - 1;
+    const qsizetype lastSlot = m_slots.slotCount() - 1;
     qsizetype bucket = m_bucket;
     qsizetype slot = m_slot;
     const std::size_t count = points.size();
+    bool isOnTrack = true;
     std::size_t i = 0;
     while (i < count) {
         const double runFirstWavelength = points[i].wavelength;
-        while (runFirstWavelength >= bucketStarts[bucket + 1]) {
+        while (bucket < lastBucket && runFirstWavelength >= bucketStarts[bucket + 1]) {
             ++bucket;
         }
-        while (runFirstWavelength >= slotStarts[slot + 1]) {
+        while (slot < lastSlot && runFirstWavelength >= slotStarts[slot + 1]) {
             ++slot;
         }
         const double runEnd = std::min(bucketStarts[bucket + 1], slotStarts[slot + 1]);
@@ -80,10 +69,20 @@ bool AscendingSpectrumScan::add(std::span<const DataPoint> points) {
         std::size_t highest = i;
         double lowestIntensity = points[i].intensity;
         double highestIntensity = lowestIntensity;
+        isOnTrack &= (i == 0 || runFirstWavelength >= points[i - 1].wavelength) &
+                     (std::abs(lowestIntensity) <= std::numeric_limits<double>::max());
+        double previousWavelength = runFirstWavelength;
         std::size_t j = i + 1;
-        for (; j < count && points[j].wavelength < runEnd; ++j) {
-            // The first lowest and highest: only a strictly lower or higher sample replaces them.
+        for (; j < count; ++j) {
+            const double wavelength = points[j].wavelength;
+            if (!(wavelength < runEnd)) {
+                break;
+            }
             const double intensity = points[j].intensity;
+            isOnTrack &= (wavelength >= previousWavelength) &
+                         (std::abs(intensity) <= std::numeric_limits<double>::max());
+            previousWavelength = wavelength;
+            // The first lowest and highest: only a strictly lower or higher sample replaces them.
             const bool isLower = intensity < lowestIntensity;
             const bool isHigher = intensity > highestIntensity;
             lowest = isLower ? j : lowest;
@@ -99,6 +98,11 @@ bool AscendingSpectrumScan::add(std::span<const DataPoint> points) {
                        highestIntensity);
         i = j;
     }
+    m_isOnTrack = isOnTrack;
+    if (!isOnTrack) {
+        return false;
+    }
+    m_previousWavelength = points.back().wavelength;
     m_bucket = bucket;
     m_slot = slot;
     m_addedCount += count;
@@ -115,7 +119,17 @@ Result<ParsedData, FITSError> AscendingSpectrumScan::finish(std::vector<DataPoin
         return finishSpectrum(std::move(points), std::move(metadata), std::move(headerText), m_bucketCount,
                               m_displayBudget);
     }
-    const SeriesRange range{m_firstWavelength, m_lastWavelength, m_minIntensity, m_maxIntensity};
+    // The buckets hold consecutive runs of samples in order, so folding them in order gives the
+    // extremes of all samples exactly as a fold over the samples does.
+    double minIntensity = BucketRange::emptyMin;
+    double maxIntensity = BucketRange::emptyMax;
+    for (const BucketRange& bucket : m_buckets) {
+        if (bucket.hasData) {
+            minIntensity = std::min(minIntensity, bucket.minIntensity);
+            maxIntensity = std::max(maxIntensity, bucket.maxIntensity);
+        }
+    }
+    const SeriesRange range{m_firstWavelength, m_lastWavelength, minIntensity, maxIntensity};
     if (!isPlottableRange(range)) {
         return FITSError{FITSError::Kind::invalidData,
                          QStringLiteral("Spectrum values exceed the supported plotting range.")};

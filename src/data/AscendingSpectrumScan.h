@@ -62,8 +62,6 @@ private:
     double m_lastWavelength = 0.0;
     double m_span = 0.0;
     double m_previousWavelength = 0.0;
-    double m_minIntensity = BucketRange::emptyMin;
-    double m_maxIntensity = BucketRange::emptyMax;
     std::vector<BucketRange> m_buckets;
     DisplaySlots m_slots{0};
     // Where each bucket and slot begins; the scan compares the next start instead of dividing.

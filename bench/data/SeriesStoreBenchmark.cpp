@@ -17,7 +17,7 @@ ParsedData syntheticSpectrum(int sampleCount, double offset) {
     ParsedData data;
     data.points.reserve(std::size_t(sampleCount));
     for (int i = 0; i < sampleCount; ++i) {
-        data.points.push_back(DataPoint{makeRandomUuid(), 3800.0 + i * 0.01, offset + std::sin(i * 0.001)});
+        data.points.push_back(DataPoint{3800.0 + i * 0.01, offset + std::sin(i * 0.001)});
     }
     data.displayPoints = data.points;
     data.range = SeriesRange{data.points.front().wavelength, data.points.back().wavelength, offset - 1.0,

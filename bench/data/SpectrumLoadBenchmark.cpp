@@ -1,7 +1,7 @@
 // Loading speed and memory of the spectrum readers, side by side with references in the same run:
 // cfitsio reading the same FITS pixels from memory (a primary image, a binary table of arrays, and
-// a gzip-compressed file on disk), the bare cost of writing the records with their
-// ids, and a plain strtod loop over the same text. bench/data/run.sh prints the ratios.
+// a gzip-compressed file on disk), the floor of decoding the samples into two fresh arrays, and a
+// plain strtod loop over the same text. bench/data/run.sh prints the ratios.
 
 #include "data/FitsReader.h"
 #include "data/SpectrumFileLoader.h"
@@ -164,19 +164,28 @@ void BM_FitsLoad_Cfitsio(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * fitsSampleCount);
 }
 
-// The least any loader of this data model does: 2,000,000 samples with a fresh random id each,
-// written into a fresh array (32 bytes a sample against cfitsio's 8). Shows how much of our time
-// the record layout itself costs, whatever the reader does.
-void BM_FitsLoad_WriteFloor(benchmark::State& state) {
+// The floor of any loader of a ready series: the file's samples decoded from the same bytes into
+// freshly allocated wavelength and intensity arrays (two doubles a sample), with the allocation
+// advice the reader uses, and nothing else: no header, no validation, no extremes, no reduction.
+void BM_FitsLoad_Floor(benchmark::State& state) {
+    const QByteArray& bytes = fitsFile();
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData()) + 2880;
+    const std::size_t count = std::size_t(fitsSampleCount);
     for (auto _ : state) {
-        std::vector<DataPoint> points;
-        points.reserve(std::size_t(fitsSampleCount));
-        adviseHugePages(points.data(), points.capacity() * sizeof(DataPoint));
-        for (std::int64_t i = 0; i < fitsSampleCount; ++i) {
-            points.push_back(DataPoint{makeRandomUuid(), double(i), double(i)});
+        std::unique_ptr<double[]> wavelengths(new double[count]);
+        std::unique_ptr<double[]> intensities(new double[count]);
+        adviseHugePages(wavelengths.get(), count * sizeof(double));
+        adviseHugePages(intensities.get(), count * sizeof(double));
+        for (std::size_t i = 0; i < count; ++i) {
+            wavelengths[i] = (double(i + 1) - 1.0) * 0.001 + 3800.0;
+            intensities[i] = std::bit_cast<double>(qFromBigEndian<quint64>(data + 8 * i));
         }
-        benchmark::DoNotOptimize(points.data());
+        benchmark::DoNotOptimize(wavelengths.get());
+        benchmark::DoNotOptimize(intensities.get());
         benchmark::ClobberMemory();
+        if (intensities[count / 2] != syntheticIntensity(std::int64_t(count / 2))) {
+            state.SkipWithError("the floor decoded the wrong samples");
+        }
     }
     state.counters["samples"] = double(fitsSampleCount);
     state.SetItemsProcessed(state.iterations() * fitsSampleCount);
@@ -478,7 +487,7 @@ void BM_MakeRandomUuid(benchmark::State& state) {
 
 BENCHMARK(BM_FitsLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FitsLoad_Cfitsio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FitsLoad_WriteFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FitsLoad_Floor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FitsTableLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FitsTableLoad_Cfitsio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FitsGzipLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);

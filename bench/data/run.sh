@@ -43,8 +43,8 @@ ratio_line("FITS binary table, one row of two 2,000,000-element D arrays (WAVE, 
            "BM_FitsTableLoad_Halvane", "BM_FitsTableLoad_Cfitsio", 3.0)
 ratio_line("FITS .fits.gz, the 2,000,000-sample BITPIX -64 image gzip-compressed on disk, loadSpectrumFile  vs  cfitsio fits_open_file (decompresses in memory) + fits_read_img",
            "BM_FitsGzipLoad_Halvane", "BM_FitsGzipLoad_Cfitsio", 3.0)
-ratio_line("FITS, the same load  vs  the floor of the record layout: 2,000,000 DataPoints with fresh ids written into a fresh array",
-           "BM_FitsLoad_Halvane", "BM_FitsLoad_WriteFloor", float("inf"))
+ratio_line("FITS, the same load  vs  the floor: the same bytes decoded into fresh wavelength and intensity arrays (two doubles a sample, huge-page advice)",
+           "BM_FitsLoad_Halvane", "BM_FitsLoad_Floor", 1.5)
 ratio_line("Text, 200,000 lines, readTextSpectrum from a QString  vs  a plain strtod loop over the same UTF-8 text",
            "BM_TextLoad_Halvane", "BM_TextLoad_StrtodLoop", 3.0)
 
@@ -60,10 +60,10 @@ for name in ("BM_PointsInRange", "BM_IntensityRange", "BM_ReduceZoomWindow"):
     if name in runs:
         print(f"  {name.removeprefix('BM_'):16}  {ms(name, 'cpu_time') * 1e3:10.3f} us CPU")
 
-print("\nMemory kept by a loaded series (points + display points + buckets; target <= 40 bytes/sample):")
+print("\nMemory kept by a loaded series (points + display points + buckets; target <= 20 bytes/sample):")
 for name, label in (("BM_FitsLoad_Halvane", "FITS 2,000,000"), ("BM_TextLoad_Halvane", "text 200,000")):
     if name not in runs:
         continue
     value = runs[name]["kept_bytes_per_sample"]
-    print(f"  {label:15} {value:6.2f} bytes/sample ({'met' if value <= 40 else 'MISSED'})")
+    print(f"  {label:15} {value:6.2f} bytes/sample ({'met' if value <= 20 else 'MISSED'})")
 PY

@@ -89,7 +89,7 @@ SeriesEntry makeSpectrum(int index) {
                 intensity += line.depth * std::exp(-d * d);
             }
         }
-        points.push_back({makeRandomUuid(), wavelength, intensity + 0.02 * noise.next()});
+        points.push_back({wavelength, intensity + 0.02 * noise.next()});
     }
     auto parsed =
         finishSpectrum(std::move(points), ParsedMetadata{QStringLiteral("Star %1").arg(index + 1), {}},

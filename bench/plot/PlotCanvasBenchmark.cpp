@@ -41,7 +41,7 @@ SeriesEntry makeSpectrum(int sampleCount) {
         for (const double centre : {3933.66, 3968.47, 5889.95, 5895.92}) {
             intensity -= 0.5 * std::exp(-std::pow((wavelength - centre) / 1.0, 2));
         }
-        points.push_back({makeRandomUuid(), wavelength, intensity * (1.0 + noise(random))});
+        points.push_back({wavelength, intensity * (1.0 + noise(random))});
     }
     auto parsed = finishSpectrum(std::move(points), std::nullopt, std::nullopt, defaultBucketCount,
                                  defaultMaxDisplayPoints);

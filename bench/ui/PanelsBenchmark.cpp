@@ -90,7 +90,7 @@ BENCHMARK(BM_InspectorSwitchesOneLine)->Unit(benchmark::kMillisecond);
 ParsedData spectrum(double firstWavelength, std::optional<QString> header) {
     std::vector<DataPoint> points;
     for (int i = 0; i < 64; ++i) {
-        points.push_back(DataPoint{makeRandomUuid(), firstWavelength + i, 1.0 + 0.01 * i});
+        points.push_back(DataPoint{firstWavelength + i, 1.0 + 0.01 * i});
     }
     ParsedData parsed = finishSpectrum(std::move(points), std::nullopt, std::nullopt, defaultBucketCount,
                                        defaultMaxDisplayPoints)

@@ -1,8 +1,11 @@
 #include "AscendingSpectrumScan.h"
 
+#include "SlotStarts.h"
 #include "SpectrumReduction.h"
+#include "Uuid.h"
 
 #include <cmath>
+#include <limits>
 
 namespace halvane {
 
@@ -24,51 +27,86 @@ AscendingSpectrumScan::AscendingSpectrumScan(std::size_t sampleCount, double fir
         m_bucketTotal = bucketCount;
         m_buckets.assign(std::size_t(bucketCount), BucketRange{});
         m_slots = DisplaySlots(displayBudget / 2);
+        m_bucketStarts = slotStartWavelengths(firstWavelength, lastWavelength, bucketCount);
+        m_slotStarts = slotStartWavelengths(firstWavelength, lastWavelength, m_slots.slotCount());
     }
 }
 
 bool AscendingSpectrumScan::add(std::span<const DataPoint> points) {
-    if (!m_isOnTrack) {
+    if (!m_isOnTrack || points.empty()) {
+        return m_isOnTrack;
+    }
+    // The samples must ascend from the previous block's last one up to the announced last
+    // wavelength: checked at the ends here and sample by sample in the runs below. A NaN or an
+    // infinity fails one of the comparisons.
+    if (!(points.front().wavelength >= m_previousWavelength) ||
+        !(points.back().wavelength <= m_lastWavelength)) {
+        m_isOnTrack = false;
         return false;
     }
-    // Locals rather than members in the loop: stores into the buckets could otherwise alias them
-    // and force a reload of every member for every sample.
-    const double firstWavelength = m_firstWavelength;
-    const double lastWavelength = m_lastWavelength;
-    const double span = m_span;
-    const qsizetype bucketTotal = m_bucketTotal;
-    const qsizetype slotTotal = m_slots.slotCount();
-    BucketRange* const buckets = m_buckets.data();
-    double previousWavelength = m_previousWavelength;
-    double minIntensity = m_minIntensity;
-    double maxIntensity = m_maxIntensity;
-    std::size_t index = m_addedCount;
+
+    // Run by run: the samples of a run all lie in one bucket and one slot, whose extremes are kept
+    // in registers. The advances stop at the last bucket and slot whatever a bad sample holds.
+    const double* const bucketStarts = m_bucketStarts.data();
+    const double* const slotStarts = m_slotStarts.data();
+    const qsizetype lastBucket = m_bucketTotal - 1;
+    const qsizetype lastSlot = m_slots.slotCount() - 1;
+    qsizetype bucket = m_bucket;
+    qsizetype slot = m_slot;
+    const std::size_t count = points.size();
     bool isOnTrack = true;
-    for (const DataPoint& point : points) {
-        // A NaN or an infinity fails one of these comparisons.
-        if (!(point.wavelength >= previousWavelength) || !(point.wavelength <= lastWavelength) ||
-            !std::isfinite(point.intensity)) {
-            isOnTrack = false;
-            break;
+    std::size_t i = 0;
+    while (i < count) {
+        const double runFirstWavelength = points[i].wavelength;
+        while (bucket < lastBucket && runFirstWavelength >= bucketStarts[bucket + 1]) {
+            ++bucket;
         }
-        previousWavelength = point.wavelength;
-        minIntensity = std::min(minIntensity, point.intensity);
-        maxIntensity = std::max(maxIntensity, point.intensity);
-        // The same fraction indexes bucket and slot, exactly as computeBuckets and reduceForDisplay do.
-        const double fraction = (point.wavelength - firstWavelength) / span;
-        BucketRange& bucket = buckets[clampedSlotIndex(fraction * double(bucketTotal), bucketTotal)];
-        bucket.minIntensity = std::min(bucket.minIntensity, point.intensity);
-        bucket.maxIntensity = std::max(bucket.maxIntensity, point.intensity);
-        bucket.hasData = true;
-        m_slots.add(clampedSlotIndex(fraction * double(slotTotal), slotTotal), index, point.intensity);
-        ++index;
+        while (slot < lastSlot && runFirstWavelength >= slotStarts[slot + 1]) {
+            ++slot;
+        }
+        const double runEnd = std::min(bucketStarts[bucket + 1], slotStarts[slot + 1]);
+        std::size_t lowest = i;
+        std::size_t highest = i;
+        double lowestIntensity = points[i].intensity;
+        double highestIntensity = lowestIntensity;
+        isOnTrack &= (i == 0 || runFirstWavelength >= points[i - 1].wavelength) &
+                     (std::abs(lowestIntensity) <= std::numeric_limits<double>::max());
+        double previousWavelength = runFirstWavelength;
+        std::size_t j = i + 1;
+        for (; j < count; ++j) {
+            const double wavelength = points[j].wavelength;
+            if (!(wavelength < runEnd)) {
+                break;
+            }
+            const double intensity = points[j].intensity;
+            isOnTrack &= (wavelength >= previousWavelength) &
+                         (std::abs(intensity) <= std::numeric_limits<double>::max());
+            previousWavelength = wavelength;
+            // The first lowest and highest: only a strictly lower or higher sample replaces them.
+            const bool isLower = intensity < lowestIntensity;
+            const bool isHigher = intensity > highestIntensity;
+            lowest = isLower ? j : lowest;
+            lowestIntensity = isLower ? intensity : lowestIntensity;
+            highest = isHigher ? j : highest;
+            highestIntensity = isHigher ? intensity : highestIntensity;
+        }
+        BucketRange& range = m_buckets[std::size_t(bucket)];
+        range.minIntensity = std::min(range.minIntensity, lowestIntensity);
+        range.maxIntensity = std::max(range.maxIntensity, highestIntensity);
+        range.hasData = true;
+        m_slots.addRun(slot, m_addedCount + lowest, lowestIntensity, m_addedCount + highest,
+                       highestIntensity);
+        i = j;
     }
     m_isOnTrack = isOnTrack;
-    m_previousWavelength = previousWavelength;
-    m_minIntensity = minIntensity;
-    m_maxIntensity = maxIntensity;
-    m_addedCount = index;
-    return isOnTrack;
+    if (!isOnTrack) {
+        return false;
+    }
+    m_previousWavelength = points.back().wavelength;
+    m_bucket = bucket;
+    m_slot = slot;
+    m_addedCount += count;
+    return true;
 }
 
 Result<ParsedData, FITSError> AscendingSpectrumScan::finish(std::vector<DataPoint> points,
@@ -81,7 +119,17 @@ Result<ParsedData, FITSError> AscendingSpectrumScan::finish(std::vector<DataPoin
         return finishSpectrum(std::move(points), std::move(metadata), std::move(headerText), m_bucketCount,
                               m_displayBudget);
     }
-    const SeriesRange range{m_firstWavelength, m_lastWavelength, m_minIntensity, m_maxIntensity};
+    // The buckets hold consecutive runs of samples in order, so folding them in order gives the
+    // extremes of all samples exactly as a fold over the samples does.
+    double minIntensity = BucketRange::emptyMin;
+    double maxIntensity = BucketRange::emptyMax;
+    for (const BucketRange& bucket : m_buckets) {
+        if (bucket.hasData) {
+            minIntensity = std::min(minIntensity, bucket.minIntensity);
+            maxIntensity = std::max(maxIntensity, bucket.maxIntensity);
+        }
+    }
+    const SeriesRange range{m_firstWavelength, m_lastWavelength, minIntensity, maxIntensity};
     if (!isPlottableRange(range)) {
         return FITSError{FITSError::Kind::invalidData,
                          QStringLiteral("Spectrum values exceed the supported plotting range.")};
@@ -89,10 +137,11 @@ Result<ParsedData, FITSError> AscendingSpectrumScan::finish(std::vector<DataPoin
     ParsedData parsed;
     parsed.range = range;
     parsed.buckets = std::move(m_buckets);
-    parsed.displayPoints = m_slots.reducedPoints(points);
+    parsed.displayPoints = pointsAtIndices(points, m_slots.reducedIndices(points));
     parsed.points = std::move(points);
     parsed.metadata = std::move(metadata);
     parsed.headerText = std::move(headerText);
+    parsed.pointIdBase = makeRandomUuid();
     return parsed;
 }
 

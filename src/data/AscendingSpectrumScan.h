@@ -15,6 +15,9 @@ namespace halvane {
 /// increment, or a list already in memory). The wavelength extremes are then known, so validation,
 /// intensity extremes, buckets and display slots all come from one read of the samples instead of
 /// a second pass over millions of points. finish() returns exactly what finishSpectrum returns.
+/// Since the samples ascend, the samples of one bucket and one slot are consecutive: the scan finds
+/// where each run ends by comparing with the next bucket or slot start, and keeps each run's
+/// extremes in registers.
 class AscendingSpectrumScan {
 public:
     /// A scan for `sampleCount` samples from firstWavelength to lastWavelength, with finishSpectrum's
@@ -30,6 +33,15 @@ public:
     /// known not to be finite and ascending between the announced ends; later samples are ignored.
     /// A reader calls it on blocks of a few thousand samples it has just made, while they are cached.
     bool add(std::span<const DataPoint> points);
+
+    /// The display reduction of the samples added so far as positions in `points` (the list they
+    /// were added from): what finish() turns into the display points.
+    std::vector<std::size_t> displayPointIndices(std::span<const DataPoint> points) const {
+        return m_slots.reducedIndices(points);
+    }
+
+    /// The buckets filled so far.
+    const std::vector<BucketRange>& buckets() const { return m_buckets; }
 
     /// The finished spectrum of `points`, the very samples given to add() in the same order: from
     /// the scan when every sample was on track, else from finishSpectrum (which also reports the
@@ -50,10 +62,13 @@ private:
     double m_lastWavelength = 0.0;
     double m_span = 0.0;
     double m_previousWavelength = 0.0;
-    double m_minIntensity = BucketRange::emptyMin;
-    double m_maxIntensity = BucketRange::emptyMax;
     std::vector<BucketRange> m_buckets;
     DisplaySlots m_slots{0};
+    // Where each bucket and slot begins; the scan compares the next start instead of dividing.
+    std::vector<double> m_bucketStarts;
+    std::vector<double> m_slotStarts;
+    qsizetype m_bucket = 0; ///< the bucket of the last sample added
+    qsizetype m_slot = 0;   ///< the slot of the last sample added
 };
 
 } // namespace halvane

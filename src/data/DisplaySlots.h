@@ -41,17 +41,26 @@ template <typename Extremes> inline void keepFirstExtremes(Extremes& kept, const
     kept.highestIntensity = isHigher ? later.highestIntensity : kept.highestIntensity;
 }
 
-/// Appends one slot's lowest and highest point in wavelength order; a point that is both is
-/// appended once.
-inline void appendSlotExtremes(std::vector<DataPoint>& reduced, const DataPoint& lowest,
-                               const DataPoint& highest) {
-    const bool isLowestFirst = highest.wavelength >= lowest.wavelength;
-    const DataPoint& first = isLowestFirst ? lowest : highest;
-    const DataPoint& second = isLowestFirst ? highest : lowest;
-    reduced.push_back(first);
-    if (second.id != first.id) {
-        reduced.push_back(second);
+/// Appends one slot's lowest and highest point (their indices in `points`) in wavelength order; a
+/// point that fills both roles is appended once.
+inline void appendSlotExtremes(std::vector<std::size_t>& reducedIndices, std::span<const DataPoint> points,
+                               std::size_t lowest, std::size_t highest) {
+    const bool isLowestFirst = points[highest].wavelength >= points[lowest].wavelength;
+    reducedIndices.push_back(isLowestFirst ? lowest : highest);
+    if (highest != lowest) {
+        reducedIndices.push_back(isLowestFirst ? highest : lowest);
     }
+}
+
+/// The points at `indices`, in that order.
+inline std::vector<DataPoint> pointsAtIndices(std::span<const DataPoint> points,
+                                              std::span<const std::size_t> indices) {
+    std::vector<DataPoint> selected;
+    selected.reserve(indices.size());
+    for (const std::size_t index : indices) {
+        selected.push_back(points[index]);
+    }
+    return selected;
 }
 
 /// The state of the min/max display reduction: per slot the first lowest and the first highest
@@ -74,16 +83,30 @@ public:
         keepFirstExtremes(slot, sample);
     }
 
-    /// Slot by slot, the lowest and the highest point in wavelength order, a point that fills both
-    /// roles once. `points` is the list the indices refer to.
-    std::vector<DataPoint> reducedPoints(std::span<const DataPoint> points) const {
-        std::vector<DataPoint> reduced;
+    /// Offers the first lowest and the first highest sample of a run of consecutive samples that
+    /// all fall into one slot, after every earlier sample: the same as offering the run's samples
+    /// one by one.
+    void addRun(qsizetype slotIndex, std::size_t lowestIndex, double lowestIntensity,
+                std::size_t highestIndex, double highestIntensity) {
+        Slot& slot = m_slots[std::size_t(slotIndex)];
+        const Slot run{lowestIndex, highestIndex, lowestIntensity, highestIntensity};
+        if (slot.lowest == emptyRole) {
+            slot = run;
+            return;
+        }
+        keepFirstExtremes(slot, run);
+    }
+
+    /// Slot by slot, the indices of the lowest and the highest point in wavelength order, a point
+    /// that fills both roles once. `points` is the list the indices refer to.
+    std::vector<std::size_t> reducedIndices(std::span<const DataPoint> points) const {
+        std::vector<std::size_t> reduced;
         reduced.reserve(2 * m_slots.size());
         for (const Slot& slot : m_slots) {
             if (slot.lowest == emptyRole) {
                 continue;
             }
-            appendSlotExtremes(reduced, points[slot.lowest], points[slot.highest]);
+            appendSlotExtremes(reduced, points, slot.lowest, slot.highest);
         }
         return reduced;
     }

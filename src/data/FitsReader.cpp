@@ -1,11 +1,10 @@
 #include "FitsReader.h"
 
 #include "CLocaleNumber.h"
-#include "SpectrumReduction.h"
-#include "Uuid.h"
-#include "support/HugePageAdvice.h"
 #include "FitsExtensions.h"
 #include "FitsKeywords.h"
+#include "SpectrumReduction.h"
+#include "support/HugePageAdvice.h"
 
 #include <QtEndian>
 

@@ -18,6 +18,7 @@ SeriesEntry makeSeriesEntry(ParsedData parsed, const QString& filePath, SeriesCo
     }
     entry.headerText = std::move(parsed.headerText);
     entry.points = std::make_shared<const std::vector<DataPoint>>(std::move(parsed.points));
+    entry.pointIdBase = parsed.pointIdBase;
     // The display list is either the points themselves or a strictly shorter reduction; when it is
     // the points, share them instead of holding a second copy of every sample.
     if (parsed.displayPoints.size() == entry.points->size()) {

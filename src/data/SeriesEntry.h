@@ -26,6 +26,7 @@ struct SeriesEntry {
     std::optional<QString> observerName;   ///< FITS OBSERVER
     std::optional<QString> headerText;     ///< FITS header text
     SharedPoints points;                   ///< all samples, ascending by wavelength; never null
+    QUuid pointIdBase;                     ///< the id of (*points)[i] is derivedPointId(pointIdBase, i)
     SharedPoints displayPoints;            ///< reduced samples for the full view; never null
     std::optional<SeriesRange> range;
     SharedBuckets buckets; ///< null when absent

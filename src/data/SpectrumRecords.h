@@ -8,9 +8,10 @@
 
 namespace halvane {
 
-/// One sample of a spectrum. Two points are the same point exactly when their ids are equal.
+/// One sample of a spectrum: 16 bytes, so that a series of millions of samples stays small. Its
+/// identity is its position in its series' point list; derivedPointId turns that position and the
+/// series' pointIdBase into a UUID where one is needed.
 struct DataPoint {
-    QUuid id;
     double wavelength = 0.0; ///< spectral coordinate, in the unit of the file's axis (shown as Å)
     double intensity = 0.0;  ///< sample value after BSCALE/BZERO
 };
@@ -50,6 +51,7 @@ struct ParsedData {
     std::optional<std::vector<BucketRange>> buckets;
     std::optional<ParsedMetadata> metadata; ///< present for FITS files, absent for text
     std::optional<QString> headerText;      ///< the FITS header as text, absent for text files
+    QUuid pointIdBase; ///< random per read; the id of points[i] is derivedPointId(pointIdBase, i)
 };
 
 /// Why a spectrum could not be read. The message is the user-facing text, shown verbatim after the

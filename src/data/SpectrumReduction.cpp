@@ -2,6 +2,7 @@
 
 #include "AscendingSpectrumScan.h"
 #include "DisplaySlots.h"
+#include "Uuid.h"
 
 #include <QtGlobal>
 
@@ -96,6 +97,7 @@ Result<ParsedData, FITSError> finishSpectrum(std::vector<DataPoint> points,
     parsed.points = std::move(points);
     parsed.metadata = std::move(metadata);
     parsed.headerText = std::move(headerText);
+    parsed.pointIdBase = makeRandomUuid();
     return parsed;
 }
 
@@ -132,18 +134,45 @@ std::optional<std::vector<BucketRange>> computeBuckets(std::span<const DataPoint
     return buckets;
 }
 
-std::vector<DataPoint> reduceForDisplay(std::span<const DataPoint> sortedPoints, int budget,
+namespace {
+
+bool isReduced(std::span<const DataPoint> sortedPoints, int budget, double loWavelength,
+               double hiWavelength) {
+    return budget > 2 && sortedPoints.size() > std::size_t(budget) && hiWavelength - loWavelength > 0.0;
+}
+
+// The reduction's choice for a list that isReduced.
+std::vector<std::size_t> reducedIndices(std::span<const DataPoint> sortedPoints, int budget,
                                         double loWavelength, double hiWavelength) {
     const double span = hiWavelength - loWavelength;
-    if (budget <= 2 || sortedPoints.size() <= std::size_t(budget) || span <= 0.0) {
-        return std::vector<DataPoint>(sortedPoints.begin(), sortedPoints.end());
-    }
     DisplaySlots slots(budget / 2);
     for (std::size_t i = 0; i < sortedPoints.size(); ++i) {
         const double scaled = (sortedPoints[i].wavelength - loWavelength) / span * double(slots.slotCount());
         slots.add(clampedSlotIndex(scaled, slots.slotCount()), i, sortedPoints[i].intensity);
     }
-    return slots.reducedPoints(sortedPoints);
+    return slots.reducedIndices(sortedPoints);
+}
+
+} // namespace
+
+std::vector<DataPoint> reduceForDisplay(std::span<const DataPoint> sortedPoints, int budget,
+                                        double loWavelength, double hiWavelength) {
+    if (!isReduced(sortedPoints, budget, loWavelength, hiWavelength)) {
+        return std::vector<DataPoint>(sortedPoints.begin(), sortedPoints.end());
+    }
+    return pointsAtIndices(sortedPoints, reducedIndices(sortedPoints, budget, loWavelength, hiWavelength));
+}
+
+std::vector<std::size_t> reduceForDisplayIndices(std::span<const DataPoint> sortedPoints, int budget,
+                                                 double loWavelength, double hiWavelength) {
+    if (!isReduced(sortedPoints, budget, loWavelength, hiWavelength)) {
+        std::vector<std::size_t> all(sortedPoints.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            all[i] = i;
+        }
+        return all;
+    }
+    return reducedIndices(sortedPoints, budget, loWavelength, hiWavelength);
 }
 
 std::span<const DataPoint> pointsInRange(std::span<const DataPoint> sortedPoints, double loWavelength,

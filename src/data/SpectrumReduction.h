@@ -29,6 +29,11 @@ std::optional<std::vector<BucketRange>> computeBuckets(std::span<const DataPoint
 std::vector<DataPoint> reduceForDisplay(std::span<const DataPoint> sortedPoints, int budget,
                                         double loWavelength, double hiWavelength);
 
+/// The positions in sortedPoints of the points reduceForDisplay returns, in its order: a point's
+/// position is its identity within its list.
+std::vector<std::size_t> reduceForDisplayIndices(std::span<const DataPoint> sortedPoints, int budget,
+                                                 double loWavelength, double hiWavelength);
+
 /// The run of wavelength-sorted points with lo <= wavelength <= hi (both ends inclusive), found by
 /// binary search; empty when nothing lies inside.
 std::span<const DataPoint> pointsInRange(std::span<const DataPoint> sortedPoints, double loWavelength,

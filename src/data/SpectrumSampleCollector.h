@@ -1,11 +1,10 @@
 #pragma once
 
 #include "AscendingSpectrumScan.h"
-#include "support/HugePageAdvice.h"
-#include "support/Result.h"
 #include "SpectrumRecords.h"
 #include "SpectrumReduction.h"
-#include "Uuid.h"
+#include "support/HugePageAdvice.h"
+#include "support/Result.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,11 +29,11 @@ inline bool isFiniteSample(const DecodedSample& sample) {
     return std::isfinite(sample.wavelength) && std::isfinite(sample.intensity);
 }
 
-/// The finished spectrum of the samples sampleAt(0) .. sampleAt(count - 1), in this order, each
-/// with a fresh id: exactly what finishSpectrum returns for them (after leaving out the non-finite
-/// ones under `policy` leaveOut). Samples are decoded straight into the point list in blocks that
-/// an AscendingSpectrumScan reads while they are cached, so an ascending axis costs one pass.
-/// `sampleAt` must be cheap and give the same sample for the same index.
+/// The finished spectrum of the samples sampleAt(0) .. sampleAt(count - 1), in this order: exactly what
+/// finishSpectrum returns for them (after leaving out the non-finite ones under `policy` leaveOut). Samples
+/// are decoded straight into the point list in blocks that an AscendingSpectrumScan reads while they are
+/// cached, so an ascending axis costs one pass. `sampleAt` must be cheap and give the same sample for the
+/// same index.
 template <NonFiniteSamples policy, typename SampleAt>
 Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt sampleAt,
                                                      ParsedMetadata metadata, QString headerText,
@@ -73,7 +72,7 @@ Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt s
                     continue;
                 }
             }
-            points.push_back(DataPoint{makeRandomUuid(), sample.wavelength, sample.intensity});
+            points.push_back(DataPoint{sample.wavelength, sample.intensity});
         }
         scan.add(std::span<const DataPoint>(points).subspan(blockFirstPoint));
     }

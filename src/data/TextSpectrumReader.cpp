@@ -1,7 +1,6 @@
 #include "TextSpectrumReader.h"
 
 #include "SpectrumReduction.h"
-#include "Uuid.h"
 
 #include "support/LineBreaks.h"
 
@@ -48,7 +47,7 @@ std::optional<DataPoint> lineSample(QStringView rawLine) {
     if (!intensity) {
         return std::nullopt;
     }
-    return DataPoint{makeRandomUuid(), *wavelength, *intensity};
+    return DataPoint{*wavelength, *intensity};
 }
 
 } // namespace

@@ -180,18 +180,20 @@ IntensityExtremaIndex::Extrema IntensityExtremaIndex::extremaIn(std::span<const 
     return {best.lowest, best.highest};
 }
 
-std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
-                                              const IntensityExtremaIndex& index, std::size_t begin,
-                                              std::size_t end, int budget, double loWavelength,
-                                              double hiWavelength) {
-    end = std::min(end, points.size());
-    begin = std::min(begin, end);
-    const std::span<const DataPoint> window = points.subspan(begin, end - begin);
+namespace {
+
+bool isAnsweredByIndex(const IntensityExtremaIndex& index, std::size_t windowSize, int budget,
+                       double loWavelength, double hiWavelength) {
+    return budget > 2 && windowSize > static_cast<std::size_t>(budget) && hiWavelength - loWavelength > 0.0 &&
+           index.isUsable();
+}
+
+// reduceWindowForDisplay's choice, as positions in `points`, for a window that isAnsweredByIndex.
+std::vector<std::size_t> indexedWindowReduction(std::span<const DataPoint> points,
+                                                const IntensityExtremaIndex& index, std::size_t begin,
+                                                std::size_t end, int budget, double loWavelength,
+                                                double hiWavelength) {
     const double span = hiWavelength - loWavelength;
-    if (budget <= 2 || window.size() <= static_cast<std::size_t>(budget) || span <= 0.0 ||
-        !index.isUsable()) {
-        return reduceForDisplay(window, budget, loWavelength, hiWavelength);
-    }
     // The slot of a sample is the display reduction's own expression; it never decreases along the
     // sorted list, so each slot is one run of samples. Spectra are close to evenly sampled, so the
     // end of a run is guessed from its boundary wavelength and then confirmed by probing next to
@@ -202,10 +204,10 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
     const auto slotOf = [&](std::size_t i) {
         return clampedSlotIndex((points[i].wavelength - loWavelength) / span * double(slotCount), slotCount);
     };
-    std::vector<DataPoint> reduced;
+    std::vector<std::size_t> reduced;
     reduced.reserve(static_cast<std::size_t>(2 * slotCount));
     const auto emitSlot = [&](std::size_t lowestIndex, std::size_t highestIndex) {
-        appendSlotExtremes(reduced, points[lowestIndex], points[highestIndex]);
+        appendSlotExtremes(reduced, points, lowestIndex, highestIndex);
     };
     const double firstWavelength = points[begin].wavelength;
     const double windowWavelengths = points[end - 1].wavelength - firstWavelength;
@@ -252,6 +254,38 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
         emitSlot(extrema.lowest, extrema.highest);
     }
     return reduced;
+}
+
+} // namespace
+
+std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
+                                              const IntensityExtremaIndex& index, std::size_t begin,
+                                              std::size_t end, int budget, double loWavelength,
+                                              double hiWavelength) {
+    end = std::min(end, points.size());
+    begin = std::min(begin, end);
+    if (!isAnsweredByIndex(index, end - begin, budget, loWavelength, hiWavelength)) {
+        return reduceForDisplay(points.subspan(begin, end - begin), budget, loWavelength, hiWavelength);
+    }
+    return pointsAtIndices(
+        points, indexedWindowReduction(points, index, begin, end, budget, loWavelength, hiWavelength));
+}
+
+std::vector<std::size_t> reduceWindowForDisplayIndices(std::span<const DataPoint> points,
+                                                       const IntensityExtremaIndex& index, std::size_t begin,
+                                                       std::size_t end, int budget, double loWavelength,
+                                                       double hiWavelength) {
+    end = std::min(end, points.size());
+    begin = std::min(begin, end);
+    if (!isAnsweredByIndex(index, end - begin, budget, loWavelength, hiWavelength)) {
+        std::vector<std::size_t> indices =
+            reduceForDisplayIndices(points.subspan(begin, end - begin), budget, loWavelength, hiWavelength);
+        for (std::size_t& position : indices) {
+            position += begin;
+        }
+        return indices;
+    }
+    return indexedWindowReduction(points, index, begin, end, budget, loWavelength, hiWavelength);
 }
 
 std::shared_ptr<const IntensityExtremaIndex> intensityExtremaIndexFor(const SharedPoints& points) {

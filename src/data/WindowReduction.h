@@ -62,6 +62,13 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
                                               std::size_t end, int budget, double loWavelength,
                                               double hiWavelength);
 
+/// The positions in `points` (not in the window) of the points reduceWindowForDisplay returns, in
+/// its order.
+std::vector<std::size_t> reduceWindowForDisplayIndices(std::span<const DataPoint> points,
+                                                       const IntensityExtremaIndex& index, std::size_t begin,
+                                                       std::size_t end, int budget, double loWavelength,
+                                                       double hiWavelength);
+
 /// The extrema index of a series' points, built on first use and kept while the points are alive;
 /// null for lists too short to be worth one.
 std::shared_ptr<const IntensityExtremaIndex> intensityExtremaIndexFor(const SharedPoints& points);

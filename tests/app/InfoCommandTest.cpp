@@ -43,7 +43,7 @@ TEST(InfoCommand, TheMeanStaysFiniteWhenTheSumWouldOverflow) {
     const auto points = [](std::vector<double> intensities) {
         std::vector<DataPoint> list;
         for (double intensity : intensities) {
-            list.push_back(DataPoint{QUuid(), 1.0, intensity});
+            list.push_back(DataPoint{1.0, intensity});
         }
         return list;
     };
@@ -54,8 +54,7 @@ TEST(InfoCommand, TheMeanStaysFiniteWhenTheSumWouldOverflow) {
 
 TEST(InfoCommand, ALoadedFileGivesEveryKeyInOrder) {
     ParsedData data;
-    data.points = {DataPoint{makeRandomUuid(), 6499.5, 2.5}, DataPoint{makeRandomUuid(), 6499.75, 1.0},
-                   DataPoint{makeRandomUuid(), 6500.0, 3.0}};
+    data.points = {DataPoint{6499.5, 2.5}, DataPoint{6499.75, 1.0}, DataPoint{6500.0, 3.0}};
     data.displayPoints = data.points;
     data.range = SeriesRange{6499.5, 6500.0, 1.0, 3.0};
     data.buckets = std::vector<BucketRange>(1024);

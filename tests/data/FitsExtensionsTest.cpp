@@ -2,6 +2,7 @@
 // without data, with the walk over the extensions and the size checks it relies on.
 
 #include "FitsTestFiles.h"
+#include "PointSamples.h"
 
 #include "data/FitsBinaryTable.h"
 #include "data/FitsExtensions.h"
@@ -18,6 +19,7 @@ using namespace Qt::StringLiterals;
 using namespace fitstest;
 using halvane::HduDataSize;
 using halvane::TableColumnForm;
+using halvane::testing_support::sampleBitsOf;
 
 namespace {
 
@@ -210,9 +212,7 @@ TEST(ReadFitsExtensions, LargeExtensionWithMaskedSamplesMatchesTheSeparateSteps)
         EXPECT_EQ(result->range, separate->range);
         EXPECT_EQ(result->buckets, separate->buckets);
         ASSERT_EQ(result->displayPoints.size(), separate->displayPoints.size());
-        for (std::size_t i = 0; i < separate->displayPoints.size(); ++i) {
-            ASSERT_EQ(result->displayPoints[i].id, separate->displayPoints[i].id) << "point " << i;
-        }
+        EXPECT_EQ(sampleBitsOf(result->displayPoints), sampleBitsOf(separate->displayPoints));
     }
 }
 

@@ -1,8 +1,10 @@
 #include "FitsTestFiles.h"
 #include "GzipTestFiles.h"
+#include "PointSamples.h"
 
 #include "data/FitsGzip.h"
 #include "data/FitsReader.h"
+#include "data/PointId.h"
 #include "data/SpectrumReduction.h"
 
 #include <QRegularExpression>
@@ -19,6 +21,7 @@ using namespace halvane;
 
 using namespace Qt::StringLiterals;
 using namespace fitstest;
+using halvane::testing_support::sampleBitsOf;
 
 namespace {
 
@@ -435,12 +438,19 @@ TEST(ReadFITSSpectrum, EverySampleGetsItsOwnVersion4Id) {
     ASSERT_TRUE(result) << messageOf(result).toStdString();
     ASSERT_EQ(result->points.size(), values.size());
     QSet<QUuid> ids;
-    for (const DataPoint& point : result->points) {
-        EXPECT_EQ(point.id.version(), QUuid::Random);
-        EXPECT_EQ(point.id.variant(), QUuid::DCE);
-        ids.insert(point.id);
+    for (std::size_t i = 0; i < result->points.size(); ++i) {
+        const QUuid id = derivedPointId(result->pointIdBase, i);
+        EXPECT_EQ(id.version(), QUuid::Random);
+        EXPECT_EQ(id.variant(), QUuid::DCE);
+        ids.insert(id);
     }
     EXPECT_EQ(ids.size(), qsizetype(values.size()));
+    // A second read of the same bytes gives its points other ids.
+    const Result<ParsedData, FITSError> again = readFits(spectrumFile(-64, values));
+    ASSERT_TRUE(again);
+    for (std::size_t i = 0; i < again->points.size(); i += 499) {
+        EXPECT_FALSE(ids.contains(derivedPointId(again->pointIdBase, i))) << "point " << i;
+    }
     // Passed through finishSpectrum: 5000 samples are reduced for display, with 1024 buckets.
     EXPECT_LE(result->displayPoints.size(), std::size_t(defaultMaxDisplayPoints));
     EXPECT_GT(result->displayPoints.size(), std::size_t(0));
@@ -485,9 +495,7 @@ TEST(ReadFITSSpectrum, LargeFilesGetTheBucketsAndReductionOfTheSeparateSteps) {
                 ? reduceForDisplay(points, defaultMaxDisplayPoints, range.minWavelength, range.maxWavelength)
                 : points;
         ASSERT_EQ(result->displayPoints.size(), reduced.size()) << test.name;
-        for (std::size_t i = 0; i < reduced.size(); ++i) {
-            ASSERT_EQ(result->displayPoints[i].id, reduced[i].id) << test.name << ", point " << i;
-        }
+        EXPECT_EQ(sampleBitsOf(result->displayPoints), sampleBitsOf(reduced)) << test.name;
     }
 
     std::vector<double> withNaN = values;
@@ -589,9 +597,7 @@ TEST(ReadFITSSpectrum, LargeLogLinearFileGetsTheBucketsAndReductionOfTheSeparate
     EXPECT_EQ(result->range, separate->range);
     EXPECT_EQ(result->buckets, separate->buckets);
     ASSERT_EQ(result->displayPoints.size(), separate->displayPoints.size());
-    for (std::size_t i = 0; i < separate->displayPoints.size(); ++i) {
-        ASSERT_EQ(result->displayPoints[i].id, separate->displayPoints[i].id) << "point " << i;
-    }
+    EXPECT_EQ(sampleBitsOf(result->displayPoints), sampleBitsOf(separate->displayPoints));
 }
 
 // ---- hostile input -------------------------------------------------------------------------------

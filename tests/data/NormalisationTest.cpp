@@ -29,7 +29,7 @@ SeriesEntry makeSeries(const SeriesFixture& fixture) {
     SeriesRange range{fixture.samples.front().first, fixture.samples.back().first,
                       fixture.samples.front().second, fixture.samples.front().second};
     for (const auto& [wavelength, intensity] : fixture.samples) {
-        points.push_back(DataPoint{makeRandomUuid(), wavelength, intensity});
+        points.push_back(DataPoint{wavelength, intensity});
         range.minIntensity = std::min(range.minIntensity, intensity);
         range.maxIntensity = std::max(range.maxIntensity, intensity);
     }

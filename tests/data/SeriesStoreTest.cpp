@@ -1,6 +1,7 @@
 #include "data/SeriesStore.h"
 
 #include "data/FitsTestFiles.h"
+#include "data/PointId.h"
 #include "data/SpectrumFileFixtures.h"
 #include "data/SpectrumReduction.h"
 #include "data/Uuid.h"
@@ -35,7 +36,7 @@ struct ChangeRecorder {
 ParsedData parsed(std::vector<std::pair<double, double>> samples) {
     std::vector<DataPoint> points;
     for (const auto& [wavelength, intensity] : samples) {
-        points.push_back(DataPoint{makeRandomUuid(), wavelength, intensity});
+        points.push_back(DataPoint{wavelength, intensity});
     }
     Result<ParsedData, FITSError> finished = finishSpectrum(std::move(points), std::nullopt, std::nullopt,
                                                             defaultBucketCount, defaultMaxDisplayPoints);
@@ -143,7 +144,8 @@ TEST_F(SeriesStoreFiles, LoadingTheSameFileTwiceGivesTwoSeriesInTheNextColours) 
     EXPECT_EQ(colorsOf(store), (std::vector<SeriesColor>{SeriesColor::named(PaletteColor::blue),
                                                          SeriesColor::named(PaletteColor::red)}));
     // Each load reads the file afresh, so its points get ids of their own.
-    EXPECT_NE(store.series()[0].points->front().id, store.series()[1].points->front().id);
+    EXPECT_NE(derivedPointId(store.series()[0].pointIdBase, 0),
+              derivedPointId(store.series()[1].pointIdBase, 0));
 }
 
 TEST_F(SeriesStoreFiles, TwelveLoadsRunThroughThePaletteAndStartOver) {

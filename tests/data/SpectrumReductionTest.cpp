@@ -1,5 +1,5 @@
 #include "data/SpectrumReduction.h"
-#include "data/Uuid.h"
+#include "PointSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,14 @@
 #include <string>
 
 using namespace halvane;
+using halvane::testing_support::sampleBitsOf;
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 DataPoint point(double wavelength, double intensity) {
-    return DataPoint{makeRandomUuid(), wavelength, intensity};
+    return DataPoint{wavelength, intensity};
 }
 
 std::vector<DataPoint> ramp(int count, double startWavelength = 0.0) {
@@ -27,12 +28,12 @@ std::vector<DataPoint> ramp(int count, double startWavelength = 0.0) {
     return points;
 }
 
-std::vector<QUuid> idsOf(const std::vector<DataPoint>& points) {
-    std::vector<QUuid> ids;
-    for (const DataPoint& each : points) {
-        ids.push_back(each.id);
+std::vector<std::size_t> positionsUpTo(std::size_t count) {
+    std::vector<std::size_t> positions(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        positions[i] = i;
     }
-    return ids;
+    return positions;
 }
 
 Result<ParsedData, FITSError> finish(std::vector<DataPoint> points) {
@@ -99,14 +100,15 @@ TEST(FinishSpectrum, SortsStablyOnlyWhereNeeded) {
         for (const auto& [wavelength, intensity] : test.samples) {
             points.push_back(point(wavelength, intensity));
         }
-        std::vector<QUuid> expected;
+        // Each intensity is the sample's input position, so the values name the points.
+        std::vector<DataPoint> expected;
         for (int position : test.expectedOrder) {
-            expected.push_back(points[std::size_t(position)].id);
+            expected.push_back(points[std::size_t(position)]);
         }
         const Result<ParsedData, FITSError> result = finish(points);
         ASSERT_TRUE(result) << test.name;
-        EXPECT_EQ(idsOf(result->points), expected) << test.name;
-        EXPECT_EQ(idsOf(result->displayPoints), expected) << test.name;
+        EXPECT_EQ(sampleBitsOf(result->points), sampleBitsOf(expected)) << test.name;
+        EXPECT_EQ(sampleBitsOf(result->displayPoints), sampleBitsOf(expected)) << test.name;
     }
 }
 
@@ -132,7 +134,7 @@ TEST(FinishSpectrum, ReducesForDisplayOnlyAboveTheBudget) {
             EXPECT_LE(result->displayPoints.size(), std::size_t(defaultMaxDisplayPoints)) << test.count;
             EXPECT_LT(result->displayPoints.size(), std::size_t(test.count)) << test.count;
         } else {
-            EXPECT_EQ(idsOf(result->displayPoints), idsOf(points)) << test.count;
+            EXPECT_EQ(sampleBitsOf(result->displayPoints), sampleBitsOf(points)) << test.count;
         }
         ASSERT_TRUE(result->buckets);
         EXPECT_EQ(result->buckets->size(), std::size_t(defaultBucketCount));
@@ -146,7 +148,7 @@ TEST(FinishSpectrum, SingleWavelengthGivesOneBucketAndNoReduction) {
     }
     const Result<ParsedData, FITSError> result = finish(points);
     ASSERT_TRUE(result);
-    EXPECT_EQ(idsOf(result->displayPoints), idsOf(points));
+    EXPECT_EQ(sampleBitsOf(result->displayPoints), sampleBitsOf(points));
     ASSERT_TRUE(result->buckets);
     ASSERT_EQ(result->buckets->size(), std::size_t(1));
     EXPECT_EQ(result->buckets->front(), (BucketRange{-3.0, 13.0, true}));
@@ -196,7 +198,7 @@ TEST(FinishSpectrum, BucketsAndDisplayPointsAreThoseOfTheSeparateSteps) {
             const Result<ParsedData, FITSError> result =
                 finishSpectrum(points, std::nullopt, std::nullopt, test.bucketCount, test.budget);
             ASSERT_TRUE(result) << name;
-            EXPECT_EQ(idsOf(result->points), idsOf(sorted)) << name;
+            EXPECT_EQ(sampleBitsOf(result->points), sampleBitsOf(sorted)) << name;
             const auto [lowest, highest] =
                 std::minmax_element(sorted.begin(), sorted.end(), [](const DataPoint& a, const DataPoint& b) {
                     return a.intensity < b.intensity;
@@ -207,7 +209,7 @@ TEST(FinishSpectrum, BucketsAndDisplayPointsAreThoseOfTheSeparateSteps) {
             EXPECT_EQ(result->buckets, computeBuckets(sorted, result->range, test.bucketCount)) << name;
             const std::vector<DataPoint> reduced =
                 reduceForDisplay(sorted, test.budget, sorted.front().wavelength, sorted.back().wavelength);
-            EXPECT_EQ(idsOf(result->displayPoints), idsOf(reduced)) << name;
+            EXPECT_EQ(sampleBitsOf(result->displayPoints), sampleBitsOf(reduced)) << name;
         }
     }
 }
@@ -275,7 +277,11 @@ TEST(ReduceForDisplay, ReturnsThePointsUnchangedWhenNothingToReduce) {
     for (const Case& test : {Case{"budget 2", 2, 0, 49}, Case{"budget 0", 0, 0, 49},
                              Case{"budget 50", 50, 0, 49}, Case{"budget above count", 80, 0, 49},
                              Case{"empty window", 10, 5, 5}, Case{"reversed window", 10, 49, 0}}) {
-        EXPECT_EQ(idsOf(reduceForDisplay(points, test.budget, test.lo, test.hi)), idsOf(points)) << test.name;
+        EXPECT_EQ(reduceForDisplayIndices(points, test.budget, test.lo, test.hi),
+                  positionsUpTo(points.size()))
+            << test.name;
+        EXPECT_EQ(sampleBitsOf(reduceForDisplay(points, test.budget, test.lo, test.hi)), sampleBitsOf(points))
+            << test.name;
     }
 }
 
@@ -285,8 +291,9 @@ TEST(ReduceForDisplay, SlotEmitsLowestAndHighestInWavelengthOrder) {
         point(0.0, 5.0), point(0.5, 9.0), point(1.0, 1.0), point(1.5, 4.0), // low after high
         point(2.0, 3.0), point(2.5, 0.0), point(3.0, 8.0), point(4.0, 6.0), // high after low
     };
-    const std::vector<DataPoint> reduced = reduceForDisplay(points, 4, 0.0, 4.0);
-    EXPECT_EQ(idsOf(reduced), (std::vector<QUuid>{points[1].id, points[2].id, points[5].id, points[6].id}));
+    EXPECT_EQ(reduceForDisplayIndices(points, 4, 0.0, 4.0), (std::vector<std::size_t>{1, 2, 5, 6}));
+    EXPECT_EQ(sampleBitsOf(reduceForDisplay(points, 4, 0.0, 4.0)),
+              sampleBitsOf(std::vector<DataPoint>{points[1], points[2], points[5], points[6]}));
 }
 
 TEST(ReduceForDisplay, TiesKeepTheFirstPointAndOnePointIsEmittedOnce) {
@@ -295,10 +302,11 @@ TEST(ReduceForDisplay, TiesKeepTheFirstPointAndOnePointIsEmittedOnce) {
     const std::vector<DataPoint> points = {point(-5.0, 1.0), point(0.0, 2.0), point(1.0, 2.0),
                                            point(1.5, 2.0),  point(3.0, 7.0), point(9.0, 4.0),
                                            point(10.0, 4.0)};
-    const std::vector<DataPoint> reduced = reduceForDisplay(points, 6, 0.0, 6.0);
     // Slot 0: lowest -5.0 (1.0), highest 0.0 (first of the 2.0s); slot 1: 3.0 alone;
     // slot 2: the two 4.0 samples beyond hi, the first keeps both roles.
-    EXPECT_EQ(idsOf(reduced), (std::vector<QUuid>{points[0].id, points[1].id, points[4].id, points[5].id}));
+    EXPECT_EQ(reduceForDisplayIndices(points, 6, 0.0, 6.0), (std::vector<std::size_t>{0, 1, 4, 5}));
+    EXPECT_EQ(sampleBitsOf(reduceForDisplay(points, 6, 0.0, 6.0)),
+              sampleBitsOf(std::vector<DataPoint>{points[0], points[1], points[4], points[5]}));
 }
 
 TEST(ReduceForDisplay, KeepsEverySlotsExtremesWithinBudget) {
@@ -319,7 +327,7 @@ TEST(ReduceForDisplay, KeepsEverySlotsExtremesWithinBudget) {
     EXPECT_TRUE(std::is_sorted(reduced.begin(), reduced.end(), [](const DataPoint& a, const DataPoint& b) {
         return a.wavelength < b.wavelength;
     }));
-    // Every slot's minimum and maximum intensity appears with the id of its first holder.
+    // Every slot's minimum and maximum intensity appears as its first holder.
     std::vector<std::optional<std::size_t>> lowest(500);
     std::vector<std::optional<std::size_t>> highest(500);
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -332,17 +340,19 @@ TEST(ReduceForDisplay, KeepsEverySlotsExtremesWithinBudget) {
             highest[slot] = i;
         }
     }
-    const std::vector<QUuid> reducedIds = idsOf(reduced);
+    const std::vector<std::size_t> reducedIndices = reduceForDisplayIndices(points, budget, lo, hi);
+    EXPECT_EQ(sampleBitsOf(reduced), sampleBitsOf(pointsAtIndices(points, reducedIndices)));
     std::size_t expectedCount = 0;
     for (std::size_t slot = 0; slot < 500; ++slot) {
         if (!lowest[slot]) {
             continue;
         }
         expectedCount += *lowest[slot] == *highest[slot] ? 1 : 2;
-        EXPECT_NE(std::find(reducedIds.begin(), reducedIds.end(), points[*lowest[slot]].id), reducedIds.end())
+        EXPECT_NE(std::find(reducedIndices.begin(), reducedIndices.end(), *lowest[slot]),
+                  reducedIndices.end())
             << slot;
-        EXPECT_NE(std::find(reducedIds.begin(), reducedIds.end(), points[*highest[slot]].id),
-                  reducedIds.end())
+        EXPECT_NE(std::find(reducedIndices.begin(), reducedIndices.end(), *highest[slot]),
+                  reducedIndices.end())
             << slot;
     }
     EXPECT_EQ(reduced.size(), expectedCount);

@@ -1,5 +1,7 @@
 #include "data/TextSpectrumReader.h"
 
+#include "data/PointId.h"
+
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -98,8 +100,8 @@ TEST(ReadTextSpectrum, LargeFileIsReducedWithDistinctIds) {
     ASSERT_TRUE(result->buckets);
     EXPECT_EQ(result->buckets->size(), std::size_t(defaultBucketCount));
     QSet<QUuid> ids;
-    for (const DataPoint& point : result->points) {
-        ids.insert(point.id);
+    for (std::size_t i = 0; i < result->points.size(); ++i) {
+        ids.insert(derivedPointId(result->pointIdBase, i));
     }
     EXPECT_EQ(ids.size(), 20000);
     EXPECT_DOUBLE_EQ(result->points[123].wavelength, 3800.0 + 123 * 0.17);

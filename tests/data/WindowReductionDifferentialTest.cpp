@@ -4,6 +4,7 @@
 #include "data/WindowReduction.h"
 #include "plot/ChartPoints.h"
 
+#include "PointSamples.h"
 #include "data/SpectrumReduction.h"
 #include "plot/ChartTestSeries.h"
 
@@ -58,10 +59,9 @@ const char* shapeName(SeriesShape shape) {
     return "?";
 }
 
-// Ids made from the position, so that a seed reproduces a series exactly.
-QUuid positionId(std::size_t position) {
-    const auto low = static_cast<uint>(position + 1);
-    return QUuid(low, 0x4a1e, 0x7d1f, 0, 0, 0, 0, 0, 0, 0, 1);
+// A fixed overlay id, so that a seed reproduces a case exactly.
+QUuid fixedOverlayId() {
+    return QUuid(1, 0x4a1e, 0x7d1f, 0, 0, 0, 0, 0, 0, 0, 1);
 }
 
 // Wavelengths of an evenly sampled spectrum with the shape's gaps, ascending.
@@ -136,7 +136,7 @@ std::vector<DataPoint> generatedSeries(SeriesShape shape, std::size_t count, std
         } else {
             intensity = std::round((std::sin(wavelengths[i] / 5.0) + unit(random)) * coarseness) / coarseness;
         }
-        points.push_back({positionId(i), wavelengths[i], intensity});
+        points.push_back({wavelengths[i], intensity});
     }
     return points;
 }
@@ -197,15 +197,6 @@ std::string describe(const DifferentialCase& c) {
     return text.str();
 }
 
-std::vector<QUuid> idsOf(const std::vector<DataPoint>& points) {
-    std::vector<QUuid> ids;
-    ids.reserve(points.size());
-    for (const DataPoint& point : points) {
-        ids.push_back(point.id);
-    }
-    return ids;
-}
-
 // Compares the two reductions of every window between two of the window ends, at the zoom budgets
 // and at budgets small enough that the slots are answered by the index.
 void expectSameReductions(const DifferentialCase& c) {
@@ -230,19 +221,19 @@ void expectSameReductions(const DifferentialCase& c) {
             }
             const std::size_t begin = static_cast<std::size_t>(window.data() - points.data());
             const int budget = budgets[random() % budgets.size()];
-            const std::vector<DataPoint> expected = reduceForDisplay(window, budget, lo, hi);
-            const std::vector<DataPoint> actual =
-                reduceWindowForDisplay(points, index, begin, begin + window.size(), budget, lo, hi);
-            const std::vector<QUuid> expectedIds = idsOf(expected);
-            const std::vector<QUuid> actualIds = idsOf(actual);
-            if (actualIds != expectedIds) {
+            const std::size_t end = begin + window.size();
+            const std::vector<std::size_t> expected =
+                testing_support::plainWindowReductionIndices(points, begin, end, budget, lo, hi);
+            const std::vector<std::size_t> actual =
+                reduceWindowForDisplayIndices(points, index, begin, end, budget, lo, hi);
+            if (actual != expected) {
                 const auto mismatch =
-                    std::mismatch(actualIds.begin(), actualIds.end(), expectedIds.begin(), expectedIds.end());
+                    std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
                 ADD_FAILURE() << std::setprecision(17) << "window " << lo << ".." << hi << " (samples "
                               << begin << ".." << begin + window.size() << "), budget " << budget << ": "
                               << actual.size() << " points instead of " << expected.size()
                               << ", first difference at output position "
-                              << (mismatch.first - actualIds.begin());
+                              << (mismatch.first - actual.begin());
                 return;
             }
         }
@@ -270,10 +261,16 @@ TEST(ReduceWindowForDisplayBounds, RangeReachingPastTheListIsCutToIt) {
     const double lo = points.front().wavelength;
     const double hi = points.back().wavelength;
     const std::size_t begin = 100;
-    const std::vector<DataPoint> expected =
-        reduceForDisplay(std::span<const DataPoint>(points).subspan(begin), 3000, lo, hi);
-    EXPECT_EQ(idsOf(reduceWindowForDisplay(points, index, begin, points.size() + 5000, 3000, lo, hi)),
-              idsOf(expected));
+    const std::vector<std::size_t> expected =
+        testing_support::plainWindowReductionIndices(points, begin, points.size(), 3000, lo, hi);
+    EXPECT_EQ(reduceWindowForDisplayIndices(points, index, begin, points.size() + 5000, 3000, lo, hi),
+              expected);
+    EXPECT_EQ(testing_support::sampleBitsOf(
+                  reduceWindowForDisplay(points, index, begin, points.size() + 5000, 3000, lo, hi)),
+              testing_support::sampleBitsOf(pointsAtIndices(points, expected)));
+    EXPECT_TRUE(
+        reduceWindowForDisplayIndices(points, index, points.size() + 1, points.size() + 9, 3000, lo, hi)
+            .empty());
     EXPECT_TRUE(
         reduceWindowForDisplay(points, index, points.size() + 1, points.size() + 9, 3000, lo, hi).empty());
 }
@@ -326,7 +323,8 @@ TEST(ReduceWindowForDisplayDifferential, ZoomOntoAMaskedBlueEndDrawsTheDisplayRe
         ASSERT_GT(window.size(), static_cast<std::size_t>(*budget)) << "the window must be reduced";
         const ChartSamples samples = chartSamplesForSeries(series, inputs);
         const std::vector<DataPoint> drawn(samples.samples.begin(), samples.samples.end());
-        EXPECT_EQ(idsOf(drawn), idsOf(reduceForDisplay(window, *budget, zoom.lo, zoom.hi)));
+        EXPECT_EQ(testing_support::sampleBitsOf(drawn),
+                  testing_support::sampleBitsOf(reduceForDisplay(window, *budget, zoom.lo, zoom.hi)));
     }
 }
 
@@ -342,7 +340,7 @@ TEST(ReduceWindowForDisplayDifferential, VelocityOverlayOfAMaskedBlueEndDrawsThe
     inputs.xDomain = velocityKmS;
     inputs.view.xAxisMode = PlotXAxisMode::velocity(reference, velocityKmS);
     inputs.view.velocityOverlays = {
-        VelocityOverlayEntry{positionId(0), QStringLiteral("blue"), reference, velocityKmS}};
+        VelocityOverlayEntry{fixedOverlayId(), QStringLiteral("blue"), reference, velocityKmS}};
     inputs.view.normaliseVelocityOverlays = false;
 
     const Interval window = overlayWavelengthWindow(inputs.xDomain, inputs.view.velocityOverlays[0], series);

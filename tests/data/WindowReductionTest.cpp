@@ -1,7 +1,7 @@
 #include "data/WindowReduction.h"
 
+#include "PointSamples.h"
 #include "data/SpectrumReduction.h"
-#include "data/Uuid.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <random>
 
 using namespace halvane;
+using halvane::testing_support::plainWindowReductionIndices;
+using halvane::testing_support::sampleBitsOf;
 
 namespace {
 
@@ -32,7 +34,7 @@ std::vector<DataPoint> awkwardPoints(std::size_t count, unsigned seed) {
         }
         // Intensities on a coarse grid so that equal values are common.
         const double intensity = std::round((std::sin(wavelength / 7.0) + unit(random)) * 8.0) / 8.0;
-        points.push_back({makeRandomUuid(), wavelength, intensity});
+        points.push_back({wavelength, intensity});
     }
     return points;
 }
@@ -53,15 +55,6 @@ Extremes bruteForceExtremes(const std::vector<DataPoint>& points, std::size_t be
         }
     }
     return result;
-}
-
-std::vector<QUuid> idsOf(const std::vector<DataPoint>& points) {
-    std::vector<QUuid> ids;
-    ids.reserve(points.size());
-    for (const DataPoint& point : points) {
-        ids.push_back(point.id);
-    }
-    return ids;
 }
 
 } // namespace
@@ -110,12 +103,17 @@ TEST(ReduceWindowForDisplay, SameResultAsTheDisplayReduction) {
             continue;
         }
         const std::size_t begin = static_cast<std::size_t>(window.data() - points.data());
-        const std::vector<DataPoint> expected = reduceForDisplay(window, c.budget, lo, hi);
-        const std::vector<DataPoint> actual =
-            reduceWindowForDisplay(points, index, begin, begin + window.size(), c.budget, lo, hi);
-        EXPECT_EQ(idsOf(actual), idsOf(expected))
-            << "window " << c.loFraction << ".." << c.hiFraction << " budget " << c.budget << ": "
-            << actual.size() << " points instead of " << expected.size();
+        const std::size_t end = begin + window.size();
+        const std::vector<std::size_t> expected =
+            plainWindowReductionIndices(points, begin, end, c.budget, lo, hi);
+        const std::vector<std::size_t> actual =
+            reduceWindowForDisplayIndices(points, index, begin, end, c.budget, lo, hi);
+        EXPECT_EQ(actual, expected) << "window " << c.loFraction << ".." << c.hiFraction << " budget "
+                                    << c.budget << ": " << actual.size() << " points instead of "
+                                    << expected.size();
+        EXPECT_EQ(sampleBitsOf(reduceWindowForDisplay(points, index, begin, end, c.budget, lo, hi)),
+                  sampleBitsOf(pointsAtIndices(points, expected)))
+            << "window " << c.loFraction << ".." << c.hiFraction << " budget " << c.budget;
     }
 }
 
@@ -125,14 +123,14 @@ TEST(ReduceWindowForDisplay, SameResultForUnevenlySampledData) {
     std::mt19937_64 random(5);
     for (int i = 0; i < 150000; ++i) {
         const double t = i / 150000.0;
-        points.push_back({makeRandomUuid(), 1000.0 + 9000.0 * t * t * t, static_cast<double>(random() % 50)});
+        points.push_back({1000.0 + 9000.0 * t * t * t, static_cast<double>(random() % 50)});
     }
     const IntensityExtremaIndex index(points);
     for (const int budget : {300, 500, 3000, 7000}) {
-        const std::vector<DataPoint> expected = reduceForDisplay(points, budget, 1000.0, 10000.0);
-        const std::vector<DataPoint> actual =
-            reduceWindowForDisplay(points, index, 0, points.size(), budget, 1000.0, 10000.0);
-        EXPECT_EQ(idsOf(actual), idsOf(expected)) << "budget " << budget;
+        const std::vector<std::size_t> expected = reduceForDisplayIndices(points, budget, 1000.0, 10000.0);
+        const std::vector<std::size_t> actual =
+            reduceWindowForDisplayIndices(points, index, 0, points.size(), budget, 1000.0, 10000.0);
+        EXPECT_EQ(actual, expected) << "budget " << budget;
     }
 }
 

@@ -24,7 +24,7 @@ inline SeriesEntry makeSeries(const std::vector<std::pair<double, double>>& samp
     std::vector<DataPoint> points;
     points.reserve(samples.size());
     for (const auto& [wavelength, intensity] : samples) {
-        points.push_back({makeRandomUuid(), wavelength, intensity});
+        points.push_back({wavelength, intensity});
     }
     auto parsed = finishSpectrum(std::move(points), std::nullopt, std::nullopt, defaultBucketCount,
                                  defaultMaxDisplayPoints);

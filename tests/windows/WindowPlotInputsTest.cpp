@@ -12,7 +12,7 @@ namespace {
 SeriesEntry loadedSeries(const QString& name, double lo, double hi, bool isVisible = true) {
     std::vector<DataPoint> points;
     for (int i = 0; i <= 100; ++i) {
-        points.push_back({makeRandomUuid(), lo + (hi - lo) * i / 100.0, 1.0 + i % 7});
+        points.push_back({lo + (hi - lo) * i / 100.0, 1.0 + i % 7});
     }
     auto parsed = finishSpectrum(std::move(points), std::nullopt, std::nullopt, defaultBucketCount,
                                  defaultMaxDisplayPoints);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "data/SpectrumRecords.h"
+
+namespace halvane::fuzz {
+
+/// Checks what every successfully read spectrum promises its users: points present, finite and
+/// ascending by wavelength; a range equal to their extremes that the plot can draw; display points
+/// taken from the points within the budget; buckets within their count; and an --info line that is
+/// one valid JSON object. Aborts (a finding) on the first broken promise.
+void checkReadSpectrum(const ParsedData& data, int bucketCount, int displayBudget);
+
+} // namespace halvane::fuzz

@@ -35,7 +35,10 @@ void checkReadSpectrum(const ParsedData& data, int bucketCount, int displayBudge
     const std::vector<DataPoint>& shown = data.displayPoints;
     FUZZ_REQUIRE(!shown.empty());
     FUZZ_REQUIRE(shown.size() <= points.size());
-    FUZZ_REQUIRE(points.size() <= std::size_t(displayBudget) || shown.size() <= std::size_t(displayBudget));
+    // All samples at one wavelength leave nothing to divide into slots: they are all shown.
+    const bool isReducible =
+        points.size() > std::size_t(displayBudget) && range.maxWavelength > range.minWavelength;
+    FUZZ_REQUIRE(!isReducible || shown.size() <= std::size_t(displayBudget));
     for (const DataPoint& point : shown) {
         FUZZ_REQUIRE(point.wavelength >= range.minWavelength && point.wavelength <= range.maxWavelength);
         FUZZ_REQUIRE(point.intensity >= range.minIntensity && point.intensity <= range.maxIntensity);

@@ -1,13 +1,11 @@
-// Feeds arbitrary bytes to the FITS reader as a window loads a .fits.gz file: gzip content is
-// inflated first, anything else is read as it stands (the .fits path). The reader walks the primary
-// image and, for a primary header without data, the image and table extensions.
+// Feeds arbitrary bytes to the FITS reader as a window loads a .fits file. The reader walks the
+// primary image and, for a primary header without data, the image and table extensions.
 
 #include "SpectrumChecks.h"
 
-#include "data/FitsGzip.h"
 #include "data/FitsReader.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,13 +24,9 @@ void readAndCheck(QByteArrayView bytes, int bucketCount, int displayBudget) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QByteArray fileBytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const Result<QByteArray, FITSError> fitsBytes = fitsBytesOfCompressedFile(fileBytes);
-    if (!fitsBytes) {
-        return 0;
-    }
-    readAndCheck(*fitsBytes, defaultBucketCount, defaultMaxDisplayPoints);
+    const QByteArrayView fileBytes(data, qsizetype(size));
+    readAndCheck(fileBytes, defaultBucketCount, defaultMaxDisplayPoints);
     // A small budget and few buckets reach the display reduction with the short inputs of a fuzzer.
-    readAndCheck(*fitsBytes, 7, 10);
+    readAndCheck(fileBytes, 7, 10);
     return 0;
 }

@@ -14,19 +14,21 @@ namespace {
 
 using namespace halvane;
 
-void readAndCheck(QByteArrayView bytes, int bucketCount, int displayBudget) {
-    const Result<ParsedData, FITSError> parsed = readFITSSpectrum(bytes, bucketCount, displayBudget);
+Result<ParsedData, FITSError> readAndCheck(QByteArrayView bytes, int bucketCount, int displayBudget) {
+    Result<ParsedData, FITSError> parsed = readFITSSpectrum(bytes, bucketCount, displayBudget);
     if (parsed) {
         fuzz::checkReadSpectrum(*parsed, bucketCount, displayBudget);
     }
+    return parsed;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView fileBytes(data, qsizetype(size));
-    readAndCheck(fileBytes, defaultBucketCount, defaultMaxDisplayPoints);
+    const auto asLoaded = readAndCheck(fileBytes, defaultBucketCount, defaultMaxDisplayPoints);
     // A small budget and few buckets reach the display reduction with the short inputs of a fuzzer.
-    readAndCheck(fileBytes, 7, 10);
+    const auto reduced = readAndCheck(fileBytes, 7, 10);
+    fuzz::checkSameSpectrum(asLoaded, reduced);
     return 0;
 }

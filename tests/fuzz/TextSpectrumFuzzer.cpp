@@ -13,11 +13,12 @@ namespace {
 
 using namespace halvane;
 
-void readAndCheck(const QString& text, int bucketCount, int displayBudget) {
-    const Result<ParsedData, FITSError> parsed = readTextSpectrum(text, bucketCount, displayBudget);
+Result<ParsedData, FITSError> readAndCheck(const QString& text, int bucketCount, int displayBudget) {
+    Result<ParsedData, FITSError> parsed = readTextSpectrum(text, bucketCount, displayBudget);
     if (parsed) {
         fuzz::checkReadSpectrum(*parsed, bucketCount, displayBudget);
     }
+    return parsed;
 }
 
 } // namespace
@@ -28,8 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!text) {
         return 0;
     }
-    readAndCheck(*text, defaultBucketCount, defaultMaxDisplayPoints);
+    const auto asLoaded = readAndCheck(*text, defaultBucketCount, defaultMaxDisplayPoints);
     // A small budget and few buckets reach the display reduction with the short inputs of a fuzzer.
-    readAndCheck(*text, 7, 10);
+    const auto reduced = readAndCheck(*text, 7, 10);
+    fuzz::checkSameSpectrum(asLoaded, reduced);
     return 0;
 }

@@ -1,10 +1,13 @@
 // Feeds arbitrary argument lists (the input split at NUL bytes, as argv is) to the command-line
-// parsers: the program's own modes and the export command's options.
+// parsers: the program's own modes and the export command's options. The files of a viewer launch
+// also take the way to a running viewer: made absolute, sent and read back as an open request.
 
 #include "FuzzCheck.h"
 
 #include "app/CommandLine.h"
 #include "app/ExportArguments.h"
+#include "platform/OpenRequestMessage.h"
+#include "platform/SingleInstance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +30,7 @@ QStringList argumentsOf(QByteArrayView bytes) {
     return arguments;
 }
 
-void checkCommandLine(const QStringList& arguments) {
+CommandLineRequest checkCommandLine(const QStringList& arguments) {
     using Mode = CommandLineRequest::Mode;
     const CommandLineRequest request = parseCommandLine(arguments);
     switch (request.mode) {
@@ -46,6 +49,24 @@ void checkCommandLine(const QStringList& arguments) {
             FUZZ_REQUIRE(arguments.contains(file));
         }
         break;
+    }
+    return request;
+}
+
+// The running viewer must receive exactly the files of the launch, each as an absolute path that
+// cannot be taken for an option.
+void checkForwardedFiles(const QStringList& files) {
+    const QStringList absolute = SingleInstance::absolutePaths(files, QStringLiteral("/home/ada/work dir"));
+    FUZZ_REQUIRE(absolute.size() == files.size() - files.count(QString()));
+    QStringList received;
+    for (const QByteArray& message : OpenRequestMessage::encode(absolute)) {
+        const OpenRequestMessage::Decoded decoded = OpenRequestMessage::decode(message);
+        FUZZ_REQUIRE(decoded.isValid);
+        received += decoded.paths;
+    }
+    FUZZ_REQUIRE(received == absolute);
+    for (const QString& path : received) {
+        FUZZ_REQUIRE(path.startsWith(u'/'));
     }
 }
 
@@ -75,7 +96,10 @@ void checkExportArguments(const QStringList& arguments) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QStringList arguments = argumentsOf(QByteArrayView(data, qsizetype(size)));
-    checkCommandLine(arguments);
+    const CommandLineRequest request = checkCommandLine(arguments);
+    if (request.mode == CommandLineRequest::Mode::viewer) {
+        checkForwardedFiles(request.files);
+    }
     checkExportArguments(arguments);
     return 0;
 }

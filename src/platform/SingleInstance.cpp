@@ -224,14 +224,22 @@ void SingleInstance::setReceiveTimeout(milliseconds timeout) {
 
 QStringList SingleInstance::absolutePaths(const QStringList& paths, const QString& workingDirectory) {
     const QDir base(workingDirectory);
+    QString folder = base.absolutePath();
+    if (!folder.endsWith(u'/')) {
+        folder += u'/';
+    }
     QStringList absolute;
     absolute.reserve(paths.size());
     for (const QString& path : paths) {
         // An empty argument names no file. The rest is kept as written (no lexical "..": a
         // symbolic link before it would change what the path means).
-        if (!path.isEmpty()) {
-            absolute.append(base.absoluteFilePath(path));
+        if (path.isEmpty()) {
+            continue;
         }
+        // Qt takes a name starting with ":" for one of its resources and leaves it as it is; on
+        // disk it is an ordinary name in the working folder (and the receiver refuses a message
+        // holding a path that is not absolute, which would lose every file of the launch).
+        absolute.append(path.startsWith(u':') ? folder + path : base.absoluteFilePath(path));
     }
     return absolute;
 }

@@ -62,7 +62,8 @@ public:
     void setReceiveTimeout(std::chrono::milliseconds timeout);
 
     /// `paths` made absolute against `workingDirectory`, in order; empty names are left out. A name
-    /// such as "-platform" becomes "<workingDirectory>/-platform", a file name and never an option.
+    /// such as "-platform" becomes "<workingDirectory>/-platform", a file name and never an option,
+    /// and one such as ":star.fits" "<workingDirectory>/:star.fits", a file and never a Qt resource.
     static QStringList absolutePaths(const QStringList& paths, const QString& workingDirectory);
 
     /// The most connections served at once; further ones are closed at once until one finishes.

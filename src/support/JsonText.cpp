@@ -57,7 +57,9 @@ QString jsonStringLiteral(QStringView text, JsonEscaping escaping) {
             out += text[i];
             out += text[i + 1];
             ++i;
-        } else if (isLineSafe && (QChar::isSurrogate(unit) || unit == 0x2028 || unit == 0x2029)) {
+        } else if (QChar::isSurrogate(unit) || (isLineSafe && (unit == 0x2028 || unit == 0x2029))) {
+            // A lone surrogate has no UTF-8 form: written as it is it would become U+FFFD, and the
+            // text read back would differ from the text written.
             appendUnicodeEscape(out, unit);
         } else {
             out += text[i];

@@ -5,13 +5,14 @@
 
 namespace halvane {
 
-/// Which characters a JSON string literal escapes besides the quote, the backslash and the C0
-/// controls (the short forms \b \f \n \r \t where JSON has them, \u00XX for the others).
+/// Which characters a JSON string literal escapes besides the quote, the backslash, the C0 controls
+/// (the short forms \b \f \n \r \t where JSON has them, \u00XX for the others) and lone UTF-16
+/// surrogates (\uXXXX, since UTF-8 cannot carry them: the text reads back exactly as it was).
 enum class JsonEscaping {
     /// Nothing more: every other character is kept as it is (the annotation files).
     controlsOnly,
-    /// Also DEL, lone UTF-16 surrogates (which UTF-8 cannot carry) and U+2028/U+2029 (which break
-    /// line-oriented readers and JavaScript), as \u escapes: for output read line by line (--info).
+    /// Also DEL and U+2028/U+2029 (which break line-oriented readers and JavaScript), as \u
+    /// escapes: for output read line by line (--info).
     lineSafe,
 };
 

@@ -88,6 +88,26 @@ TEST(AnnotationJson, TextsSurviveEscapingAndNonAsciiCharacters) {
     EXPECT_TRUE((*decodedLists)[0].enabledLineKeys.contains(tricky));
 }
 
+TEST(AnnotationJson, LoneSurrogatesInAFileSurviveSavingAndReading) {
+    // A hand-edited file may hold escaped lone surrogates; saving what was read must not change them.
+    const QString label = QStringLiteral("H") + QChar(0xD800) + QStringLiteral("\u03b1");
+    const auto lines =
+        decodeCustomLineRecords(QByteArray(R"([{"label":"H\ud800\u03b1","wavelengths":[6562.8]}])"));
+    ASSERT_TRUE(lines) << lines.error().toStdString();
+    ASSERT_EQ((*lines)[0].label, label);
+    const auto savedLines = decodeCustomLineRecords(encodeCustomLineRecords(*lines));
+    ASSERT_TRUE(savedLines) << savedLines.error().toStdString();
+    EXPECT_EQ(*savedLines, *lines);
+
+    const auto lists = decodeAnnotationListRecords(QByteArray(
+        R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"\udc00r","enabledLineKeys":["H\ud800\u03b1|6562.8"]}])"));
+    ASSERT_TRUE(lists) << lists.error().toStdString();
+    const auto savedLists = decodeAnnotationListRecords(encodeAnnotationListRecords(*lists));
+    ASSERT_TRUE(savedLists) << savedLists.error().toStdString();
+    EXPECT_EQ((*savedLists)[0].name, QChar(0xDC00) + QStringLiteral("r"));
+    EXPECT_EQ((*savedLists)[0].enabledLineKeys, QStringList{label + QStringLiteral("|6562.8")});
+}
+
 TEST(AnnotationJson, ReadsAnyKeyOrderWhiteSpaceUnknownKeysAndLowerCaseIds) {
     const auto lines = decodeCustomLineRecords(QByteArray(
         " [ {\"wavelengths\" : [ 3, 1 ], \"extra\": {\"deep\": [true, null]}, \"label\": \" x \"} ]\n"));

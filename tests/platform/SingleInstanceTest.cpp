@@ -293,5 +293,49 @@ TEST_F(SingleInstanceTest, IdleConnectionsBeyondTheCapAreClosed) {
     WAIT_UNTIL_EQ(closedCount(), 3);
 }
 
+TEST(SingleInstancePaths, EveryFileArgumentBecomesAnAbsolutePathInTheWorkingFolder) {
+    struct Case {
+        const char* label;
+        QString workingDirectory;
+        QStringList arguments;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"relative names and options-like names",
+         QStringLiteral("/home/ada/work dir"),
+         {QStringLiteral("star.fits"), QStringLiteral("-style"), QStringLiteral("sub/b.txt")},
+         {QStringLiteral("/home/ada/work dir/star.fits"), QStringLiteral("/home/ada/work dir/-style"),
+          QStringLiteral("/home/ada/work dir/sub/b.txt")}},
+        {"absolute paths kept as written",
+         QStringLiteral("/w"),
+         {QStringLiteral("/data/../a.fits"), QStringLiteral("/")},
+         {QStringLiteral("/data/../a.fits"), QStringLiteral("/")}},
+        {"empty arguments name no file",
+         QStringLiteral("/w"),
+         {QString(), QStringLiteral("a"), QString()},
+         {QStringLiteral("/w/a")}},
+        {"names that look like Qt resources are files",
+         QStringLiteral("/home/ada"),
+         {QStringLiteral(":star.fits"), QStringLiteral(":/SpectralLines.csv"), QStringLiteral(":")},
+         {QStringLiteral("/home/ada/:star.fits"), QStringLiteral("/home/ada/:/SpectralLines.csv"),
+          QStringLiteral("/home/ada/:")}},
+        {"the root folder",
+         QStringLiteral("/"),
+         {QStringLiteral("a.fits"), QStringLiteral(":b.fits")},
+         {QStringLiteral("/a.fits"), QStringLiteral("/:b.fits")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QStringList absolute = SingleInstance::absolutePaths(c.arguments, c.workingDirectory);
+        EXPECT_EQ(absolute, c.expected);
+        // What the running viewer reads back from the message is exactly these paths.
+        const QList<QByteArray> messages = OpenRequestMessage::encode(absolute);
+        ASSERT_EQ(messages.size(), 1);
+        const OpenRequestMessage::Decoded decoded = OpenRequestMessage::decode(messages.front());
+        EXPECT_TRUE(decoded.isValid);
+        EXPECT_EQ(decoded.paths, c.expected);
+    }
+}
+
 } // namespace
 } // namespace halvane

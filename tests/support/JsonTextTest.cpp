@@ -56,6 +56,21 @@ TEST(JsonText, ALoneSurrogateBecomesAnEscapeSoTheLineStaysValidUtf8) {
     EXPECT_EQ(jsonStringLiteral(text, JsonEscaping::lineSafe), QStringLiteral("\"a\\ud800b\\udc00\""));
 }
 
+TEST(JsonText, ALoneSurrogateReadsBackUnchangedInEitherEscaping) {
+    // Written raw, a lone surrogate would turn into U+FFFD in UTF-8 and the saved text would change.
+    const QString text = QChar(0xDC00) + QStringLiteral("a") + QChar(0xD800) + QChar(0xD800) +
+                         QString::fromUtf8("\xF0\x9F\x94\xAD") + QChar(0xDFFF);
+    for (const JsonEscaping escaping : {JsonEscaping::controlsOnly, JsonEscaping::lineSafe}) {
+        SCOPED_TRACE(escaping == JsonEscaping::lineSafe ? "lineSafe" : "controlsOnly");
+        const QString literal = jsonStringLiteral(text, escaping);
+        EXPECT_EQ(literal, QStringLiteral("\"\\udc00a\\ud800") +
+                               QString::fromUtf8("\\ud800\xF0\x9F\x94\xAD") + QStringLiteral("\\udfff\""));
+        const QByteArray utf8 = literal.toUtf8();
+        EXPECT_EQ(QString::fromUtf8(utf8), literal) << "the literal is valid UTF-8";
+        EXPECT_EQ(parsedJsonValue(QString::fromUtf8(utf8)).toString(), text);
+    }
+}
+
 TEST(JsonText, NumbersUseTheShortestTextThatReadsBackExactly) {
     struct Case {
         double value;

@@ -14,6 +14,7 @@
 #include "plotview/ChartStyle.h"
 #include "plotview/ColumnLineRasterizer.h"
 #include "plotview/SpectrumChartPainter.h"
+#include "support/HugePageAdvice.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -72,6 +73,8 @@ SeriesEntry makeSpectrum(int index) {
     Noise noise(static_cast<std::uint64_t>(index) + 1);
     std::vector<DataPoint> points;
     points.reserve(samplesPerSeries);
+    // As the FITS readers allocate a spectrum: backed by huge pages where the system allows.
+    adviseHugePages(points.data(), points.capacity() * sizeof(DataPoint));
     const double tilt = 0.00004 * (index + 1);
     for (int i = 0; i < samplesPerSeries; ++i) {
         const double wavelength =

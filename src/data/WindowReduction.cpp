@@ -223,8 +223,10 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
     constexpr qsizetype prefetchDistance = 16; // slots
     // With short slots the samples are read one after the other and the hardware fetches ahead.
     const bool isSparse = end - begin > directScanLength * static_cast<std::size_t>(slotCount);
+    constexpr std::size_t emitDelay = 16; // slots
     std::vector<IntensityExtremaIndex::Extrema> slotExtrema;
     slotExtrema.reserve(static_cast<std::size_t>(slotCount));
+    std::size_t emittedSlots = 0;
     std::size_t runStart = begin;
     while (runStart < end) {
         const qsizetype slot = slotOf(runStart);
@@ -242,14 +244,20 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
         const IntensityExtremaIndex::Extrema extrema = outside - runStart <= directScanLength
                                                            ? extremaByScan(points, runStart, outside)
                                                            : index.extremaIn(points, runStart, outside);
-        // The extremes lie anywhere in their slot: request them now, read them in a second pass.
+        // The extremes lie anywhere in their slot: request them now, read them later. Long slots
+        // leave them all to a second pass, where they have surely arrived; short slots are read a
+        // few slots later, while the samples just read are still cached.
         __builtin_prefetch(&points[extrema.lowest]);
         __builtin_prefetch(&points[extrema.highest]);
         slotExtrema.push_back(extrema);
+        if (!isSparse && slotExtrema.size() - emittedSlots > emitDelay) {
+            emitSlot(slotExtrema[emittedSlots].lowest, slotExtrema[emittedSlots].highest);
+            ++emittedSlots;
+        }
         runStart = outside;
     }
-    for (const IntensityExtremaIndex::Extrema& extrema : slotExtrema) {
-        emitSlot(extrema.lowest, extrema.highest);
+    for (; emittedSlots < slotExtrema.size(); ++emittedSlots) {
+        emitSlot(slotExtrema[emittedSlots].lowest, slotExtrema[emittedSlots].highest);
     }
     return reduced;
 }

@@ -1,7 +1,6 @@
 #include "data/ReducedWindowCache.h"
 
 #include "data/SpectrumReduction.h"
-#include "data/Uuid.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +58,10 @@ SharedPoints shapedPoints(Shape shape, std::size_t count, std::mt19937_64& rando
         if (shape == Shape::ties) {
             intensity = static_cast<double>(random() % 3);
         }
-        points.push_back({makeRandomUuid(), wavelength, intensity});
+        DataPoint point;
+        point.wavelength = wavelength;
+        point.intensity = intensity;
+        points.push_back(point);
     }
     return std::make_shared<const std::vector<DataPoint>>(std::move(points));
 }

@@ -79,12 +79,6 @@ std::size_t endOfSlotRun(const SlotOf& slotOf, qsizetype slot, std::size_t runSt
 
 } // namespace
 
-IntensityExtremaIndex::Entry IntensityExtremaIndex::sampleEntry(std::span<const DataPoint> points,
-                                                                std::size_t index) {
-    const double intensity = points[index].intensity;
-    return Entry{intensity, intensity, static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(index)};
-}
-
 IntensityExtremaIndex::IntensityExtremaIndex(std::span<const DataPoint> points) {
     if (points.empty() || points.size() >= std::numeric_limits<std::uint32_t>::max()) {
         return;
@@ -122,38 +116,28 @@ IntensityExtremaIndex::IntensityExtremaIndex(std::span<const DataPoint> points) 
 }
 
 void IntensityExtremaIndex::scanPoints(std::span<const DataPoint> points, std::size_t begin, std::size_t end,
-                                       Entry& best, bool& hasBest) const {
+                                       Entry& best) const {
+    Entry kept = best; // in registers for the loop
     for (std::size_t i = begin; i < end; ++i) {
-        if (!hasBest) {
-            best = sampleEntry(points, i);
-            hasBest = true;
-            continue;
-        }
-        keepFirstExtremes(best, sampleEntry(points, i));
+        keepFirstExtremes(kept, sampleEntry(points, i));
     }
+    best = kept;
 }
 
 // Left to right, so that on equal intensities the earliest sample stays (keepFirstExtremes).
 void IntensityExtremaIndex::query(std::span<const DataPoint> points, std::size_t level, std::size_t begin,
-                                  std::size_t end, Entry& best, bool& hasBest) const {
-    const auto scanEntries = [&](std::size_t from, std::size_t to) {
-        const std::vector<Entry>& entries = m_levels[level];
-        for (std::size_t i = from; i < to; ++i) {
-            const Entry& entry = entries[i];
-            if (!hasBest) {
-                best = entry;
-                hasBest = true;
-                continue;
-            }
-            keepFirstExtremes(best, entry);
-        }
-    };
+                                  std::size_t end, Entry& best) const {
     const auto scan = [&](std::size_t from, std::size_t to) {
         if (level == 0) {
-            scanPoints(points, from, to, best, hasBest);
-        } else {
-            scanEntries(from, to);
+            scanPoints(points, from, to, best);
+            return;
         }
+        const std::vector<Entry>& entries = m_levels[level];
+        Entry kept = best;
+        for (std::size_t i = from; i < to; ++i) {
+            keepFirstExtremes(kept, entries[i]);
+        }
+        best = kept;
     };
     const std::size_t alignedBegin = (begin + blockSize - 1) / blockSize * blockSize;
     const std::size_t alignedEnd = end / blockSize * blockSize;
@@ -162,20 +146,20 @@ void IntensityExtremaIndex::query(std::span<const DataPoint> points, std::size_t
         return;
     }
     scan(begin, alignedBegin);
-    query(points, level + 1, alignedBegin / blockSize, alignedEnd / blockSize, best, hasBest);
+    query(points, level + 1, alignedBegin / blockSize, alignedEnd / blockSize, best);
     scan(alignedEnd, end);
 }
 
 IntensityExtremaIndex::Extrema IntensityExtremaIndex::extremaIn(std::span<const DataPoint> points,
                                                                 std::size_t begin, std::size_t end) const {
-    Entry best{};
-    bool hasBest = false;
+    // The first sample seeds the extremes; the rest are merged in list order.
+    Entry best = sampleEntry(points, begin);
     // The index holds positions in the list it summarised; on any other list they would point
     // anywhere.
     if (m_isUsable && points.size() == m_pointCount) {
-        query(points, 0, begin, end, best, hasBest);
+        query(points, 0, begin + 1, end, best);
     } else {
-        scanPoints(points, begin, end, best, hasBest);
+        scanPoints(points, begin + 1, end, best);
     }
     return {best.lowest, best.highest};
 }

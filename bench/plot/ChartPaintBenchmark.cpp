@@ -1,8 +1,10 @@
 // One full repaint of the spectrum chart as the export paints it: 1600 x 1000 points at scale 2
 // (a 3200 x 2000 image), ten visible series of 2,000,000 samples each, at full view and zoomed to
-// 50, 20, 10 and 5 % of the span. The repaint includes choosing the drawn points (window search and
-// reduction), folding them per pixel column, stroking, axes, legend and line markers. The same at
-// scale 1, and the stages on their own (drawn points, extrema index build, line rasteriser), follow.
+// 50, 20, 10 and 5 % of the span, each repaint with its points chosen afresh. The repaint includes
+// choosing the drawn points (window search and reduction), folding them per pixel column, stroking,
+// axes, legend and line markers. The same at scale 1, a repaint after one series was shifted, and
+// the stages on their own (drawn points, extrema index build, line rasteriser) follow.
+//
 // CHART_PAINT_IMAGE=/some/prefix saves each repainted picture as prefix<zoom>x<scale>.png.
 
 #include "data/SeriesEntry.h"
@@ -14,6 +16,7 @@
 #include "plotview/ChartStyle.h"
 #include "plotview/ColumnLineRasterizer.h"
 #include "plotview/SpectrumChartPainter.h"
+#include "support/HugePageAdvice.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -72,6 +75,8 @@ SeriesEntry makeSpectrum(int index) {
     Noise noise(static_cast<std::uint64_t>(index) + 1);
     std::vector<DataPoint> points;
     points.reserve(samplesPerSeries);
+    // As the FITS readers allocate a spectrum: backed by huge pages where the system allows.
+    adviseHugePages(points.data(), points.capacity() * sizeof(DataPoint));
     const double tilt = 0.00004 * (index + 1);
     for (int i = 0; i < samplesPerSeries; ++i) {
         const double wavelength =
@@ -112,13 +117,16 @@ const std::vector<SeriesEntry>& allSeries() {
     return series;
 }
 
-// The inputs the canvas builds for a zoom to `fraction` of the span around its middle (1 = full view).
-SpectrumChartInputs inputsForFraction(double fraction) {
+// The inputs the canvas builds for a zoom to `fraction` of the span around its middle (1 = full view),
+// moved by `nudge` times a millionth of the span: a window the chart has not drawn before, so that
+// its points are chosen afresh rather than taken from the previous paint.
+SpectrumChartInputs inputsForFraction(double fraction, long long nudge = 0) {
     SpectrumChartInputs inputs;
     inputs.series = allSeries();
     inputs.sourceXDomain = computeSourceXDomain(inputs.series);
     if (fraction < 1.0) {
-        const double middle = (inputs.sourceXDomain.lo + inputs.sourceXDomain.hi) / 2.0;
+        const double middle = (inputs.sourceXDomain.lo + inputs.sourceXDomain.hi) / 2.0 +
+                              inputs.sourceXDomain.span() * 1e-6 * static_cast<double>(nudge);
         const double half = inputs.sourceXDomain.span() * fraction / 2.0;
         inputs.view.zoomDomain = Interval{middle - half, middle + half};
     }
@@ -150,13 +158,18 @@ void setLabel(benchmark::State& state) {
 }
 
 // The whole repaint, as the export and the chart widget's cache render it: at scale 2 (the export,
-// high-density screens) and, for comparison, at scale 1.
+// high-density screens) and, for comparison, at scale 1. Every repaint draws a zoom window moved a
+// little, so every series' points are chosen again, as on a zoom or a pan step.
 void repaint(benchmark::State& state, qreal scale) {
-    const SpectrumChartInputs inputs = inputsForFraction(fractionOf(state));
+    SpectrumChartInputs inputs = inputsForFraction(fractionOf(state));
     const ChartStyle style = ChartStyle::fromApplication();
     QImage image(QSize(1600, 1000) * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
+    long long nudge = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        inputs = inputsForFraction(fractionOf(state), ++nudge);
+        state.ResumeTiming();
         image.fill(Qt::white);
         QPainter painter(&image);
         const QRectF plotArea = paintSpectrumChart(painter, QRectF(0, 0, 1600, 1000), inputs, style);
@@ -178,11 +191,36 @@ void BM_ChartRepaintScale1(benchmark::State& state) {
     repaint(state, 1.0);
 }
 
+// A repaint after one series changed (its x shift, as a step of the sidebar's shift field does),
+// at scale 1: the other nine series are drawn through the points chosen for the previous paint.
+void BM_ChartRepaintOneSeriesShiftedScale1(benchmark::State& state) {
+    SpectrumChartInputs inputs = inputsForFraction(fractionOf(state));
+    const ChartStyle style = ChartStyle::fromApplication();
+    QImage image(QSize(1600, 1000), QImage::Format_ARGB32_Premultiplied);
+    long long step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        inputs.series[3].xShift = 0.001 * static_cast<double>(++step);
+        ++inputs.dataVersion;
+        state.ResumeTiming();
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const QRectF plotArea = paintSpectrumChart(painter, QRectF(0, 0, 1600, 1000), inputs, style);
+        painter.end();
+        benchmark::DoNotOptimize(plotArea);
+    }
+    setLabel(state);
+}
+
 // The first stage alone: choosing the drawn points of the ten series (window search, reduction,
 // mapping to plot coordinates).
 void BM_ChartPoints(benchmark::State& state) {
-    const SpectrumChartInputs inputs = inputsForFraction(fractionOf(state));
+    SpectrumChartInputs inputs = inputsForFraction(fractionOf(state));
+    long long nudge = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        inputs = inputsForFraction(fractionOf(state), ++nudge);
+        state.ResumeTiming();
         std::size_t total = 0;
         for (const SeriesEntry& series : inputs.series) {
             total += chartPointsForSeries(series, inputs).size();
@@ -236,6 +274,7 @@ void BM_LineRasterizer(benchmark::State& state) {
 BENCHMARK(BM_ExtremaIndexBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartRepaint)->Arg(100)->Arg(50)->Arg(20)->Arg(10)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartRepaintScale1)->Arg(100)->Arg(50)->Arg(20)->Arg(10)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartRepaintOneSeriesShiftedScale1)->Arg(50)->Arg(20)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPoints)->Arg(100)->Arg(50)->Arg(20)->Arg(10)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineRasterizer)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the plot benchmarks and prints their figures and ratios:
-#   - chart_paint: one full chart repaint at export size (ten 2,000,000-sample series);
+#   - chart_paint: one full chart repaint at window and at export size (ten 2,000,000-sample series),
+#     each with its drawn points chosen afresh, and one after a single series was shifted;
 #   - plot_canvas_benchmark: one pointer move over the window's plot with its repaint (target under
 #     1 ms, no chart re-render), and the export's render and PNG encoding stages;
 #   - `halvane --export` of a realistic 2,000,000-sample FITS spectrum, end to end as a process, side
@@ -122,10 +123,15 @@ for name, label in (("BM_RenderExportImage", "render the 3200 x 2000 export imag
         print(f"{label:38} {ms(canvas[name]):7.1f} ms wall {ms(canvas[name], 'cpu_time'):7.1f} ms CPU")
 chart = load(results_chart)
 if chart:
-    print("chart repaint, ten 2,000,000-sample series at export size (zoom % of the span):")
-    for name, run in chart.items():
-        if name.startswith("BM_ChartRepaint/"):
-            print(f"  {name.split('/')[1]:>4} %  {ms(run):7.1f} ms wall {ms(run, 'cpu_time'):7.1f} ms CPU")
+    for prefix, title, target in (
+            ("BM_ChartRepaintScale1/", "window size (1600 x 1000, scale 1)", 16.0),
+            ("BM_ChartRepaint/", "export size (scale 2)", 33.0),
+            ("BM_ChartRepaintOneSeriesShiftedScale1/", "window size, after one series was shifted", 16.0)):
+        print(f"chart repaint, ten 2,000,000-sample series at {title} (zoom % of the span; target <= {target:.0f} ms):")
+        for name, run in chart.items():
+            if name.startswith(prefix):
+                verdict = "met" if ms(run) <= target else "MISSED"
+                print(f"  {name.split('/')[1]:>4} %  {ms(run):7.1f} ms wall {ms(run, 'cpu_time'):7.1f} ms CPU   ({verdict})")
 h = statistics.median(samples["halvane"]["wall"])
 m = statistics.median(samples["matplotlib"]["wall"])
 print(f"halvane --export, 2,000,000 samples, end to end: {h:.0f} ms; matplotlib: {m:.0f} ms; ratio {m / h:.1f}")

@@ -79,12 +79,6 @@ std::size_t endOfSlotRun(const SlotOf& slotOf, qsizetype slot, std::size_t runSt
 
 } // namespace
 
-IntensityExtremaIndex::Entry IntensityExtremaIndex::sampleEntry(std::span<const DataPoint> points,
-                                                                std::size_t index) {
-    const double intensity = points[index].intensity;
-    return Entry{intensity, intensity, static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(index)};
-}
-
 IntensityExtremaIndex::IntensityExtremaIndex(std::span<const DataPoint> points) {
     if (points.empty() || points.size() >= std::numeric_limits<std::uint32_t>::max()) {
         return;
@@ -122,38 +116,28 @@ IntensityExtremaIndex::IntensityExtremaIndex(std::span<const DataPoint> points) 
 }
 
 void IntensityExtremaIndex::scanPoints(std::span<const DataPoint> points, std::size_t begin, std::size_t end,
-                                       Entry& best, bool& hasBest) const {
+                                       Entry& best) const {
+    Entry kept = best; // in registers for the loop
     for (std::size_t i = begin; i < end; ++i) {
-        if (!hasBest) {
-            best = sampleEntry(points, i);
-            hasBest = true;
-            continue;
-        }
-        keepFirstExtremes(best, sampleEntry(points, i));
+        keepFirstExtremes(kept, sampleEntry(points, i));
     }
+    best = kept;
 }
 
 // Left to right, so that on equal intensities the earliest sample stays (keepFirstExtremes).
 void IntensityExtremaIndex::query(std::span<const DataPoint> points, std::size_t level, std::size_t begin,
-                                  std::size_t end, Entry& best, bool& hasBest) const {
-    const auto scanEntries = [&](std::size_t from, std::size_t to) {
-        const std::vector<Entry>& entries = m_levels[level];
-        for (std::size_t i = from; i < to; ++i) {
-            const Entry& entry = entries[i];
-            if (!hasBest) {
-                best = entry;
-                hasBest = true;
-                continue;
-            }
-            keepFirstExtremes(best, entry);
-        }
-    };
+                                  std::size_t end, Entry& best) const {
     const auto scan = [&](std::size_t from, std::size_t to) {
         if (level == 0) {
-            scanPoints(points, from, to, best, hasBest);
-        } else {
-            scanEntries(from, to);
+            scanPoints(points, from, to, best);
+            return;
         }
+        const std::vector<Entry>& entries = m_levels[level];
+        Entry kept = best;
+        for (std::size_t i = from; i < to; ++i) {
+            keepFirstExtremes(kept, entries[i]);
+        }
+        best = kept;
     };
     const std::size_t alignedBegin = (begin + blockSize - 1) / blockSize * blockSize;
     const std::size_t alignedEnd = end / blockSize * blockSize;
@@ -162,20 +146,20 @@ void IntensityExtremaIndex::query(std::span<const DataPoint> points, std::size_t
         return;
     }
     scan(begin, alignedBegin);
-    query(points, level + 1, alignedBegin / blockSize, alignedEnd / blockSize, best, hasBest);
+    query(points, level + 1, alignedBegin / blockSize, alignedEnd / blockSize, best);
     scan(alignedEnd, end);
 }
 
 IntensityExtremaIndex::Extrema IntensityExtremaIndex::extremaIn(std::span<const DataPoint> points,
                                                                 std::size_t begin, std::size_t end) const {
-    Entry best{};
-    bool hasBest = false;
+    // The first sample seeds the extremes; the rest are merged in list order.
+    Entry best = sampleEntry(points, begin);
     // The index holds positions in the list it summarised; on any other list they would point
     // anywhere.
     if (m_isUsable && points.size() == m_pointCount) {
-        query(points, 0, begin, end, best, hasBest);
+        query(points, 0, begin + 1, end, best);
     } else {
-        scanPoints(points, begin, end, best, hasBest);
+        scanPoints(points, begin + 1, end, best);
     }
     return {best.lowest, best.highest};
 }
@@ -225,8 +209,10 @@ std::vector<std::size_t> indexedWindowReduction(std::span<const DataPoint> point
     constexpr qsizetype prefetchDistance = 16; // slots
     // With short slots the samples are read one after the other and the hardware fetches ahead.
     const bool isSparse = end - begin > directScanLength * static_cast<std::size_t>(slotCount);
+    constexpr std::size_t emitDelay = 16; // slots
     std::vector<IntensityExtremaIndex::Extrema> slotExtrema;
     slotExtrema.reserve(static_cast<std::size_t>(slotCount));
+    std::size_t emittedSlots = 0;
     std::size_t runStart = begin;
     while (runStart < end) {
         const qsizetype slot = slotOf(runStart);
@@ -244,14 +230,20 @@ std::vector<std::size_t> indexedWindowReduction(std::span<const DataPoint> point
         const IntensityExtremaIndex::Extrema extrema = outside - runStart <= directScanLength
                                                            ? extremaByScan(points, runStart, outside)
                                                            : index.extremaIn(points, runStart, outside);
-        // The extremes lie anywhere in their slot: request them now, read them in a second pass.
+        // The extremes lie anywhere in their slot: request them now, read them later. Long slots
+        // leave them all to a second pass, where they have surely arrived; short slots are read a
+        // few slots later, while the samples just read are still cached.
         __builtin_prefetch(&points[extrema.lowest]);
         __builtin_prefetch(&points[extrema.highest]);
         slotExtrema.push_back(extrema);
+        if (!isSparse && slotExtrema.size() - emittedSlots > emitDelay) {
+            emitSlot(slotExtrema[emittedSlots].lowest, slotExtrema[emittedSlots].highest);
+            ++emittedSlots;
+        }
         runStart = outside;
     }
-    for (const IntensityExtremaIndex::Extrema& extrema : slotExtrema) {
-        emitSlot(extrema.lowest, extrema.highest);
+    for (; emittedSlots < slotExtrema.size(); ++emittedSlots) {
+        emitSlot(slotExtrema[emittedSlots].lowest, slotExtrema[emittedSlots].highest);
     }
     return reduced;
 }

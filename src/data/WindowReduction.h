@@ -42,11 +42,16 @@ private:
     };
 
     /// One sample as an entry: its position in both roles.
-    static Entry sampleEntry(std::span<const DataPoint> points, std::size_t index);
-    void scanPoints(std::span<const DataPoint> points, std::size_t begin, std::size_t end, Entry& best,
-                    bool& hasBest) const;
+    static Entry sampleEntry(std::span<const DataPoint> points, std::size_t index) {
+        const double intensity = points[index].intensity;
+        return Entry{intensity, intensity, static_cast<std::uint32_t>(index),
+                     static_cast<std::uint32_t>(index)};
+    }
+    /// Merges the samples (level 0) or entries of points[begin, end) at `level` into `best`, which
+    /// holds the extremes of everything before them.
+    void scanPoints(std::span<const DataPoint> points, std::size_t begin, std::size_t end, Entry& best) const;
     void query(std::span<const DataPoint> points, std::size_t level, std::size_t begin, std::size_t end,
-               Entry& best, bool& hasBest) const;
+               Entry& best) const;
 
     std::vector<std::vector<Entry>> m_levels; ///< m_levels[k] summarises blocks of level k (points for k = 0)
     std::size_t m_pointCount = 0;             ///< length of the summarised list

@@ -1,7 +1,7 @@
 #include "ChartPoints.h"
 
+#include "data/ReducedWindowCache.h"
 #include "data/SpectrumReduction.h"
-#include "data/WindowReduction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,18 +54,12 @@ ChartSamples windowedSamples(const SeriesEntry& series, double lo, double hi, co
         const double fraction = std::clamp((window->hi - window->lo) / seriesSpan, 0.0, 1.0);
         const std::optional<int> budget = pointLimitForZoom(fraction);
         if (budget && source.size() > static_cast<std::size_t>(*budget)) {
-            // A long series is reduced through its extrema index: the same points, without reading
-            // every sample of a window that may hold millions.
-            const std::shared_ptr<const IntensityExtremaIndex> index =
-                intensityExtremaIndexFor(series.points);
-            if (index) {
-                const std::size_t begin = static_cast<std::size_t>(source.data() - series.points->data());
-                result.reduced = reduceWindowForDisplay(*series.points, *index, begin, begin + source.size(),
-                                                        *budget, window->lo, window->hi);
-            } else {
-                result.reduced = reduceForDisplay(source, *budget, window->lo, window->hi);
-            }
-            result.samples = result.reduced;
+            // A long series is reduced through its extrema index, and a window drawn again is not
+            // reduced again: the same points either way.
+            const std::size_t begin = static_cast<std::size_t>(source.data() - series.points->data());
+            result.reduced =
+                reducedWindowOf(series.points, begin, begin + source.size(), *budget, window->lo, window->hi);
+            result.samples = *result.reduced;
         }
     }
     return result;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -35,10 +36,10 @@ std::optional<int> pointLimitForZoom(double visibleFraction);
 
 /// The stored samples one series line is drawn through, in wavelength order, before the plot
 /// mapping: a run of the series' own samples, or the reduction of a zoom window. Not copyable: when
-/// the line is a reduction, `samples` refers to `reduced`.
+/// the line is a reduction, `samples` refers to `reduced`, which may be shared with later paints.
 struct ChartSamples {
     std::span<const DataPoint> samples;
-    std::vector<DataPoint> reduced;
+    std::shared_ptr<const std::vector<DataPoint>> reduced;
 
     ChartSamples() = default;
     ChartSamples(ChartSamples&&) = default;

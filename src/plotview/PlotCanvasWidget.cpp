@@ -44,6 +44,10 @@ void PlotCanvasWidget::setInputs(PlotCanvasInputs inputs) {
     }
 }
 
+void PlotCanvasWidget::adoptRenderedChart(const PlotCanvasWidget& previous) {
+    m_chart->adoptRenderedLayer(*previous.m_chart);
+}
+
 void PlotCanvasWidget::setInteractive(bool isInteractive) {
     if (m_isInteractive == isInteractive) {
         return;

@@ -41,6 +41,10 @@ public:
     /// The latest plot rectangle reported by the chart, in the chart's (and the layer's) coordinates.
     std::optional<QRectF> plotFrame() const { return m_plotFrame; }
 
+    /// Offers `previous`'s rendered chart to this canvas, which replaces it: a rebuilt plot whose
+    /// chart would draw the same picture shows it without rendering it again.
+    void adoptRenderedChart(const PlotCanvasWidget& previous);
+
     SpectrumChartWidget* chartWidget() const { return m_chart; }
     /// The current pointer layer; null when the canvas is not interactive.
     HoverOverlayWidget* hoverOverlay() const { return m_overlay.data(); }

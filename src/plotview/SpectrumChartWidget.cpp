@@ -6,7 +6,29 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace halvane {
+
+namespace {
+
+// Whether two series lists draw alike in every field the chart reads. Stricter than the change rule
+// (which trusts dataVersion for the series and ignores the y domain), because a rebuilt plot has
+// always rendered afresh from its own inputs.
+bool haveSameSeries(const std::vector<SeriesEntry>& a, const std::vector<SeriesEntry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SeriesEntry& x, const SeriesEntry& y) {
+        return x.id == y.id && x.name == y.name && x.targetName == y.targetName && x.points == y.points &&
+               x.displayPoints == y.displayPoints && x.range == y.range && x.color == y.color &&
+               x.normalizationScale == y.normalizationScale && x.xShift == y.xShift && x.yShift == y.yShift;
+    });
+}
+
+bool drawAlike(const SpectrumChartInputs& a, const SpectrumChartInputs& b) {
+    return hasSameDrawnContent(a, b) && a.yDomain == b.yDomain && a.view.zoomDomain == b.view.zoomDomain &&
+           haveSameSeries(a.series, b.series);
+}
+
+} // namespace
 
 SpectrumChartWidget::SpectrumChartWidget(QWidget* parent)
     : QWidget(parent) {
@@ -19,6 +41,14 @@ void SpectrumChartWidget::setInputs(SpectrumChartInputs inputs) {
     if (!isSame) {
         invalidateLayer();
     }
+}
+
+void SpectrumChartWidget::adoptRenderedLayer(const SpectrumChartWidget& previous) {
+    if (!previous.m_isLayerValid) {
+        return;
+    }
+    m_adopted = RenderedLayer{previous.m_layer, previous.m_layerInputs, previous.palette(), previous.font(),
+                              previous.m_layerPlotFrame};
 }
 
 void SpectrumChartWidget::paintEvent(QPaintEvent* /*event*/) {
@@ -60,6 +90,9 @@ void SpectrumChartWidget::renderLayerIfNeeded() {
         return;
     }
     const QSize pixelSize = (QSizeF(size()) * pixelRatio).toSize();
+    if (takeAdoptedLayer(pixelSize.expandedTo(QSize(1, 1)), pixelRatio)) {
+        return;
+    }
     m_layer = QImage(pixelSize.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     m_layer.setDevicePixelRatio(pixelRatio);
     m_layer.fill(Qt::transparent);
@@ -67,9 +100,29 @@ void SpectrumChartWidget::renderLayerIfNeeded() {
     const QRectF frame =
         paintSpectrumChart(painter, QRectF(rect()), m_inputs, ChartStyle::fromPalette(palette(), font()));
     painter.end();
+    m_layerInputs = m_inputs;
+    m_layerPlotFrame = frame;
     m_isLayerValid = true;
     ++m_renderCount;
     updatePlotFrame(frame);
+}
+
+bool SpectrumChartWidget::takeAdoptedLayer(const QSize& pixelSize, qreal pixelRatio) {
+    if (!m_adopted) {
+        return false;
+    }
+    const RenderedLayer adopted = std::move(*m_adopted);
+    m_adopted.reset();
+    if (adopted.image.size() != pixelSize || adopted.image.devicePixelRatio() != pixelRatio ||
+        adopted.palette != palette() || adopted.font != font() || !drawAlike(adopted.inputs, m_inputs)) {
+        return false;
+    }
+    m_layer = adopted.image;
+    m_layerInputs = adopted.inputs;
+    m_layerPlotFrame = adopted.plotFrame;
+    m_isLayerValid = true;
+    updatePlotFrame(adopted.plotFrame);
+    return true;
 }
 
 void SpectrumChartWidget::updatePlotFrame(const QRectF& frame) {

@@ -2,7 +2,9 @@
 
 #include "plot/SpectrumChartInputs.h"
 
+#include <QFont>
 #include <QImage>
+#include <QPalette>
 #include <QRectF>
 #include <QWidget>
 
@@ -31,6 +33,12 @@ public:
     /// How often the cached chart image has been rendered since construction.
     int lineLayerRenderCount() const { return m_renderCount; }
 
+    /// Offers `previous`'s rendered image to this widget, which replaces it when a plot is rebuilt.
+    /// The image is shown instead of a fresh render only while it is exactly what this widget would
+    /// render: inputs that draw the same, the same pixel size and ratio, palette and font. Anything
+    /// else renders as usual; the offer is dropped at the first render either way.
+    void adoptRenderedLayer(const SpectrumChartWidget& previous);
+
 Q_SIGNALS:
     /// The plot area rectangle (widget coordinates) changed.
     void plotFrameChanged(QRectF plotFrame);
@@ -41,13 +49,26 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    /// What a rendered image was drawn from, beyond its pixel size and ratio.
+    struct RenderedLayer {
+        QImage image;
+        SpectrumChartInputs inputs;
+        QPalette palette;
+        QFont font;
+        QRectF plotFrame;
+    };
+
     void invalidateLayer();
     void renderLayerIfNeeded();
+    bool takeAdoptedLayer(const QSize& pixelSize, qreal pixelRatio);
     void updatePlotFrame(const QRectF& frame);
 
     SpectrumChartInputs m_inputs;
     QImage m_layer;
+    SpectrumChartInputs m_layerInputs; ///< the inputs m_layer was rendered from
+    QRectF m_layerPlotFrame;
     bool m_isLayerValid = false;
+    std::optional<RenderedLayer> m_adopted;
     int m_renderCount = 0;
     std::optional<QRectF> m_plotFrame;
 };

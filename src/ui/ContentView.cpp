@@ -235,6 +235,8 @@ void ContentView::rebuildCanvas() {
 
     auto* readout = new HoverReadoutView(canvas);
     if (m_canvas) {
+        // A rebuild with nothing changed (a tab switch) shows the chart already rendered.
+        canvas->adoptRenderedChart(*m_canvas);
         // The layout hands back the item that held the old canvas; it is ours to delete.
         delete m_plotStackLayout->replaceWidget(m_canvas, canvas);
         m_canvas->deleteLater();

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace halvane;
 
@@ -178,4 +180,64 @@ TEST_F(SpectrumChartWidgetTest, ShowsTheSamePictureAsTheExportPainter) {
         }
     }
     EXPECT_LT(differing, painted.width() * painted.height() / 1000);
+}
+
+// A chart that replaces a rendered one (a rebuilt plot) shows the old picture only while it is the
+// picture it would render itself.
+TEST_F(SpectrumChartWidgetTest, AReplacementShowsTheRenderedPictureOnlyWhenNothingChanged) {
+    WAIT_UNTIL(chart->lineLayerRenderCount() >= 1);
+    const QImage rendered = chart->grab().toImage();
+    struct Case {
+        const char* name;
+        std::function<void(SpectrumChartInputs&, SpectrumChartWidget&)> change;
+        bool isReused;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](SpectrumChartInputs&, SpectrumChartWidget&) {}, true},
+        {"another data version",
+         [](SpectrumChartInputs& inputs, SpectrumChartWidget&) { ++inputs.dataVersion; }, false},
+        {"another y domain",
+         [](SpectrumChartInputs& inputs, SpectrumChartWidget&) {
+             inputs.yDomain = Interval{inputs.yDomain->lo, inputs.yDomain->hi + 1.0};
+         },
+         false},
+        {"a shifted series under the same data version",
+         [](SpectrumChartInputs& inputs, SpectrumChartWidget&) { inputs.series[0].yShift += 0.1; }, false},
+        {"another size", [](SpectrumChartInputs&, SpectrumChartWidget& widget) { widget.resize(700, 450); },
+         false},
+        {"another palette",
+         [](SpectrumChartInputs&, SpectrumChartWidget& widget) {
+             QPalette dark = widget.palette();
+             dark.setColor(QPalette::WindowText, Qt::white);
+             widget.setPalette(dark);
+         },
+         false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QWidget replacementHost;
+        replacementHost.resize(host->size());
+        auto* replacement = new SpectrumChartWidget(&replacementHost);
+        replacement->setGeometry(replacementHost.rect());
+        SpectrumChartInputs inputs = chart->inputs();
+        testCase.change(inputs, *replacement);
+        replacement->setInputs(inputs);
+        replacement->adoptRenderedLayer(*chart);
+        replacementHost.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&replacementHost));
+        const QImage shown = replacement->grab().toImage();
+        if (testCase.isReused) {
+            EXPECT_EQ(replacement->lineLayerRenderCount(), 0);
+            EXPECT_EQ(shown, rendered);
+            EXPECT_EQ(replacement->plotFrame(), chart->plotFrame());
+        } else {
+            EXPECT_EQ(replacement->lineLayerRenderCount(), 1);
+        }
+        // The offer is gone after the first render: a later change of the inputs renders afresh.
+        SpectrumChartInputs changed = replacement->inputs();
+        ++changed.dataVersion;
+        const int renders = replacement->lineLayerRenderCount();
+        replacement->setInputs(changed);
+        WAIT_UNTIL_EQ(replacement->lineLayerRenderCount(), renders + 1);
+    }
 }

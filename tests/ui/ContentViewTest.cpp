@@ -1,6 +1,8 @@
 #include "ui/ContentView.h"
 
 #include "plotview/PlotCanvasWidget.h"
+#include "plotview/SpectrumChartWidget.h"
+#include "support/WaitUntil.h"
 #include "ui/ChartSettingsView.h"
 #include "ui/HoverReadoutView.h"
 #include "ui/SeriesSidebarView.h"
@@ -608,6 +610,28 @@ TEST_F(ContentViewTest, BecomingActiveDropsTheHoverAndRebuildsThePlot) {
     // The rebuilt plot still hovers.
     QTest::mouseMove(overlay(), pointAt(6520.0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->hoveredWavelength().has_value(); }));
+}
+
+TEST_F(ContentViewTest, ARebuiltPlotShowsTheChartItHadWithoutRenderingItAgain) {
+    loadTextSpectra({{QStringLiteral("a.txt"), textSpectrum(6500, 6600, 1.0)},
+                     {QStringLiteral("b.txt"), textSpectrum(6450, 6650, 2.0)}});
+    SpectrumChartWidget* chart = m_view->canvas()->chartWidget();
+    WAIT_UNTIL(chart->lineLayerRenderCount() >= 1);
+    const QImage before = chart->grab().toImage();
+    QObject frame;
+
+    m_view->windowBecameActive(&frame);
+    waitForPlot();
+    SpectrumChartWidget* rebuilt = m_view->canvas()->chartWidget();
+    ASSERT_NE(rebuilt, chart);
+    WAIT_UNTIL(rebuilt->isVisible() && rebuilt->size() == before.deviceIndependentSize().toSize());
+    EXPECT_EQ(rebuilt->grab().toImage(), before);
+    EXPECT_EQ(rebuilt->lineLayerRenderCount(), 0);
+
+    // What changed since the last render is drawn: a zoom renders the rebuilt chart afresh.
+    m_state->setZoomDomain(Interval{6520.0, 6580.0});
+    WAIT_UNTIL_EQ(rebuilt->lineLayerRenderCount(), 1);
+    EXPECT_NE(rebuilt->grab().toImage(), before);
 }
 
 TEST_F(ContentViewTest, ColumnsFollowTheSidebarStateAndTheSharedInspectorPreference) {

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs the plot window benchmark: one pan slider step at window size over ten 2,000,000-sample
+# series (target: within one frame, 16 ms, at every zoom) and a switch back to their tab.
+# Usage: bench/ui/run.sh [BUILD_DIR]   (default: build-bench at the top of the repository)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build_dir="${1:-$root/build-bench}"
+program="$build_dir/bench/ui/plot_window_pan_benchmark"
+[[ -x "$program" ]] || { echo "bench/ui: $program is not built" >&2; exit 1; }
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+
+echo "== Plot window: pan step and tab switch, ten 2,000,000-sample series (target: step <= 16 ms) =="
+"$program" "${@:2}" 2> >(grep -v -e "This plugin does not support" -e "^QStandardPaths" >&2)

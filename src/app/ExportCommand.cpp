@@ -3,6 +3,7 @@
 #include "ApplicationArguments.h"
 
 #include "data/SeriesStore.h"
+#include "support/CommandArguments.h"
 #include "windows/WindowPlotInputs.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ Result<PlotExportView, QString> exportViewForArguments(const ExportArguments& ar
     SeriesStore store;
     QStringList failures;
     for (const QString& file : arguments.files) {
-        const Result<QUuid, SpectrumLoadError> loaded = store.loadSeries(file);
+        const Result<QUuid, SpectrumLoadError> loaded = store.loadSeries(diskPathOfArgument(file));
         if (!loaded) {
             failures.append(QFileInfo(file).fileName() + u": " + loaded.error().description());
         }
@@ -59,7 +60,8 @@ Result<Done, QString> runExport(const ExportArguments& arguments, const ChartSty
     if (!view) {
         return view.error();
     }
-    const Result<Done, ExportError> written = writeExportPng(arguments.outputPath, *view, exportRenderScale);
+    const Result<Done, ExportError> written =
+        writeExportPng(diskPathOfArgument(arguments.outputPath), *view, exportRenderScale);
     if (!written) {
         return written.error().description();
     }

@@ -1,6 +1,7 @@
 #include "InfoCommand.h"
 
 #include "data/SpectrumFileLoader.h"
+#include "support/CommandArguments.h"
 #include "support/JsonText.h"
 
 #include <QFileInfo>
@@ -79,7 +80,7 @@ QString infoErrorLine(const QString& fileArgument, const QString& errorDescripti
 
 InfoLineResult infoLineForFile(const QString& fileArgument) {
     const Result<ParsedData, SpectrumLoadError> loaded =
-        loadSpectrumFile(fileArgument, defaultBucketCount, defaultMaxDisplayPoints);
+        loadSpectrumFile(diskPathOfArgument(fileArgument), defaultBucketCount, defaultMaxDisplayPoints);
     if (!loaded) {
         return InfoLineResult{infoErrorLine(fileArgument, loaded.error().description()), false};
     }

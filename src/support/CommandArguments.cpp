@@ -22,4 +22,8 @@ void scanCommandArguments(const QStringList& arguments, qsizetype firstIndex,
     }
 }
 
+QString diskPathOfArgument(const QString& argument) {
+    return argument.startsWith(u':') ? QStringLiteral("./") + argument : argument;
+}
+
 } // namespace halvane

@@ -19,4 +19,9 @@ void scanCommandArguments(const QStringList& arguments, qsizetype firstIndex,
                           const std::function<void(const QString& file)>& takeFile,
                           const std::function<ArgumentScan(qsizetype& index)>& takeOption);
 
+/// The path on disk that a file named on the command line means. Qt reads a path starting with ":"
+/// as one of the program's built-in resources; typed by a user it is an ordinary name in the
+/// working folder, so it is prefixed with "./". Every other argument is returned as it is.
+QString diskPathOfArgument(const QString& argument);
+
 } // namespace halvane

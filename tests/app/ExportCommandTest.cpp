@@ -9,6 +9,7 @@
 #include "support/RunHalvane.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -148,6 +149,34 @@ TEST_F(ExportCommandTest, FileNamesThatLookLikeToolkitOptionsAreOnlyFiles) {
                                         m_folder.path());
     ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
     EXPECT_EQ(QImage(path(QStringLiteral("out.png")), "png").size(), QSize(3200, 2000));
+}
+
+TEST_F(ExportCommandTest, NamesStartingWithAColonAreFilesInTheWorkingFolder) {
+    // Qt reads ":name" as one of the program's built-in resources; typed on the command line it is
+    // a file like any other, for the spectrum, the PNG and --info alike.
+    const auto inFolder = [this](const char* name) -> QString {
+        return m_folder.path() + u'/' + QLatin1String(name);
+    };
+    const auto write = [](const QString& filePath, const QByteArray& bytes) {
+        QFile file(filePath);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(inFolder(":star.txt"),
+                      spectrumfixtures::textSpectrum({{6500.0, 1.0}, {6501.0, 2.0}, {6502.0, 1.5}})));
+    ASSERT_TRUE(write(inFolder(":SampleSpectrum.fits"), fitsSpectrum(6500.0, 0.5, 3, "Disk star", 0.0)));
+
+    const HalvaneRun exported =
+        runExport({QStringLiteral(":out.png"), QStringLiteral(":star.txt")}, m_folder.path());
+    ASSERT_EQ(exported.exitCode, 0) << exported.standardError.toStdString();
+    EXPECT_EQ(QImage(inFolder(":out.png"), "png").size(), QSize(3200, 2000));
+
+    // The built-in sample has thousands of points; the file of the same name on disk has three.
+    const HalvaneRun described =
+        runHalvane({QStringLiteral("--info"), QStringLiteral(":SampleSpectrum.fits")}, m_folder.path());
+    ASSERT_EQ(described.exitCode, 0) << described.standardError.toStdString();
+    EXPECT_TRUE(described.standardOutput.startsWith("{\"file\":\":SampleSpectrum.fits\""))
+        << described.standardOutput.toStdString();
+    EXPECT_TRUE(described.standardOutput.contains("\"points\":3,")) << described.standardOutput.toStdString();
 }
 
 TEST_F(ExportCommandTest, FailuresPrintTheWindowsMessagesAndWriteNothing) {

@@ -254,13 +254,8 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
                                               const IntensityExtremaIndex& index, std::size_t begin,
                                               std::size_t end, int budget, double loWavelength,
                                               double hiWavelength) {
-    end = std::min(end, points.size());
-    begin = std::min(begin, end);
-    if (!isAnsweredByIndex(index, end - begin, budget, loWavelength, hiWavelength)) {
-        return reduceForDisplay(points.subspan(begin, end - begin), budget, loWavelength, hiWavelength);
-    }
     return pointsAtIndices(
-        points, indexedWindowReduction(points, index, begin, end, budget, loWavelength, hiWavelength));
+        points, reduceWindowForDisplayIndices(points, index, begin, end, budget, loWavelength, hiWavelength));
 }
 
 std::vector<std::size_t> reduceWindowForDisplayIndices(std::span<const DataPoint> points,

@@ -546,17 +546,24 @@ TEST_F(HalvaneApplicationTest, FilesDroppedOnTheFrameLoadIntoTheCurrentTab) {
     EXPECT_EQ(state.seriesStore().series().front().sourceFilePath, std::optional<QString>(text));
 }
 
+// A viewer process of its own: its socket, settings and data in `folder`, no display, and the
+// paint probe set to `paintProbe`.
+QProcessEnvironment isolatedViewerEnvironment(const QTemporaryDir& folder, const QString& paintProbe) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HALVANE_PAINT_PROBE"), paintProbe);
+    return environment;
+}
+
 // Two real processes: the second hands its file to the first and leaves at once with status 0.
 TEST(HalvaneProcesses, ASecondLaunchForwardsItsFileToTheFirst) {
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HALVANE_PAINT_PROBE"), QStringLiteral("report"));
+    QProcessEnvironment environment = isolatedViewerEnvironment(runtime, QStringLiteral("report"));
 
     QProcess first;
     first.setProcessEnvironment(environment);
@@ -587,12 +594,7 @@ TEST(HalvaneProcesses, TheSocketServesLaunchesPastSilentAndMalformedClientsAndSu
     ASSERT_TRUE(spectrum.open(QIODevice::WriteOnly));
     spectrum.write("6561 4\n6562 3\n6563 2\n");
     spectrum.close();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HALVANE_PAINT_PROBE"), QStringLiteral("report"));
+    QProcessEnvironment environment = isolatedViewerEnvironment(runtime, QStringLiteral("report"));
 
     QProcess first;
     first.setProcessEnvironment(environment);
@@ -650,12 +652,7 @@ TEST(HalvaneProcesses, AFileNamedLikeAQtOptionOpensAsAFile) {
     ASSERT_TRUE(spectrum.open(QIODevice::WriteOnly));
     spectrum.write("6561 4\n6562 3\n6563 2\n");
     spectrum.close();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HALVANE_PAINT_PROBE"), QStringLiteral("exit-loaded"));
+    QProcessEnvironment environment = isolatedViewerEnvironment(folder, QStringLiteral("exit-loaded"));
 
     QProcess viewer;
     viewer.setProcessEnvironment(environment);

@@ -1,9 +1,11 @@
 #include "WindowReduction.h"
 
 #include "data/DisplaySlots.h"
+#include "data/ShortRunExtremes.h"
 #include "data/SpectrumReduction.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <mutex>
 
@@ -14,7 +16,7 @@ namespace {
 constexpr std::size_t blockSize = 16;
 
 // Slots of at most this many samples are read whole rather than through the index.
-constexpr std::size_t directScanLength = 64;
+constexpr std::size_t directScanLength = maximumShortRunLength;
 
 // A running pair of extremes by sample position, for keepFirstExtremes.
 struct ScanExtremes {
@@ -92,9 +94,12 @@ IntensityExtremaIndex::IntensityExtremaIndex(std::span<const DataPoint> points) 
     for (std::size_t start = 0; start < points.size(); start += blockSize) {
         const std::size_t stop = std::min(points.size(), start + blockSize);
         Entry entry = sampleEntry(points, start);
+        bool hasNaN = std::isnan(entry.lowestIntensity);
         for (std::size_t i = start + 1; i < stop; ++i) {
             keepFirstExtremes(entry, sampleEntry(points, i));
+            hasNaN = hasNaN || std::isnan(points[i].intensity);
         }
+        m_hasNaNIntensity = m_hasNaNIntensity || hasNaN;
         level.push_back(entry);
     }
     m_levels.push_back({}); // level 0 is the point list itself
@@ -172,6 +177,73 @@ bool isAnsweredByIndex(const IntensityExtremaIndex& index, std::size_t windowSiz
            index.isUsable();
 }
 
+// Where the slots of a window begin, as wavelengths computed without dividing, and how far the
+// exact start of a slot (the first wavelength whose display-reduction slot expression reaches it)
+// can lie from the computed one. Three roundings in that expression and three in the computed start
+// each move it by at most half an ulp of the largest magnitude involved; the margin allows for many
+// times that, so a wavelength further than the margin from a computed start is on the same side of
+// the exact start, and only the rare sample closer than that needs the exact expression.
+class ApproximateSlotStarts {
+public:
+    ApproximateSlotStarts(double loWavelength, double span, qsizetype slotCount)
+        : m_loWavelength(loWavelength)
+        , m_span(span)
+        , m_slotCount(double(slotCount))
+        , m_slotWidth(span / double(slotCount))
+        , m_margin(64.0 * std::numeric_limits<double>::epsilon() *
+                       (std::abs(loWavelength) + std::abs(loWavelength + span) + span) +
+                   std::numeric_limits<double>::min() * 64.0) {}
+
+    /// Whether the bounds hold: every magnitude involved is finite and of normal size. Other windows
+    /// (overflowing ends) are left to the exact expression throughout.
+    bool isUsable() const {
+        return std::isfinite(m_margin) && std::isfinite(m_span) && m_span > 0.0 &&
+               m_margin < m_span / m_slotCount;
+    }
+
+    double startOf(qsizetype slot) const { return m_loWavelength + m_span * (double(slot) / m_slotCount); }
+    double margin() const { return m_margin; }
+
+private:
+    double m_loWavelength;
+    double m_span;
+    double m_slotCount;
+    double m_slotWidth;
+    double m_margin;
+};
+
+// The first position in [from, end) whose wavelength is at least `wavelength`, or `end`; the list
+// is sorted. Starts at `guess` and steps a few samples either way, which settles evenly sampled data;
+// anything further off is bisected.
+std::size_t firstAtOrAbove(std::span<const DataPoint> points, std::size_t from, std::size_t end,
+                           double wavelength, std::size_t guess) {
+    constexpr std::size_t maximumSteps = 8;
+    std::size_t at = std::clamp(guess, from, end);
+    const auto isBelow = [&](const DataPoint& point) { return point.wavelength < wavelength; };
+    if (at < end && isBelow(points[at])) {
+        for (std::size_t step = 0; step < maximumSteps; ++step) {
+            ++at;
+            if (at == end || !isBelow(points[at])) {
+                return at;
+            }
+        }
+        return static_cast<std::size_t>(
+            std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(at),
+                                 points.begin() + static_cast<std::ptrdiff_t>(end), isBelow) -
+            points.begin());
+    }
+    for (std::size_t step = 0; step < maximumSteps; ++step) {
+        if (at == from || isBelow(points[at - 1])) {
+            return at;
+        }
+        --at;
+    }
+    return static_cast<std::size_t>(std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(from),
+                                                         points.begin() + static_cast<std::ptrdiff_t>(at),
+                                                         isBelow) -
+                                    points.begin());
+}
+
 // reduceWindowForDisplay's choice, as positions in `points`, for a window that isAnsweredByIndex.
 std::vector<std::size_t> indexedWindowReduction(std::span<const DataPoint> points,
                                                 const IntensityExtremaIndex& index, std::size_t begin,
@@ -179,15 +251,24 @@ std::vector<std::size_t> indexedWindowReduction(std::span<const DataPoint> point
                                                 double hiWavelength) {
     const double span = hiWavelength - loWavelength;
     // The slot of a sample is the display reduction's own expression; it never decreases along the
-    // sorted list, so each slot is one run of samples. Spectra are close to evenly sampled, so the
-    // end of a run is guessed from its boundary wavelength and then confirmed by probing next to
-    // the guess. Short runs are read whole; long ones are answered by the index, and the memory
+    // sorted list, so each slot is one run of samples. A run ends at the first sample at or past
+    // the next slot's start. That start is computed without dividing and the samples next to it are
+    // compared with it; only a sample within the computed start's margin of error is put through
+    // the exact expression, and then the run's end is searched with it (endOfSlotRun). Spectra are
+    // close to evenly sampled, so the search for the start begins at a guess from the sampling
+    // density. Short runs are read whole; long ones are answered by the index, and the memory
     // around the guesses a few slots ahead is requested early, since a window of millions of
     // samples is far larger than the caches.
     const qsizetype slotCount = budget / 2;
     const auto slotOf = [&](std::size_t i) {
         return clampedSlotIndex((points[i].wavelength - loWavelength) / span * double(slotCount), slotCount);
     };
+    const ApproximateSlotStarts starts(loWavelength, span, slotCount);
+    const bool isApproximated = starts.isUsable();
+    const double margin = starts.margin();
+    // Without a NaN every intensity is ordered against the others, and the first extremes of a run
+    // are found from its values alone.
+    const bool isOrdered = index.isOrderedList(points);
     std::vector<std::size_t> reduced;
     reduced.reserve(static_cast<std::size_t>(2 * slotCount));
     const auto emitSlot = [&](std::size_t lowestIndex, std::size_t highestIndex) {
@@ -197,14 +278,16 @@ std::vector<std::size_t> indexedWindowReduction(std::span<const DataPoint> point
     const double windowWavelengths = points[end - 1].wavelength - firstWavelength;
     const double samplesPerWavelength =
         windowWavelengths > 0.0 ? static_cast<double>(end - begin) / windowWavelengths : 0.0;
-    const auto guessedEnd = [&](qsizetype slot) {
-        const double boundary =
-            loWavelength + span * static_cast<double>(slot + 1) / static_cast<double>(slotCount);
-        const double offset = (boundary - firstWavelength) * samplesPerWavelength;
+    const auto guessedPosition = [&](double wavelength) {
+        const double offset = (wavelength - firstWavelength) * samplesPerWavelength;
         if (!(offset > 0.0)) {
             return begin;
         }
         return offset >= static_cast<double>(end - begin) ? end : begin + static_cast<std::size_t>(offset);
+    };
+    const auto guessedEnd = [&](qsizetype slot) {
+        return guessedPosition(loWavelength +
+                               span * static_cast<double>(slot + 1) / static_cast<double>(slotCount));
     };
     constexpr qsizetype prefetchDistance = 16; // slots
     // With short slots the samples are read one after the other and the hardware fetches ahead.
@@ -214,22 +297,50 @@ std::vector<std::size_t> indexedWindowReduction(std::span<const DataPoint> point
     slotExtrema.reserve(static_cast<std::size_t>(slotCount));
     std::size_t emittedSlots = 0;
     std::size_t runStart = begin;
+    qsizetype slot = slotOf(begin);
     while (runStart < end) {
-        const qsizetype slot = slotOf(runStart);
-        // The block of samples around a boundary is read both by the probes and by the extremes'
-        // edge scans.
-        const std::size_t ahead = guessedEnd(slot + prefetchDistance);
-        if (isSparse && ahead < end) {
+        // The block of samples around a boundary is read both by the search for it and by the
+        // extremes' edge scans.
+        const std::size_t ahead = isSparse ? guessedEnd(slot + prefetchDistance) : end;
+        if (ahead < end) {
             const std::size_t blockStart = ahead / blockSize * blockSize;
             const std::size_t blockEnd = std::min(end, blockStart + blockSize);
             for (std::size_t i = blockStart; i < blockEnd; i += 2) {
                 __builtin_prefetch(&points[i]);
             }
         }
-        const std::size_t outside = endOfSlotRun(slotOf, slot, runStart, guessedEnd(slot), end);
-        const IntensityExtremaIndex::Extrema extrema = outside - runStart <= directScanLength
-                                                           ? extremaByScan(points, runStart, outside)
-                                                           : index.extremaIn(points, runStart, outside);
+        std::size_t outside = end;
+        qsizetype nextSlot = slot;
+        if (slot == slotCount - 1) {
+            // The last slot takes everything that follows.
+        } else if (isApproximated) {
+            const double nextStart = starts.startOf(slot + 1);
+            outside = firstAtOrAbove(points, runStart + 1, end, nextStart, guessedPosition(nextStart));
+            const bool isClearlyBefore = points[outside - 1].wavelength < nextStart - margin;
+            const bool isClearlyAfter = outside == end || points[outside].wavelength >= nextStart + margin;
+            if (!isClearlyBefore || !isClearlyAfter) {
+                outside = endOfSlotRun(slotOf, slot, runStart, outside, end);
+            }
+            if (outside < end) {
+                // Past the run the slot is at least one more; exactly one more unless the sample
+                // reaches the start after that, which a gap can make it do.
+                const bool isNeighbour =
+                    slot + 2 >= slotCount || points[outside].wavelength < starts.startOf(slot + 2) - margin;
+                nextSlot = isNeighbour ? slot + 1 : slotOf(outside);
+            }
+        } else {
+            outside = endOfSlotRun(slotOf, slot, runStart, guessedEnd(slot), end);
+            nextSlot = outside < end ? slotOf(outside) : slot;
+        }
+        IntensityExtremaIndex::Extrema extrema;
+        if (outside - runStart > directScanLength) {
+            extrema = index.extremaIn(points, runStart, outside);
+        } else if (isOrdered) {
+            const FirstExtremes found = firstExtremesOfShortRun(points.subspan(runStart, outside - runStart));
+            extrema = {runStart + found.lowest, runStart + found.highest};
+        } else {
+            extrema = extremaByScan(points, runStart, outside);
+        }
         // The extremes lie anywhere in their slot: request them now, read them later. Long slots
         // leave them all to a second pass, where they have surely arrived; short slots are read a
         // few slots later, while the samples just read are still cached.
@@ -241,6 +352,7 @@ std::vector<std::size_t> indexedWindowReduction(std::span<const DataPoint> point
             ++emittedSlots;
         }
         runStart = outside;
+        slot = nextSlot;
     }
     for (; emittedSlots < slotExtrema.size(); ++emittedSlots) {
         emitSlot(slotExtrema[emittedSlots].lowest, slotExtrema[emittedSlots].highest);

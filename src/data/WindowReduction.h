@@ -28,6 +28,13 @@ public:
 
     bool isUsable() const { return m_isUsable; }
 
+    /// Whether `points` is the summarised list (by its length) and none of its intensities is NaN:
+    /// then a run's first extremes may be found by comparing values alone, since no sample is
+    /// unordered against the others.
+    bool isOrderedList(std::span<const DataPoint> points) const {
+        return m_isUsable && !m_hasNaNIntensity && points.size() == m_pointCount;
+    }
+
     /// The first lowest and the first highest sample of points[begin, end), begin < end <=
     /// points.size(): on equal intensities the earlier sample wins, as in the display reduction. A
     /// list of another length than the summarised one is scanned instead of answered by the index.
@@ -56,6 +63,7 @@ private:
     std::vector<std::vector<Entry>> m_levels; ///< m_levels[k] summarises blocks of level k (points for k = 0)
     std::size_t m_pointCount = 0;             ///< length of the summarised list
     bool m_isUsable = false;
+    bool m_hasNaNIntensity = false;
 };
 
 /// Exactly reduceForDisplay(points[begin, end), budget, lo, hi) of the display reduction, answered

@@ -1,6 +1,7 @@
 #include "WindowReduction.h"
 
 #include "data/DisplaySlots.h"
+#include "data/FirstExtremes.h"
 #include "data/ShortRunExtremes.h"
 #include "data/SpectrumReduction.h"
 
@@ -122,11 +123,52 @@ IntensityExtremaIndex::IntensityExtremaIndex(std::span<const DataPoint> points) 
 
 void IntensityExtremaIndex::scanPoints(std::span<const DataPoint> points, std::size_t begin, std::size_t end,
                                        Entry& best) const {
+    if (end - begin > 1 && end - begin <= maximumShortRunLength && isOrderedList(points)) {
+        const FirstExtremes found = firstExtremesOfShortRun(points.subspan(begin, end - begin));
+        Entry run = sampleEntry(points, begin + found.lowest);
+        run.highestIntensity = points[begin + found.highest].intensity;
+        run.highest = static_cast<std::uint32_t>(begin + found.highest);
+        keepFirstExtremes(best, run);
+        return;
+    }
     Entry kept = best; // in registers for the loop
     for (std::size_t i = begin; i < end; ++i) {
         keepFirstExtremes(kept, sampleEntry(points, i));
     }
     best = kept;
+}
+
+void IntensityExtremaIndex::scanEntries(const std::vector<Entry>& entries, std::size_t begin, std::size_t end,
+                                        Entry& best) const {
+    if (begin >= end) {
+        return;
+    }
+    if (m_hasNaNIntensity) {
+        Entry kept = best;
+        for (std::size_t i = begin; i < end; ++i) {
+            keepFirstExtremes(kept, entries[i]);
+        }
+        best = kept;
+        return;
+    }
+    // Without a NaN the extreme values come first, in independent chains, and then the first entry
+    // holding each, which is the one whose block holds its first sample.
+    double lowestIntensity = entries[begin].lowestIntensity;
+    double highestIntensity = entries[begin].highestIntensity;
+    for (std::size_t i = begin + 1; i < end; ++i) {
+        lowestIntensity = std::min(lowestIntensity, entries[i].lowestIntensity);
+        highestIntensity = std::max(highestIntensity, entries[i].highestIntensity);
+    }
+    std::size_t lowestAt = end - 1;
+    std::size_t highestAt = end - 1;
+    for (std::size_t i = end - 1; i-- > begin;) {
+        lowestAt = entries[i].lowestIntensity == lowestIntensity ? i : lowestAt;
+        highestAt = entries[i].highestIntensity == highestIntensity ? i : highestAt;
+    }
+    Entry run = entries[lowestAt];
+    run.highestIntensity = entries[highestAt].highestIntensity;
+    run.highest = entries[highestAt].highest;
+    keepFirstExtremes(best, run);
 }
 
 // Left to right, so that on equal intensities the earliest sample stays (keepFirstExtremes).
@@ -135,14 +177,9 @@ void IntensityExtremaIndex::query(std::span<const DataPoint> points, std::size_t
     const auto scan = [&](std::size_t from, std::size_t to) {
         if (level == 0) {
             scanPoints(points, from, to, best);
-            return;
+        } else {
+            scanEntries(m_levels[level], from, to, best);
         }
-        const std::vector<Entry>& entries = m_levels[level];
-        Entry kept = best;
-        for (std::size_t i = from; i < to; ++i) {
-            keepFirstExtremes(kept, entries[i]);
-        }
-        best = kept;
     };
     const std::size_t alignedBegin = (begin + blockSize - 1) / blockSize * blockSize;
     const std::size_t alignedEnd = end / blockSize * blockSize;

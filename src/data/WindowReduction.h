@@ -57,6 +57,9 @@ private:
     /// Merges the samples (level 0) or entries of points[begin, end) at `level` into `best`, which
     /// holds the extremes of everything before them.
     void scanPoints(std::span<const DataPoint> points, std::size_t begin, std::size_t end, Entry& best) const;
+    /// Merges the entries [begin, end) of one level into `best`, as scanPoints does samples.
+    void scanEntries(const std::vector<Entry>& entries, std::size_t begin, std::size_t end,
+                     Entry& best) const;
     void query(std::span<const DataPoint> points, std::size_t level, std::size_t begin, std::size_t end,
                Entry& best) const;
 

@@ -5,6 +5,7 @@
 #include "plot/ChartPoints.h"
 
 #include "PointSamples.h"
+#include "data/SlotStarts.h"
 #include "data/SpectrumReduction.h"
 #include "plot/ChartTestSeries.h"
 
@@ -250,6 +251,132 @@ TEST(ReduceWindowForDisplayDifferential, SameAsTheDisplayReductionOnEveryShapeOf
     constexpr std::uint64_t firstSeed = 7000;
     for (std::uint64_t seed = firstSeed; seed < firstSeed + 4 * shapeCount; ++seed) {
         expectSameReductions(caseOfSeed(seed));
+    }
+}
+
+// Where the samples of a slot sit relative to the slot's exact start.
+enum class StartPlacement {
+    atStart,        // the first sample of every slot lies exactly on its start
+    justBelowStart, // the last sample of every slot lies one double below the next start
+    aroundStart,    // both, so a run starts on a start and the previous ends right before it
+    computedStart,  // on the start computed as lo + k x width, which may miss the exact one
+    betweenStarts,  // evenly inside the slot, clear of both starts
+};
+constexpr int startPlacementCount = 5;
+
+const char* placementName(StartPlacement placement) {
+    switch (placement) {
+    case StartPlacement::atStart:
+        return "on the slot starts";
+    case StartPlacement::justBelowStart:
+        return "one double below the slot starts";
+    case StartPlacement::aroundStart:
+        return "on and just below the slot starts";
+    case StartPlacement::computedStart:
+        return "on the computed slot starts";
+    case StartPlacement::betweenStarts:
+        return "between the slot starts";
+    }
+    return "?";
+}
+
+// A series over one window whose samples are placed against that window's slot starts, with
+// `perSlot` samples in most slots (one, fewer or none in some: lonely samples and gaps), intensities drawn
+// from a few values with both zeros (ties), and samples before and after the window so that the list is long
+// enough for the index.
+std::vector<DataPoint> slotAlignedSeries(StartPlacement placement, double lo, double hi, int budget,
+                                         std::size_t perSlot, std::mt19937_64& random) {
+    const qsizetype slotCount = budget / 2;
+    const std::vector<double> starts = slotStartWavelengths(lo, hi, slotCount);
+    const double width = (hi - lo) / double(slotCount);
+    const double intensities[] = {-0.0, 0.0, 1.0, -1.0, 0.5, 2.0};
+    std::vector<double> wavelengths;
+    const auto pad = [&](double from, double step) {
+        for (std::size_t i = 0; i < minimumIndexedPointCount / 2; ++i) {
+            wavelengths.push_back(from + step * double(i + 1));
+        }
+    };
+    pad(lo - width * double(minimumIndexedPointCount), width);
+    for (qsizetype slot = 0; slot < slotCount; ++slot) {
+        const double start = slot == 0 ? lo : starts[std::size_t(slot)];
+        const double next = slot + 1 == slotCount ? hi : starts[std::size_t(slot) + 1];
+        std::size_t count = perSlot;
+        const auto roll = random() % 20;
+        if (roll == 0) {
+            count = 0; // a gap
+        } else if (roll < 4) {
+            count = 1; // a lonely sample
+        } else if (roll < 6) {
+            count = 1 + random() % perSlot; // a thinner slot
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const double inside = start + (next - start) * (double(i) + 0.5) / double(count);
+            double wavelength = inside;
+            const bool isFirst = i == 0;
+            const bool isLast = i + 1 == count;
+            switch (placement) {
+            case StartPlacement::atStart:
+                wavelength = isFirst ? start : inside;
+                break;
+            case StartPlacement::justBelowStart:
+                wavelength = isLast ? std::nextafter(next, lo) : inside;
+                break;
+            case StartPlacement::aroundStart:
+                wavelength = isFirst ? start : (isLast && count > 1 ? std::nextafter(next, lo) : inside);
+                break;
+            case StartPlacement::computedStart:
+                wavelength = isFirst ? lo + double(slot) * width : inside;
+                break;
+            case StartPlacement::betweenStarts:
+                break;
+            }
+            wavelengths.push_back(wavelength);
+        }
+    }
+    wavelengths.push_back(hi);
+    pad(hi, width);
+    std::sort(wavelengths.begin(), wavelengths.end());
+    std::vector<DataPoint> points;
+    points.reserve(wavelengths.size());
+    for (const double wavelength : wavelengths) {
+        points.push_back({wavelength, intensities[random() % std::size(intensities)]});
+    }
+    return points;
+}
+
+TEST(ReduceWindowForDisplayDifferential, SameWhereRunsStartOrEndExactlyAtASlotStart) {
+    // From a few samples to slots well past the length read whole, at the zoom budgets; lonely
+    // samples come with every count.
+    const std::size_t perSlotCounts[] = {3, 4, 5, 8, 13, 16, 17, 31, 40, 63, 64, 65, 100};
+    const int budgets[] = {3000, 7000, 20000, 35000};
+    constexpr std::uint64_t firstSeed = 9100;
+    for (std::uint64_t seed = firstSeed; seed < firstSeed + 3 * startPlacementCount * 4; ++seed) {
+        std::mt19937_64 random(seed);
+        const auto placement = static_cast<StartPlacement>(seed % startPlacementCount);
+        const int budget = budgets[(seed / startPlacementCount) % std::size(budgets)];
+        const std::size_t perSlot = perSlotCounts[random() % std::size(perSlotCounts)];
+        // Windows far from zero and near it, narrow and wide.
+        const double lo = std::array{3800.0, 0.125, 6562.8 - 1e-3}[random() % 3];
+        const double hi = lo + std::array{5800.0, 0.3, 2e-2, 17.0}[random() % 4];
+        const std::vector<DataPoint> points = slotAlignedSeries(placement, lo, hi, budget, perSlot, random);
+        SCOPED_TRACE(testing::Message()
+                     << std::setprecision(17) << "seed " << seed << " (" << placementName(placement)
+                     << ", about " << perSlot << " samples a slot, budget " << budget << ", window " << lo
+                     << ".." << hi << ")");
+        const IntensityExtremaIndex index(points);
+        ASSERT_TRUE(index.isUsable());
+        const std::span<const DataPoint> window = pointsInRange(points, lo, hi);
+        ASSERT_GT(window.size(), static_cast<std::size_t>(budget)) << "the window must be reduced";
+        const std::size_t begin = static_cast<std::size_t>(window.data() - points.data());
+        const std::size_t end = begin + window.size();
+        // The window itself, and one reaching into the samples around it (the end slots take them).
+        for (const auto& [from, to] : {std::pair{begin, end}, std::pair{begin - 7, end + 9}}) {
+            const std::vector<std::size_t> expected =
+                testing_support::plainWindowReductionIndices(points, from, to, budget, lo, hi);
+            const std::vector<std::size_t> actual =
+                reduceWindowForDisplayIndices(points, index, from, to, budget, lo, hi);
+            ASSERT_EQ(actual, expected) << "samples " << from << ".." << to;
+        }
     }
 }
 

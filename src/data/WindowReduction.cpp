@@ -281,11 +281,35 @@ std::size_t firstAtOrAbove(std::span<const DataPoint> points, std::size_t from, 
                                     points.begin());
 }
 
-// reduceWindowForDisplay's choice, as positions in `points`, for a window that isAnsweredByIndex.
-std::vector<std::size_t> indexedWindowReduction(std::span<const DataPoint> points,
-                                                const IntensityExtremaIndex& index, std::size_t begin,
-                                                std::size_t end, int budget, double loWavelength,
-                                                double hiWavelength) {
+// Appends one slot's lowest and highest point themselves, in the order appendSlotExtremes appends
+// their positions.
+void appendSlotExtremePoints(std::vector<DataPoint>& reduced, std::span<const DataPoint> points,
+                             std::size_t lowest, std::size_t highest) {
+    const bool isLowestFirst = points[highest].wavelength >= points[lowest].wavelength;
+    reduced.push_back(points[isLowestFirst ? lowest : highest]);
+    if (highest != lowest) {
+        reduced.push_back(points[isLowestFirst ? highest : lowest]);
+    }
+}
+
+void appendSlot(std::vector<std::size_t>& reduced, std::span<const DataPoint> points, std::size_t lowest,
+                std::size_t highest) {
+    appendSlotExtremes(reduced, points, lowest, highest);
+}
+
+void appendSlot(std::vector<DataPoint>& reduced, std::span<const DataPoint> points, std::size_t lowest,
+                std::size_t highest) {
+    appendSlotExtremePoints(reduced, points, lowest, highest);
+}
+
+// reduceWindowForDisplay's choice for a window that isAnsweredByIndex: the positions in `points`
+// (Output std::size_t) or the points themselves (Output DataPoint), taken while their samples are
+// still cached rather than gathered in a second pass.
+template <typename Output>
+std::vector<Output> indexedWindowReduction(std::span<const DataPoint> points,
+                                           const IntensityExtremaIndex& index, std::size_t begin,
+                                           std::size_t end, int budget, double loWavelength,
+                                           double hiWavelength) {
     const double span = hiWavelength - loWavelength;
     // The slot of a sample is the display reduction's own expression; it never decreases along the
     // sorted list, so each slot is one run of samples. A run ends at the first sample at or past
@@ -306,10 +330,10 @@ std::vector<std::size_t> indexedWindowReduction(std::span<const DataPoint> point
     // Without a NaN every intensity is ordered against the others, and the first extremes of a run
     // are found from its values alone.
     const bool isOrdered = index.isOrderedList(points);
-    std::vector<std::size_t> reduced;
+    std::vector<Output> reduced;
     reduced.reserve(static_cast<std::size_t>(2 * slotCount));
     const auto emitSlot = [&](std::size_t lowestIndex, std::size_t highestIndex) {
-        appendSlotExtremes(reduced, points, lowestIndex, highestIndex);
+        appendSlot(reduced, points, lowestIndex, highestIndex);
     };
     const double firstWavelength = points[begin].wavelength;
     const double windowWavelengths = points[end - 1].wavelength - firstWavelength;
@@ -403,8 +427,12 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
                                               const IntensityExtremaIndex& index, std::size_t begin,
                                               std::size_t end, int budget, double loWavelength,
                                               double hiWavelength) {
-    return pointsAtIndices(
-        points, reduceWindowForDisplayIndices(points, index, begin, end, budget, loWavelength, hiWavelength));
+    end = std::min(end, points.size());
+    begin = std::min(begin, end);
+    if (!isAnsweredByIndex(index, end - begin, budget, loWavelength, hiWavelength)) {
+        return reduceForDisplay(points.subspan(begin, end - begin), budget, loWavelength, hiWavelength);
+    }
+    return indexedWindowReduction<DataPoint>(points, index, begin, end, budget, loWavelength, hiWavelength);
 }
 
 std::vector<std::size_t> reduceWindowForDisplayIndices(std::span<const DataPoint> points,
@@ -421,7 +449,7 @@ std::vector<std::size_t> reduceWindowForDisplayIndices(std::span<const DataPoint
         }
         return indices;
     }
-    return indexedWindowReduction(points, index, begin, end, budget, loWavelength, hiWavelength);
+    return indexedWindowReduction<std::size_t>(points, index, begin, end, budget, loWavelength, hiWavelength);
 }
 
 std::shared_ptr<const IntensityExtremaIndex> intensityExtremaIndexFor(const SharedPoints& points) {

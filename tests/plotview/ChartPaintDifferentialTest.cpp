@@ -31,7 +31,7 @@ using namespace charttest;
 
 namespace {
 
-enum class Shape { noise, spikes, gaps, uneven, lonelySamples, ties, count };
+enum class Shape { noise, spikes, gaps, uneven, lonelySamples, ties, denseSignedZeros, count };
 
 const char* shapeName(Shape shape) {
     switch (shape) {
@@ -47,6 +47,8 @@ const char* shapeName(Shape shape) {
         return "lonely samples";
     case Shape::ties:
         return "equal intensities";
+    case Shape::denseSignedZeros:
+        return "dense, ties around both zeros";
     case Shape::count:
         break;
     }
@@ -90,6 +92,11 @@ std::vector<std::pair<double, double>> samplesOf(Shape shape, int count, std::mt
             // Few distinct values, repeated wavelengths: first-met rules decide.
             intensity = std::round(intensity * 4.0) / 4.0;
             wavelength += unit(random) < 0.2 ? 0.0 : step;
+            break;
+        case Shape::denseSignedZeros:
+            // Noise rounded to a coarse grid around zero: -0.0 and 0.0 side by side and many ties.
+            intensity = std::round((intensity - 1.0) * 8.0) / 8.0;
+            wavelength += step;
             break;
         }
         samples.emplace_back(wavelength, intensity);
@@ -186,9 +193,12 @@ void expectSamePictures(std::uint64_t seed) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<SeriesEntry> series;
     for (int i = 0; i < 3; ++i) {
-        // One short series among long ones.
-        const int count = i == 2 ? 5000 + static_cast<int>(20000 * unit(random))
-                                 : 70000 + static_cast<int>(60000 * unit(random));
+        // One short series among long ones. Dense series are long enough that every zoom from 5 to
+        // 50 samples a slot is reduced, down to the narrowest budget step.
+        const int longCount = shape == Shape::denseSignedZeros
+                                  ? 300000 + static_cast<int>(150000 * unit(random))
+                                  : 70000 + static_cast<int>(60000 * unit(random));
+        const int count = i == 2 ? 5000 + static_cast<int>(20000 * unit(random)) : longCount;
         SeriesEntry entry = makeSeries(samplesOf(shape, count, random));
         entry.color = seriesColorForIndex(i);
         entry.xShift = i == 1 ? 25.0 * unit(random) : 0.0;

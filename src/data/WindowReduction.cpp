@@ -249,42 +249,46 @@ private:
     double m_margin;
 };
 
-// The first position in [from, end) whose wavelength is at least `wavelength`, or `end`; the list
-// is sorted. Starts at `guess` and steps a few samples either way, which settles evenly sampled data;
-// anything further off is bisected.
-std::size_t firstAtOrAbove(std::span<const DataPoint> points, std::size_t from, std::size_t end,
-                           double wavelength, std::size_t guess) {
+// The first position in [from, end) whose wavelength is at least `wavelength`, or `end`, found by
+// bisection; the list is sorted.
+std::size_t bisectFirstAtOrAbove(std::span<const DataPoint> points, std::size_t from, std::size_t end,
+                                 double wavelength) {
+    const auto first = points.begin();
+    return static_cast<std::size_t>(
+        std::partition_point(first + static_cast<std::ptrdiff_t>(from),
+                             first + static_cast<std::ptrdiff_t>(end),
+                             [&](const DataPoint& point) { return point.wavelength < wavelength; }) -
+        first);
+}
+
+// The same, starting at `guess` and stepping a few samples either way, which settles evenly sampled
+// data; anything further off is bisected.
+inline std::size_t firstAtOrAbove(std::span<const DataPoint> points, std::size_t from, std::size_t end,
+                                  double wavelength, std::size_t guess) {
     constexpr std::size_t maximumSteps = 8;
     std::size_t at = std::clamp(guess, from, end);
-    const auto isBelow = [&](const DataPoint& point) { return point.wavelength < wavelength; };
-    if (at < end && isBelow(points[at])) {
+    if (at < end && points[at].wavelength < wavelength) {
         for (std::size_t step = 0; step < maximumSteps; ++step) {
             ++at;
-            if (at == end || !isBelow(points[at])) {
+            if (at == end || !(points[at].wavelength < wavelength)) {
                 return at;
             }
         }
-        return static_cast<std::size_t>(
-            std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(at),
-                                 points.begin() + static_cast<std::ptrdiff_t>(end), isBelow) -
-            points.begin());
+        return bisectFirstAtOrAbove(points, at, end, wavelength);
     }
     for (std::size_t step = 0; step < maximumSteps; ++step) {
-        if (at == from || isBelow(points[at - 1])) {
+        if (at == from || points[at - 1].wavelength < wavelength) {
             return at;
         }
         --at;
     }
-    return static_cast<std::size_t>(std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(from),
-                                                         points.begin() + static_cast<std::ptrdiff_t>(at),
-                                                         isBelow) -
-                                    points.begin());
+    return bisectFirstAtOrAbove(points, from, at, wavelength);
 }
 
 // Appends one slot's lowest and highest point themselves, in the order appendSlotExtremes appends
 // their positions.
-void appendSlotExtremePoints(std::vector<DataPoint>& reduced, std::span<const DataPoint> points,
-                             std::size_t lowest, std::size_t highest) {
+inline void appendSlotExtremePoints(std::vector<DataPoint>& reduced, std::span<const DataPoint> points,
+                                    std::size_t lowest, std::size_t highest) {
     const bool isLowestFirst = points[highest].wavelength >= points[lowest].wavelength;
     reduced.push_back(points[isLowestFirst ? lowest : highest]);
     if (highest != lowest) {

@@ -6,6 +6,7 @@
 #include "data/SpectrumReduction.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -358,9 +359,15 @@ std::vector<Output> indexedWindowReduction(std::span<const DataPoint> points,
     // With short slots the samples are read one after the other and the hardware fetches ahead.
     const bool isSparse = end - begin > directScanLength * static_cast<std::size_t>(slotCount);
     constexpr std::size_t emitDelay = 16; // slots
-    std::vector<IntensityExtremaIndex::Extrema> slotExtrema;
-    slotExtrema.reserve(static_cast<std::size_t>(slotCount));
+    // The extremes of the slots found but not yet emitted, by slot number modulo the ring's size.
+    std::array<IntensityExtremaIndex::Extrema, 2 * emitDelay> pendingExtrema;
+    std::size_t foundSlots = 0;
     std::size_t emittedSlots = 0;
+    const auto emitPending = [&] {
+        const IntensityExtremaIndex::Extrema& pending = pendingExtrema[emittedSlots % pendingExtrema.size()];
+        emitSlot(pending.lowest, pending.highest);
+        ++emittedSlots;
+    };
     std::size_t runStart = begin;
     qsizetype slot = slotOf(begin);
     while (runStart < end) {
@@ -406,21 +413,21 @@ std::vector<Output> indexedWindowReduction(std::span<const DataPoint> points,
         } else {
             extrema = extremaByScan(points, runStart, outside);
         }
-        // The extremes lie anywhere in their slot: request them now, read them later. Long slots
-        // leave them all to a second pass, where they have surely arrived; short slots are read a
-        // few slots later, while the samples just read are still cached.
+        // The extremes lie anywhere in their slot: request them now, read them a few slots later,
+        // when they have arrived and are still cached (a second pass over a long window's slots
+        // would find them evicted again).
         __builtin_prefetch(&points[extrema.lowest]);
         __builtin_prefetch(&points[extrema.highest]);
-        slotExtrema.push_back(extrema);
-        if (!isSparse && slotExtrema.size() - emittedSlots > emitDelay) {
-            emitSlot(slotExtrema[emittedSlots].lowest, slotExtrema[emittedSlots].highest);
-            ++emittedSlots;
+        pendingExtrema[foundSlots % pendingExtrema.size()] = extrema;
+        ++foundSlots;
+        if (foundSlots - emittedSlots > emitDelay) {
+            emitPending();
         }
         runStart = outside;
         slot = nextSlot;
     }
-    for (; emittedSlots < slotExtrema.size(); ++emittedSlots) {
-        emitSlot(slotExtrema[emittedSlots].lowest, slotExtrema[emittedSlots].highest);
+    while (emittedSlots < foundSlots) {
+        emitPending();
     }
     return reduced;
 }

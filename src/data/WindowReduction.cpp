@@ -239,7 +239,7 @@ public:
                m_margin < m_span / m_slotCount;
     }
 
-    double startOf(qsizetype slot) const { return m_loWavelength + m_span * (double(slot) / m_slotCount); }
+    double startOf(qsizetype slot) const { return m_loWavelength + double(slot) * m_slotWidth; }
     double margin() const { return m_margin; }
 
 private:

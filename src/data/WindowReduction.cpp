@@ -20,26 +20,6 @@ constexpr std::size_t blockSize = 16;
 // Slots of at most this many samples are read whole rather than through the index.
 constexpr std::size_t directScanLength = maximumShortRunLength;
 
-// A running pair of extremes by sample position, for keepFirstExtremes.
-struct ScanExtremes {
-    std::size_t lowest;
-    std::size_t highest;
-    double lowestIntensity;
-    double highestIntensity;
-};
-
-// The first lowest and first highest sample of points[begin, end).
-IntensityExtremaIndex::Extrema extremaByScan(std::span<const DataPoint> points, std::size_t begin,
-                                             std::size_t end) {
-    const double first = points[begin].intensity;
-    ScanExtremes kept{begin, begin, first, first};
-    for (std::size_t i = begin + 1; i < end; ++i) {
-        const double intensity = points[i].intensity;
-        keepFirstExtremes(kept, ScanExtremes{i, i, intensity, intensity});
-    }
-    return {kept.lowest, kept.highest};
-}
-
 // The end of the run of samples in `slot` that starts at runStart: the first index past runStart
 // whose slot differs, or `end`. Starts at the guess, gallops towards the boundary, then bisects
 // between the last sample known inside and the first known outside. The guess is only an estimate
@@ -144,16 +124,9 @@ void IntensityExtremaIndex::scanEntries(const std::vector<Entry>& entries, std::
     if (begin >= end) {
         return;
     }
-    if (m_hasNaNIntensity) {
-        Entry kept = best;
-        for (std::size_t i = begin; i < end; ++i) {
-            keepFirstExtremes(kept, entries[i]);
-        }
-        best = kept;
-        return;
-    }
-    // Without a NaN the extreme values come first, in independent chains, and then the first entry
-    // holding each, which is the one whose block holds its first sample.
+    // Only lists without a NaN intensity are queried, so the extreme values can come first, in
+    // independent chains, and then the first entry holding each, which is the one whose block
+    // holds its first sample.
     double lowestIntensity = entries[begin].lowestIntensity;
     double highestIntensity = entries[begin].highestIntensity;
     for (std::size_t i = begin + 1; i < end; ++i) {
@@ -198,8 +171,10 @@ IntensityExtremaIndex::Extrema IntensityExtremaIndex::extremaIn(std::span<const 
     // The first sample seeds the extremes; the rest are merged in list order.
     Entry best = sampleEntry(points, begin);
     // The index holds positions in the list it summarised; on any other list they would point
-    // anywhere.
-    if (m_isUsable && points.size() == m_pointCount) {
+    // anywhere. A block whose first sample has a NaN intensity keeps that NaN as both extremes,
+    // which no later value replaces, so its entry would hide the block's other samples from a
+    // range that met a number first: a list with a NaN intensity is read sample by sample.
+    if (isOrderedList(points)) {
         query(points, 0, begin + 1, end, best);
     } else {
         scanPoints(points, begin + 1, end, best);
@@ -209,10 +184,12 @@ IntensityExtremaIndex::Extrema IntensityExtremaIndex::extremaIn(std::span<const 
 
 namespace {
 
-bool isAnsweredByIndex(const IntensityExtremaIndex& index, std::size_t windowSize, int budget,
-                       double loWavelength, double hiWavelength) {
+// The index answers for the list it summarised when no intensity is NaN (see extremaIn); any
+// other list is reduced the plain way, to the same points.
+bool isAnsweredByIndex(std::span<const DataPoint> points, const IntensityExtremaIndex& index,
+                       std::size_t windowSize, int budget, double loWavelength, double hiWavelength) {
     return budget > 2 && windowSize > static_cast<std::size_t>(budget) && hiWavelength - loWavelength > 0.0 &&
-           index.isUsable();
+           index.isOrderedList(points);
 }
 
 // Where the slots of a window begin, as wavelengths computed without dividing, and how far the
@@ -332,9 +309,6 @@ std::vector<Output> indexedWindowReduction(std::span<const DataPoint> points,
     const ApproximateSlotStarts starts(loWavelength, span, slotCount);
     const bool isApproximated = starts.isUsable();
     const double margin = starts.margin();
-    // Without a NaN every intensity is ordered against the others, and the first extremes of a run
-    // are found from its values alone.
-    const bool isOrdered = index.isOrderedList(points);
     std::vector<Output> reduced;
     reduced.reserve(static_cast<std::size_t>(2 * slotCount));
     const auto emitSlot = [&](std::size_t lowestIndex, std::size_t highestIndex) {
@@ -407,11 +381,10 @@ std::vector<Output> indexedWindowReduction(std::span<const DataPoint> points,
         IntensityExtremaIndex::Extrema extrema;
         if (outside - runStart > directScanLength) {
             extrema = index.extremaIn(points, runStart, outside);
-        } else if (isOrdered) {
+        } else {
+            // No intensity is NaN (isAnsweredByIndex), so the run's values alone decide.
             const FirstExtremes found = firstExtremesOfShortRun(points.subspan(runStart, outside - runStart));
             extrema = {runStart + found.lowest, runStart + found.highest};
-        } else {
-            extrema = extremaByScan(points, runStart, outside);
         }
         // The extremes lie anywhere in their slot: request them now, read them a few slots later,
         // when they have arrived and are still cached (a second pass over a long window's slots
@@ -440,7 +413,7 @@ std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
                                               double hiWavelength) {
     end = std::min(end, points.size());
     begin = std::min(begin, end);
-    if (!isAnsweredByIndex(index, end - begin, budget, loWavelength, hiWavelength)) {
+    if (!isAnsweredByIndex(points, index, end - begin, budget, loWavelength, hiWavelength)) {
         return reduceForDisplay(points.subspan(begin, end - begin), budget, loWavelength, hiWavelength);
     }
     return indexedWindowReduction<DataPoint>(points, index, begin, end, budget, loWavelength, hiWavelength);
@@ -452,7 +425,7 @@ std::vector<std::size_t> reduceWindowForDisplayIndices(std::span<const DataPoint
                                                        double hiWavelength) {
     end = std::min(end, points.size());
     begin = std::min(begin, end);
-    if (!isAnsweredByIndex(index, end - begin, budget, loWavelength, hiWavelength)) {
+    if (!isAnsweredByIndex(points, index, end - begin, budget, loWavelength, hiWavelength)) {
         std::vector<std::size_t> indices =
             reduceForDisplayIndices(points.subspan(begin, end - begin), budget, loWavelength, hiWavelength);
         for (std::size_t& position : indices) {

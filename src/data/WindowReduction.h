@@ -37,7 +37,8 @@ public:
 
     /// The first lowest and the first highest sample of points[begin, end), begin < end <=
     /// points.size(): on equal intensities the earlier sample wins, as in the display reduction. A
-    /// list of another length than the summarised one is scanned instead of answered by the index.
+    /// list of another length than the summarised one, or one with a NaN intensity, is scanned
+    /// instead of answered by the index.
     Extrema extremaIn(std::span<const DataPoint> points, std::size_t begin, std::size_t end) const;
 
 private:

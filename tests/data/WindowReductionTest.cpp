@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
+#include <tuple>
+#include <utility>
 
 using namespace halvane;
 using halvane::testing_support::plainWindowReductionIndices;
@@ -131,6 +134,56 @@ TEST(ReduceWindowForDisplay, SameResultForUnevenlySampledData) {
         const std::vector<std::size_t> actual =
             reduceWindowForDisplayIndices(points, index, 0, points.size(), budget, 1000.0, 10000.0);
         EXPECT_EQ(actual, expected) << "budget " << budget;
+    }
+}
+
+TEST(ReduceWindowForDisplay, SameResultWhenIntensitiesIncludeNaN) {
+    // The display reduction never lets a NaN replace a kept extreme but keeps one met first; the
+    // windowed reduction and the index's range query must pick the same samples, whatever shortcut
+    // a list without NaN may take.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::size_t firstNaN; // position of the first NaN intensity
+        std::size_t every;    // then every this many samples (0: only the first)
+    };
+    const Case cases[] = {{"one NaN in the middle", 150001, 0},
+                          {"NaN as the very first sample", 0, 0},
+                          {"NaN every 37 samples", 5, 37},
+                          {"NaN every 4001 samples", 17, 4001}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<DataPoint> points = awkwardPoints(300000, 11);
+        for (std::size_t i = c.firstNaN; i < points.size(); i += c.every) {
+            points[i].intensity = nan;
+            if (c.every == 0) {
+                break;
+            }
+        }
+        const IntensityExtremaIndex index(points);
+        const double first = points.front().wavelength;
+        const double span = points.back().wavelength - first;
+        // Slots of a few samples (read whole) and of thousands (answered by the index).
+        for (const auto& [loFraction, hiFraction, budget] :
+             {std::tuple{0.0, 1.0, 3000}, std::tuple{0.1, 0.3, 35000}, std::tuple{0.45, 0.55, 20000},
+              std::tuple{0.0, 0.5, 7000}}) {
+            const double lo = first + span * loFraction;
+            const double hi = first + span * hiFraction;
+            const std::span<const DataPoint> window = pointsInRange(points, lo, hi);
+            const std::size_t begin = static_cast<std::size_t>(window.data() - points.data());
+            const std::size_t end = begin + window.size();
+            EXPECT_EQ(reduceWindowForDisplayIndices(points, index, begin, end, budget, lo, hi),
+                      plainWindowReductionIndices(points, begin, end, budget, lo, hi))
+                << "window " << loFraction << ".." << hiFraction << ", budget " << budget;
+        }
+        for (const auto& [begin, end] : {std::pair<std::size_t, std::size_t>{0, points.size()},
+                                         std::pair<std::size_t, std::size_t>{1000, 61000},
+                                         std::pair<std::size_t, std::size_t>{150000, 150100}}) {
+            const IntensityExtremaIndex::Extrema found = index.extremaIn(points, begin, end);
+            const Extremes expected = bruteForceExtremes(points, begin, end);
+            EXPECT_EQ(found.lowest, expected.lowest) << "range " << begin << ".." << end;
+            EXPECT_EQ(found.highest, expected.highest) << "range " << begin << ".." << end;
+        }
     }
 }
 

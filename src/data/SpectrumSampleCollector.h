@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -32,8 +34,9 @@ inline bool isFiniteSample(const DecodedSample& sample) {
 /// The finished spectrum of the samples sampleAt(0) .. sampleAt(count - 1), in this order: exactly what
 /// finishSpectrum returns for them (after leaving out the non-finite ones under `policy` leaveOut). Samples
 /// are decoded straight into the point list in blocks that an AscendingSpectrumScan reads while they are
-/// cached, so an ascending axis costs one pass. `sampleAt` must be cheap and give the same sample for the
-/// same index.
+/// cached, so an ascending axis costs one pass. `sampleAt` must be cheap and give the same sample for
+/// the same index; it is best a lambda that captures by value, so that no store of a sample can alias
+/// what it reads.
 template <NonFiniteSamples policy, typename SampleAt>
 Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt sampleAt,
                                                      ParsedMetadata metadata, QString headerText,
@@ -60,21 +63,30 @@ Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt s
     std::vector<DataPoint> points;
     points.reserve(std::size_t(runLength));
     adviseHugePages(points.data(), points.capacity() * sizeof(DataPoint));
-    // Blocks small enough to be still cached when the scan reads them back.
-    constexpr qsizetype blockSamples = 4096;
+    // Each block is decoded into a small buffer of its own, which nothing else can alias, so that
+    // what sampleAt reads stays in registers and no sample pays a capacity check; the block is then
+    // appended in one copy and scanned from the buffer while it is cached.
+    constexpr qsizetype blockSamples = 2048;
+    const std::unique_ptr<DataPoint[]> block(new DataPoint[std::size_t(blockSamples)]);
+    DataPoint* const blockPoints = block.get();
     for (qsizetype blockStart = first; blockStart <= last; blockStart += blockSamples) {
         const qsizetype blockEnd = std::min(last + 1, blockStart + blockSamples);
-        const std::size_t blockFirstPoint = points.size();
+        // A copy of the decoder local to the loop: the one passed in lives in the caller's memory,
+        // and the compiler reloads its fields after every store.
+        const SampleAt decodeAt = sampleAt;
+        std::size_t kept = 0;
         for (qsizetype i = blockStart; i < blockEnd; ++i) {
-            const DecodedSample sample = sampleAt(i);
+            const DecodedSample sample = decodeAt(i);
+            blockPoints[kept] = DataPoint{sample.wavelength, sample.intensity};
             if constexpr (policy == NonFiniteSamples::leaveOut) {
-                if (!isFiniteSample(sample)) {
-                    continue;
-                }
+                // Written either way, kept only when finite: no branch to mispredict.
+                kept += std::size_t(isFiniteSample(sample));
+            } else {
+                ++kept;
             }
-            points.push_back(DataPoint{sample.wavelength, sample.intensity});
         }
-        scan.add(std::span<const DataPoint>(points).subspan(blockFirstPoint));
+        points.insert(points.end(), blockPoints, blockPoints + kept);
+        scan.add(std::span<const DataPoint>(blockPoints, kept));
     }
     return scan.finish(std::move(points), std::move(metadata), std::move(headerText));
 }

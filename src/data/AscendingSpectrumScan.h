@@ -15,9 +15,9 @@ namespace halvane {
 /// increment, or a list already in memory). The wavelength extremes are then known, so validation,
 /// intensity extremes, buckets and display slots all come from one read of the samples instead of
 /// a second pass over millions of points. finish() returns exactly what finishSpectrum returns.
-/// Since the samples ascend, the samples of one bucket and one slot are consecutive: the scan finds
-/// where each run ends by comparing with the next bucket or slot start, and keeps each run's
-/// extremes in registers.
+/// Since the samples ascend, the samples of one bucket and one slot are consecutive: the scan checks
+/// each block's order and finiteness in one pass, finds where each run ends by a binary search for
+/// the next bucket or slot start, and takes each run's first extremes chunk by chunk.
 class AscendingSpectrumScan {
 public:
     /// A scan for `sampleCount` samples from firstWavelength to lastWavelength, with finishSpectrum's

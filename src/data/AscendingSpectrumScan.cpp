@@ -36,19 +36,32 @@ AscendingSpectrumScan::AscendingSpectrumScan(std::size_t sampleCount, double fir
 }
 
 bool AscendingSpectrumScan::add(std::span<const DataPoint> points) {
+    return addBlock(points, isAscendingAndFinite);
+}
+
+bool AscendingSpectrumScan::addAscendingFinite(std::span<const DataPoint> points) {
+    return addBlock(points, [](std::span<const DataPoint>) { return true; });
+}
+
+template <typename BlockCheck>
+bool AscendingSpectrumScan::addBlock(std::span<const DataPoint> points, BlockCheck isOnTrack) {
     if (!m_isOnTrack || points.empty()) {
         return m_isOnTrack;
     }
     // The samples must ascend from the previous block's last one up to the announced last
-    // wavelength, all finite: checked at the ends and then over the whole block in one pass. A NaN
-    // or an infinity fails one of the comparisons. A block that fails sends finish() to
-    // finishSpectrum, which reports what is wrong.
+    // wavelength, all finite: checked at the ends and then over the whole block in one pass,
+    // unless the caller knows the block is. A NaN or an infinity fails one of the comparisons. A
+    // block that fails sends finish() to finishSpectrum, which reports what is wrong.
     if (!(points.front().wavelength >= m_previousWavelength) ||
-        !(points.back().wavelength <= m_lastWavelength) || !isAscendingAndFinite(points)) {
+        !(points.back().wavelength <= m_lastWavelength) || !isOnTrack(points)) {
         m_isOnTrack = false;
         return false;
     }
+    addRuns(points);
+    return true;
+}
 
+void AscendingSpectrumScan::addRuns(std::span<const DataPoint> points) {
     // Run by run: the samples of a run all lie in one bucket and one slot. Since they ascend, the
     // run ends at the first sample at or past the next bucket or slot start, found by a binary
     // search; its first extremes come from firstExtremesOf without tracking every sample's index.
@@ -91,7 +104,6 @@ bool AscendingSpectrumScan::add(std::span<const DataPoint> points) {
     m_bucket = bucket;
     m_slot = slot;
     m_addedCount += count;
-    return true;
 }
 
 Result<ParsedData, FITSError> AscendingSpectrumScan::finish(std::vector<DataPoint> points,

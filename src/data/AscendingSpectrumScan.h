@@ -34,6 +34,13 @@ public:
     /// A reader calls it on blocks of a few thousand samples it has just made, while they are cached.
     bool add(std::span<const DataPoint> points);
 
+    /// add() for a block its caller knows to be finite and never descending (a reader decoding a
+    /// linear axis with finite ends, whose formula cannot descend, and checking the intensities
+    /// while it decodes): only the block's ends are compared with the samples before it and the
+    /// announced last wavelength. Memory-safe whatever the block holds, but the result is only
+    /// right when the promise holds.
+    bool addAscendingFinite(std::span<const DataPoint> points);
+
     /// The display reduction of the samples added so far as positions in `points` (the list they
     /// were added from): what finish() turns into the display points.
     std::vector<std::size_t> displayPointIndices(std::span<const DataPoint> points) const {
@@ -51,6 +58,10 @@ public:
                                          std::optional<QString> headerText);
 
 private:
+    template <typename BlockCheck> bool addBlock(std::span<const DataPoint> points, BlockCheck isOnTrack);
+    // Folds a block that is on track into the buckets and slots.
+    void addRuns(std::span<const DataPoint> points);
+
     bool m_isApplicable = false;
     bool m_isOnTrack = false;
     std::size_t m_sampleCount = 0;

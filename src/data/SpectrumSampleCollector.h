@@ -21,6 +21,12 @@ enum class NonFiniteSamples {
     leaveOut,   ///< drop it: archives mark masked pixels of extensions with NaN
 };
 
+/// What a reader knows about the order of the wavelengths it decodes.
+enum class WavelengthOrder {
+    unknown,            ///< a table column, a log-linear axis: each block is checked
+    ascendsWhereFinite, ///< a linear formula with a positive step: never descends between finite ends
+};
+
 /// One decoded sample before it becomes a DataPoint.
 struct DecodedSample {
     double wavelength = 0.0;
@@ -37,7 +43,7 @@ inline bool isFiniteSample(const DecodedSample& sample) {
 /// cached, so an ascending axis costs one pass. `sampleAt` must be cheap and give the same sample for
 /// the same index; it is best a lambda that captures by value, so that no store of a sample can alias
 /// what it reads.
-template <NonFiniteSamples policy, typename SampleAt>
+template <NonFiniteSamples policy, WavelengthOrder order = WavelengthOrder::unknown, typename SampleAt>
 Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt sampleAt,
                                                      ParsedMetadata metadata, QString headerText,
                                                      int bucketCount, int displayBudget) {
@@ -75,6 +81,9 @@ Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt s
         // and the compiler reloads its fields after every store.
         const SampleAt decodeAt = sampleAt;
         std::size_t kept = 0;
+        // Stays +0 while every intensity is finite (x - x is +0 exactly for finite x) and turns NaN
+        // for good at the first NaN or infinity.
+        double intensityCheck = 0.0;
         for (qsizetype i = blockStart; i < blockEnd; ++i) {
             const DecodedSample sample = decodeAt(i);
             blockPoints[kept] = DataPoint{sample.wavelength, sample.intensity};
@@ -83,10 +92,20 @@ Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt s
                 kept += std::size_t(isFiniteSample(sample));
             } else {
                 ++kept;
+                intensityCheck += sample.intensity - sample.intensity;
             }
         }
         points.insert(points.end(), blockPoints, blockPoints + kept);
-        scan.add(std::span<const DataPoint>(blockPoints, kept));
+        const std::span<const DataPoint> block(blockPoints, kept);
+        // On a formula axis the wavelengths between the finite ends the scan requires are finite
+        // and never descend; the samples kept under leaveOut are finite, the others were checked.
+        const bool isKnownOnTrack = order == WavelengthOrder::ascendsWhereFinite &&
+                                    (policy == NonFiniteSamples::leaveOut || intensityCheck == 0.0);
+        if (isKnownOnTrack) {
+            scan.addAscendingFinite(block);
+        } else {
+            scan.add(block);
+        }
     }
     return scan.finish(std::move(points), std::move(metadata), std::move(headerText));
 }

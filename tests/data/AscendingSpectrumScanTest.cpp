@@ -465,9 +465,6 @@ template <NonFiniteSamples policy> void expectCollectorEqualsFinishSpectrum(std:
     };
     const ParsedMetadata metadata{u"Target"_s, std::nullopt};
     const QString headerText = u"SIMPLE  =                    T"_s;
-    const Result<ParsedData, FITSError> collected = collectSpectrumSamples<policy>(
-        qsizetype(points.size()), sampleAt, metadata, headerText, bucketCount, budget);
-
     std::vector<DataPoint> kept;
     for (const DataPoint& point : points) {
         if (policy == NonFiniteSamples::rejectFile ||
@@ -475,7 +472,27 @@ template <NonFiniteSamples policy> void expectCollectorEqualsFinishSpectrum(std:
             kept.push_back(point);
         }
     }
-    expectSameSpectrum(collected, finishSpectrum(std::move(kept), metadata, headerText, bucketCount, budget));
+    const Result<ParsedData, FITSError> expected =
+        finishSpectrum(std::move(kept), metadata, headerText, bucketCount, budget);
+    {
+        SCOPED_TRACE("wavelength order unknown");
+        expectSameSpectrum(collectSpectrumSamples<policy>(qsizetype(points.size()), sampleAt, metadata,
+                                                          headerText, bucketCount, budget),
+                           expected);
+    }
+    // A reader promises ascending wavelengths only for a formula axis, whose wavelengths are all
+    // finite and never descend; the intensities may still hold anything.
+    const bool isFormulaAxis =
+        std::all_of(points.begin(), points.end(),
+                    [](const DataPoint& p) { return std::isfinite(p.wavelength); }) &&
+        std::is_sorted(points.begin(), points.end(),
+                       [](const DataPoint& a, const DataPoint& b) { return a.wavelength < b.wavelength; });
+    if (isFormulaAxis) {
+        SCOPED_TRACE("wavelengths ascending by construction");
+        expectSameSpectrum(collectSpectrumSamples<policy, WavelengthOrder::ascendsWhereFinite>(
+                               qsizetype(points.size()), sampleAt, metadata, headerText, bucketCount, budget),
+                           expected);
+    }
 }
 
 TEST(SpectrumSampleCollectorDifferential, SameSpectrumAsFinishSpectrumUnderBothPolicies) {

@@ -37,6 +37,36 @@ inline bool isFiniteSample(const DecodedSample& sample) {
     return std::isfinite(sample.wavelength) && std::isfinite(sample.intensity);
 }
 
+/// What decodeBlock made of a block.
+struct DecodedBlock {
+    std::size_t keptCount = 0; ///< samples written to the front of the buffer
+    /// +0 while every intensity kept under rejectFile is finite, NaN after the first NaN or infinity.
+    double intensityCheck = 0.0;
+};
+
+/// Decodes the samples from .. to - 1 into `out`, leaving out the non-finite ones under leaveOut.
+/// A function of its own, never inlined into the collector's loop over blocks: there every double
+/// is spilled around the scan's calls, and the compiler would keep this loop's running check in
+/// memory too, a store and a reload on every sample.
+template <NonFiniteSamples policy, typename SampleAt>
+[[gnu::noinline]] DecodedBlock decodeBlock(SampleAt sampleAt, qsizetype from, qsizetype to, DataPoint* out) {
+    std::size_t kept = 0;
+    // x - x is +0 exactly for finite x, so the sum stays +0 until the first NaN or infinity.
+    double intensityCheck = 0.0;
+    for (qsizetype i = from; i < to; ++i) {
+        const DecodedSample sample = sampleAt(i);
+        out[kept] = DataPoint{sample.wavelength, sample.intensity};
+        if constexpr (policy == NonFiniteSamples::leaveOut) {
+            // Written either way, kept only when finite: no branch to mispredict.
+            kept += std::size_t(isFiniteSample(sample));
+        } else {
+            ++kept;
+            intensityCheck += sample.intensity - sample.intensity;
+        }
+    }
+    return DecodedBlock{kept, intensityCheck};
+}
+
 /// The finished spectrum of the samples sampleAt(0) .. sampleAt(count - 1), in this order: exactly what
 /// finishSpectrum returns for them (after leaving out the non-finite ones under `policy` leaveOut). Samples
 /// are decoded straight into the point list in blocks that an AscendingSpectrumScan reads while they are
@@ -77,24 +107,7 @@ Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt s
     DataPoint* const blockPoints = block.get();
     for (qsizetype blockStart = first; blockStart <= last; blockStart += blockSamples) {
         const qsizetype blockEnd = std::min(last + 1, blockStart + blockSamples);
-        // A copy of the decoder local to the loop: the one passed in lives in the caller's memory,
-        // and the compiler reloads its fields after every store.
-        const SampleAt decodeAt = sampleAt;
-        std::size_t kept = 0;
-        // Stays +0 while every intensity is finite (x - x is +0 exactly for finite x) and turns NaN
-        // for good at the first NaN or infinity.
-        double intensityCheck = 0.0;
-        for (qsizetype i = blockStart; i < blockEnd; ++i) {
-            const DecodedSample sample = decodeAt(i);
-            blockPoints[kept] = DataPoint{sample.wavelength, sample.intensity};
-            if constexpr (policy == NonFiniteSamples::leaveOut) {
-                // Written either way, kept only when finite: no branch to mispredict.
-                kept += std::size_t(isFiniteSample(sample));
-            } else {
-                ++kept;
-                intensityCheck += sample.intensity - sample.intensity;
-            }
-        }
+        const auto [kept, intensityCheck] = decodeBlock<policy>(sampleAt, blockStart, blockEnd, blockPoints);
         points.insert(points.end(), blockPoints, blockPoints + kept);
         const std::span<const DataPoint> block(blockPoints, kept);
         // On a formula axis the wavelengths between the finite ends the scan requires are finite

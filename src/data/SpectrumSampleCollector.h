@@ -69,10 +69,11 @@ template <NonFiniteSamples policy, typename SampleAt>
 
 /// The finished spectrum of the samples sampleAt(0) .. sampleAt(count - 1), in this order: exactly what
 /// finishSpectrum returns for them (after leaving out the non-finite ones under `policy` leaveOut). Samples
-/// are decoded straight into the point list in blocks that an AscendingSpectrumScan reads while they are
-/// cached, so an ascending axis costs one pass. `sampleAt` must be cheap and give the same sample for
-/// the same index; it is best a lambda that captures by value, so that no store of a sample can alias
-/// what it reads.
+/// are decoded block by block into a small buffer that an AscendingSpectrumScan reads while it is cached
+/// and that is then appended to the point list, so an ascending axis costs one pass. Under `order`
+/// ascendsWhereFinite the scan checks only what the decoding cannot promise. `sampleAt` must be cheap and
+/// give the same sample for the same index; it is best a lambda that captures by value, so that no store of a
+/// sample can alias what it reads.
 template <NonFiniteSamples policy, WavelengthOrder order = WavelengthOrder::unknown, typename SampleAt>
 Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt sampleAt,
                                                      ParsedMetadata metadata, QString headerText,
@@ -103,15 +104,16 @@ Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt s
     // what sampleAt reads stays in registers and no sample pays a capacity check; the block is then
     // appended in one copy and scanned from the buffer while it is cached.
     constexpr qsizetype blockSamples = 2048;
-    const std::unique_ptr<DataPoint[]> block(new DataPoint[std::size_t(blockSamples)]);
-    DataPoint* const blockPoints = block.get();
+    const std::unique_ptr<DataPoint[]> buffer(new DataPoint[std::size_t(blockSamples)]);
+    DataPoint* const blockPoints = buffer.get();
     for (qsizetype blockStart = first; blockStart <= last; blockStart += blockSamples) {
         const qsizetype blockEnd = std::min(last + 1, blockStart + blockSamples);
         const auto [kept, intensityCheck] = decodeBlock<policy>(sampleAt, blockStart, blockEnd, blockPoints);
         points.insert(points.end(), blockPoints, blockPoints + kept);
         const std::span<const DataPoint> block(blockPoints, kept);
         // On a formula axis the wavelengths between the finite ends the scan requires are finite
-        // and never descend; the samples kept under leaveOut are finite, the others were checked.
+        // and never descend; the samples kept under leaveOut are finite, and under rejectFile the
+        // decoding checked the intensities.
         const bool isKnownOnTrack = order == WavelengthOrder::ascendsWhereFinite &&
                                     (policy == NonFiniteSamples::leaveOut || intensityCheck == 0.0);
         if (isKnownOnTrack) {

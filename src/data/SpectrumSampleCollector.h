@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -69,8 +68,8 @@ template <NonFiniteSamples policy, typename SampleAt>
 
 /// The finished spectrum of the samples sampleAt(0) .. sampleAt(count - 1), in this order: exactly what
 /// finishSpectrum returns for them (after leaving out the non-finite ones under `policy` leaveOut). Samples
-/// are decoded block by block into a small buffer that an AscendingSpectrumScan reads while it is cached
-/// and that is then appended to the point list, so an ascending axis costs one pass. Under `order`
+/// are decoded straight into the point list in blocks that an AscendingSpectrumScan reads while they are
+/// cached, so an ascending axis costs one pass. Under `order`
 /// ascendsWhereFinite the scan checks only what the decoding cannot promise. `sampleAt` must be cheap and
 /// give the same sample for the same index; it is best a lambda that captures by value, so that no store of a
 /// sample can alias what it reads.
@@ -100,17 +99,18 @@ Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt s
     std::vector<DataPoint> points;
     points.reserve(std::size_t(runLength));
     adviseHugePages(points.data(), points.capacity() * sizeof(DataPoint));
-    // Each block is decoded into a small buffer of its own, which nothing else can alias, so that
-    // what sampleAt reads stays in registers and no sample pays a capacity check; the block is then
-    // appended in one copy and scanned from the buffer while it is cached.
+    // Each block is decoded straight into the point list's storage, by a function that nothing
+    // there can alias; growing the list a block at a time zero-fills just that block, which is
+    // then in the cache for the decode and for the scan that reads it back.
     constexpr qsizetype blockSamples = 2048;
-    const std::unique_ptr<DataPoint[]> buffer(new DataPoint[std::size_t(blockSamples)]);
-    DataPoint* const blockPoints = buffer.get();
     for (qsizetype blockStart = first; blockStart <= last; blockStart += blockSamples) {
         const qsizetype blockEnd = std::min(last + 1, blockStart + blockSamples);
-        const auto [kept, intensityCheck] = decodeBlock<policy>(sampleAt, blockStart, blockEnd, blockPoints);
-        points.insert(points.end(), blockPoints, blockPoints + kept);
-        const std::span<const DataPoint> block(blockPoints, kept);
+        const std::size_t blockFirstPoint = points.size();
+        points.resize(blockFirstPoint + std::size_t(blockEnd - blockStart));
+        const auto [kept, intensityCheck] =
+            decodeBlock<policy>(sampleAt, blockStart, blockEnd, points.data() + blockFirstPoint);
+        points.resize(blockFirstPoint + kept);
+        const std::span<const DataPoint> block = std::span<const DataPoint>(points).subspan(blockFirstPoint);
         // On a formula axis the wavelengths between the finite ends the scan requires are finite
         // and never descend; the samples kept under leaveOut are finite, and under rejectFile the
         // decoding checked the intensities.

@@ -36,7 +36,16 @@ AscendingSpectrumScan::AscendingSpectrumScan(std::size_t sampleCount, double fir
 }
 
 bool AscendingSpectrumScan::add(std::span<const DataPoint> points) {
-    return addBlock(points, isAscendingAndFinite);
+    // A long list (finishSpectrum hands over all of it) in cache-sized pieces, so that the runs
+    // read each piece while the check has just brought it into the cache.
+    constexpr std::size_t pieceSamples = 4096;
+    for (std::size_t start = 0; start < points.size(); start += pieceSamples) {
+        if (!addBlock(points.subspan(start, std::min(pieceSamples, points.size() - start)),
+                      isAscendingAndFinite)) {
+            return false;
+        }
+    }
+    return m_isOnTrack;
 }
 
 bool AscendingSpectrumScan::addAscendingFinite(std::span<const DataPoint> points) {

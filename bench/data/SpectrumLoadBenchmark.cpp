@@ -2,6 +2,12 @@
 // cfitsio reading the same FITS pixels from memory (a primary image, a binary table of arrays, and
 // a gzip-compressed file on disk), the floor of decoding the samples into two fresh arrays, and a
 // plain strtod loop over the same text. bench/data/run.sh prints the ratios.
+//
+// Where the tens of megabytes a load fills come from decides much of its time: pages the process
+// already has (warm: the heap reuses the previous iteration's block) cost nothing, fresh pages cost
+// a page fault each. Both conditions are set explicitly, never left to what ran before, and each
+// comparison pairs like with like: our load with warm memory against cfitsio decoding into a warm
+// buffer, our load with fresh memory against the floor, which maps fresh pages every iteration.
 
 #include "data/FitsReader.h"
 #include "data/SpectrumFileLoader.h"
@@ -19,6 +25,12 @@
 #include <benchmark/benchmark.h>
 #include <fitsio.h>
 #include <zlib.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <bit>
@@ -111,6 +123,88 @@ double keptBytesPerSample(const ParsedData& data) {
     return bytes / double(data.points.size());
 }
 
+// ---- memory conditions ---------------------------------------------------------------------------
+
+// How the heap serves blocks of megabytes. glibc reaches the warm condition by itself once the first
+// large block is freed (it then raises its mapping threshold), but only then: setting it explicitly
+// makes every benchmark independent of the ones before it.
+enum class HeapMemory {
+    warm,  ///< large blocks come from the heap and stay there when freed: the next load reuses them
+    fresh, ///< every large block is a mapping of its own, unmapped when freed: fresh pages each time
+};
+
+void useHeapMemory(HeapMemory memory) {
+#if defined(__GLIBC__)
+    constexpr int mebibyte = 1024 * 1024;
+    if (memory == HeapMemory::fresh) {
+        mallopt(M_MMAP_THRESHOLD, mebibyte);
+        mallopt(M_TRIM_THRESHOLD, mebibyte);
+        // Without this the free space that warm runs left at the top of the heap would serve the
+        // next blocks before any mapping is made.
+        malloc_trim(0);
+    } else {
+        mallopt(M_MMAP_THRESHOLD, 32 * mebibyte); // the largest glibc accepts; a 2,000,000-point list fits
+        mallopt(M_TRIM_THRESHOLD, 256 * mebibyte);
+    }
+#else
+    (void)memory;
+#endif
+}
+
+// Fresh heap memory for one benchmark, warm again after it.
+class FreshHeapMemory {
+public:
+    FreshHeapMemory() { useHeapMemory(HeapMemory::fresh); }
+    ~FreshHeapMemory() { useHeapMemory(HeapMemory::warm); }
+    FreshHeapMemory(const FreshHeapMemory&) = delete;
+    FreshHeapMemory& operator=(const FreshHeapMemory&) = delete;
+};
+
+long minorPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Counts the page faults of the timed iterations, so that a figure shows which memory it had.
+class PageFaultCounter {
+public:
+    PageFaultCounter()
+        : m_start(minorPageFaults()) {}
+    void report(benchmark::State& state) const {
+        state.counters["page_faults_per_iteration"] =
+            double(minorPageFaults() - m_start) /
+            double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    }
+
+private:
+    long m_start = 0;
+};
+
+// An anonymous mapping of fresh pages that is unmapped when it goes: the floor's arrays, so that the
+// floor never depends on what the heap holds.
+class FreshArray {
+public:
+    explicit FreshArray(std::size_t count)
+        : m_bytes(count * sizeof(double)) {
+        void* mapping = mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        m_data = static_cast<double*>(mapping);
+    }
+    ~FreshArray() { munmap(m_data, m_bytes); }
+    FreshArray(const FreshArray&) = delete;
+    FreshArray& operator=(const FreshArray&) = delete;
+
+    double* data() { return m_data; }
+    double& operator[](std::size_t i) { return m_data[i]; }
+
+private:
+    std::size_t m_bytes = 0;
+    double* m_data = nullptr;
+};
+
 void checkLoaded(benchmark::State& state, const Result<ParsedData, FITSError>& result,
                  std::int64_t expectedCount) {
     if (!result || std::int64_t(result->points.size()) != expectedCount) {
@@ -120,9 +214,10 @@ void checkLoaded(benchmark::State& state, const Result<ParsedData, FITSError>& r
 
 // ---- FITS: ours against cfitsio ------------------------------------------------------------------
 
-void BM_FitsLoad_Halvane(benchmark::State& state) {
+void loadFitsImage(benchmark::State& state) {
     const QByteArray& bytes = fitsFile();
     double bytesPerSample = 0.0;
+    const PageFaultCounter faults;
     for (auto _ : state) {
         Result<ParsedData, FITSError> result =
             readFITSSpectrum(bytes, defaultBucketCount, defaultMaxDisplayPoints);
@@ -132,9 +227,23 @@ void BM_FitsLoad_Halvane(benchmark::State& state) {
             bytesPerSample = keptBytesPerSample(*result);
         }
     }
+    faults.report(state);
     state.counters["samples"] = double(fitsSampleCount);
     state.counters["kept_bytes_per_sample"] = bytesPerSample;
     state.SetItemsProcessed(state.iterations() * fitsSampleCount);
+}
+
+// Our load reusing the previous load's memory, as a viewer reloading a file mostly does: compared
+// with cfitsio decoding into a warm buffer.
+void BM_FitsLoad_Halvane_WarmMemory(benchmark::State& state) {
+    loadFitsImage(state);
+}
+
+// Our load into fresh pages, as the first load of a file does: compared with the floor, which
+// decodes into fresh pages too.
+void BM_FitsLoad_Halvane_FreshMemory(benchmark::State& state) {
+    const FreshHeapMemory freshMemory;
+    loadFitsImage(state);
 }
 
 // cfitsio opens the same bytes as a read-only memory file (no copy) and decodes every pixel into a
@@ -167,28 +276,54 @@ void BM_FitsLoad_Cfitsio(benchmark::State& state) {
 // The floor of any loader of a ready series: the file's samples decoded from the same bytes into
 // freshly allocated wavelength and intensity arrays (two doubles a sample), with the allocation
 // advice the reader uses, and nothing else: no header, no validation, no extremes, no reduction.
-void BM_FitsLoad_Floor(benchmark::State& state) {
+// `Array` decides where the arrays come from.
+template <typename Array> void decodeFloor(benchmark::State& state) {
     const QByteArray& bytes = fitsFile();
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData()) + 2880;
     const std::size_t count = std::size_t(fitsSampleCount);
+    const PageFaultCounter faults;
     for (auto _ : state) {
-        std::unique_ptr<double[]> wavelengths(new double[count]);
-        std::unique_ptr<double[]> intensities(new double[count]);
-        adviseHugePages(wavelengths.get(), count * sizeof(double));
-        adviseHugePages(intensities.get(), count * sizeof(double));
+        Array wavelengths(count);
+        Array intensities(count);
+        adviseHugePages(wavelengths.data(), count * sizeof(double));
+        adviseHugePages(intensities.data(), count * sizeof(double));
         for (std::size_t i = 0; i < count; ++i) {
             wavelengths[i] = (double(i + 1) - 1.0) * 0.001 + 3800.0;
             intensities[i] = std::bit_cast<double>(qFromBigEndian<quint64>(data + 8 * i));
         }
-        benchmark::DoNotOptimize(wavelengths.get());
-        benchmark::DoNotOptimize(intensities.get());
+        benchmark::DoNotOptimize(wavelengths.data());
+        benchmark::DoNotOptimize(intensities.data());
         benchmark::ClobberMemory();
         if (intensities[count / 2] != syntheticIntensity(std::int64_t(count / 2))) {
             state.SkipWithError("the floor decoded the wrong samples");
         }
     }
+    faults.report(state);
     state.counters["samples"] = double(fitsSampleCount);
     state.SetItemsProcessed(state.iterations() * fitsSampleCount);
+}
+
+// A heap array left uninitialised, as the floor's warm variant allocates it.
+class HeapArray {
+public:
+    explicit HeapArray(std::size_t count)
+        : m_data(new double[count]) {}
+    double* data() { return m_data.get(); }
+    double& operator[](std::size_t i) { return m_data[i]; }
+
+private:
+    std::unique_ptr<double[]> m_data;
+};
+
+// The floor as the issue defines it: fresh pages every iteration, whatever ran before.
+void BM_FitsLoad_Floor(benchmark::State& state) {
+    decodeFloor<FreshArray>(state);
+}
+
+// The same decode into heap arrays that reuse the previous iteration's pages: how much of the floor
+// is page faults, and the like-for-like reference of our warm load's decode.
+void BM_FitsLoad_Floor_WarmMemory(benchmark::State& state) {
+    decodeFloor<HeapArray>(state);
 }
 
 // ---- FITS extensions and compressed files: ours against cfitsio ----------------------------------
@@ -485,9 +620,11 @@ void BM_MakeRandomUuid(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_FitsLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FitsLoad_Halvane_WarmMemory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FitsLoad_Cfitsio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FitsLoad_Halvane_FreshMemory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FitsLoad_Floor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FitsLoad_Floor_WarmMemory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FitsTableLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FitsTableLoad_Cfitsio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FitsGzipLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -502,4 +639,13 @@ BENCHMARK(BM_IntensityRange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReduceZoomWindow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MakeRandomUuid)->Unit(benchmark::kNanosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    useHeapMemory(HeapMemory::warm);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

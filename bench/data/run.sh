@@ -37,14 +37,16 @@ def ratio_line(title, ours, reference, target):
         print(f"  {label:4}  ours {a:9.3f} ms   reference {b:9.3f} ms   ours/reference = {a / b:6.2f}{verdict}")
 
 print("\n================ summary (ratios ours/reference) ================")
-ratio_line("FITS, 2,000,000 samples BITPIX -64, bytes in memory -> ParsedData  vs  cfitsio fits_open_memfile + fits_read_img into a double array",
-           "BM_FitsLoad_Halvane", "BM_FitsLoad_Cfitsio", 3.0)
+ratio_line("FITS, 2,000,000 samples BITPIX -64, bytes in memory -> ParsedData, warm memory  vs  cfitsio fits_open_memfile + fits_read_img into a warm double array",
+           "BM_FitsLoad_Halvane_WarmMemory", "BM_FitsLoad_Cfitsio", 3.0)
 ratio_line("FITS binary table, one row of two 2,000,000-element D arrays (WAVE, FLUX), bytes in memory -> ParsedData  vs  cfitsio fits_open_memfile + fits_read_col of both columns",
            "BM_FitsTableLoad_Halvane", "BM_FitsTableLoad_Cfitsio", 3.0)
 ratio_line("FITS .fits.gz, the 2,000,000-sample BITPIX -64 image gzip-compressed on disk, loadSpectrumFile  vs  cfitsio fits_open_file (decompresses in memory) + fits_read_img",
            "BM_FitsGzipLoad_Halvane", "BM_FitsGzipLoad_Cfitsio", 3.0)
-ratio_line("FITS, the same load  vs  the floor: the same bytes decoded into fresh wavelength and intensity arrays (two doubles a sample, huge-page advice)",
-           "BM_FitsLoad_Halvane", "BM_FitsLoad_Floor", 1.5)
+ratio_line("FITS, the same load into fresh memory  vs  the floor: the same bytes decoded into freshly mapped wavelength and intensity arrays (two doubles a sample, huge-page advice)",
+           "BM_FitsLoad_Halvane_FreshMemory", "BM_FitsLoad_Floor", 1.5)
+ratio_line("FITS, the same load with warm memory  vs  the floor's decode into warm arrays (no target: how far the work beyond the decode costs)",
+           "BM_FitsLoad_Halvane_WarmMemory", "BM_FitsLoad_Floor_WarmMemory", float("inf"))
 ratio_line("Text, 200,000 lines, readTextSpectrum from a QString  vs  a plain strtod loop over the same UTF-8 text",
            "BM_TextLoad_Halvane", "BM_TextLoad_StrtodLoop", 3.0)
 
@@ -61,7 +63,7 @@ for name in ("BM_PointsInRange", "BM_IntensityRange", "BM_ReduceZoomWindow"):
         print(f"  {name.removeprefix('BM_'):16}  {ms(name, 'cpu_time') * 1e3:10.3f} us CPU")
 
 print("\nMemory kept by a loaded series (points + display points + buckets; target <= 20 bytes/sample):")
-for name, label in (("BM_FitsLoad_Halvane", "FITS 2,000,000"), ("BM_TextLoad_Halvane", "text 200,000")):
+for name, label in (("BM_FitsLoad_Halvane_WarmMemory", "FITS 2,000,000"), ("BM_TextLoad_Halvane", "text 200,000")):
     if name not in runs:
         continue
     value = runs[name]["kept_bytes_per_sample"]

@@ -1,9 +1,12 @@
 #include "AscendingSpectrumScan.h"
 
+#include "AscendingFiniteCheck.h"
+#include "FirstExtremes.h"
 #include "SlotStarts.h"
 #include "SpectrumReduction.h"
 #include "Uuid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -33,31 +36,55 @@ AscendingSpectrumScan::AscendingSpectrumScan(std::size_t sampleCount, double fir
 }
 
 bool AscendingSpectrumScan::add(std::span<const DataPoint> points) {
+    // A long list (finishSpectrum hands over all of it) in cache-sized pieces, so that the runs
+    // read each piece while the check has just brought it into the cache.
+    constexpr std::size_t pieceSamples = 4096;
+    for (std::size_t start = 0; start < points.size(); start += pieceSamples) {
+        if (!addBlock(points.subspan(start, std::min(pieceSamples, points.size() - start)),
+                      isAscendingAndFinite)) {
+            return false;
+        }
+    }
+    return m_isOnTrack;
+}
+
+bool AscendingSpectrumScan::addAscendingFinite(std::span<const DataPoint> points) {
+    return addBlock(points, [](std::span<const DataPoint>) { return true; });
+}
+
+template <typename BlockCheck>
+bool AscendingSpectrumScan::addBlock(std::span<const DataPoint> points, BlockCheck isOnTrack) {
     if (!m_isOnTrack || points.empty()) {
         return m_isOnTrack;
     }
     // The samples must ascend from the previous block's last one up to the announced last
-    // wavelength: checked at the ends here and sample by sample in the runs below. A NaN or an
-    // infinity fails one of the comparisons.
+    // wavelength, all finite: checked at the ends and then over the whole block in one pass,
+    // unless the caller knows the block is. A NaN or an infinity fails one of the comparisons. A
+    // block that fails sends finish() to finishSpectrum, which reports what is wrong.
     if (!(points.front().wavelength >= m_previousWavelength) ||
-        !(points.back().wavelength <= m_lastWavelength)) {
+        !(points.back().wavelength <= m_lastWavelength) || !isOnTrack(points)) {
         m_isOnTrack = false;
         return false;
     }
+    addRuns(points);
+    return true;
+}
 
-    // Run by run: the samples of a run all lie in one bucket and one slot, whose extremes are kept
-    // in registers. The advances stop at the last bucket and slot whatever a bad sample holds.
+void AscendingSpectrumScan::addRuns(std::span<const DataPoint> points) {
+    // Run by run: the samples of a run all lie in one bucket and one slot. Since they ascend, the
+    // run ends at the first sample at or past the next bucket or slot start, found by a binary
+    // search; its first extremes come from firstExtremesOf without tracking every sample's index.
     const double* const bucketStarts = m_bucketStarts.data();
     const double* const slotStarts = m_slotStarts.data();
     const qsizetype lastBucket = m_bucketTotal - 1;
     const qsizetype lastSlot = m_slots.slotCount() - 1;
     qsizetype bucket = m_bucket;
     qsizetype slot = m_slot;
+    const DataPoint* const samples = points.data();
     const std::size_t count = points.size();
-    bool isOnTrack = true;
     std::size_t i = 0;
     while (i < count) {
-        const double runFirstWavelength = points[i].wavelength;
+        const double runFirstWavelength = samples[i].wavelength;
         while (bucket < lastBucket && runFirstWavelength >= bucketStarts[bucket + 1]) {
             ++bucket;
         }
@@ -65,31 +92,15 @@ bool AscendingSpectrumScan::add(std::span<const DataPoint> points) {
             ++slot;
         }
         const double runEnd = std::min(bucketStarts[bucket + 1], slotStarts[slot + 1]);
-        std::size_t lowest = i;
-        std::size_t highest = i;
-        double lowestIntensity = points[i].intensity;
-        double highestIntensity = lowestIntensity;
-        isOnTrack &= (i == 0 || runFirstWavelength >= points[i - 1].wavelength) &
-                     (std::abs(lowestIntensity) <= std::numeric_limits<double>::max());
-        double previousWavelength = runFirstWavelength;
-        std::size_t j = i + 1;
-        for (; j < count; ++j) {
-            const double wavelength = points[j].wavelength;
-            if (!(wavelength < runEnd)) {
-                break;
-            }
-            const double intensity = points[j].intensity;
-            isOnTrack &= (wavelength >= previousWavelength) &
-                         (std::abs(intensity) <= std::numeric_limits<double>::max());
-            previousWavelength = wavelength;
-            // The first lowest and highest: only a strictly lower or higher sample replaces them.
-            const bool isLower = intensity < lowestIntensity;
-            const bool isHigher = intensity > highestIntensity;
-            lowest = isLower ? j : lowest;
-            lowestIntensity = isLower ? intensity : lowestIntensity;
-            highest = isHigher ? j : highest;
-            highestIntensity = isHigher ? intensity : highestIntensity;
-        }
+        const std::size_t j = std::size_t(
+            std::partition_point(samples + i + 1, samples + count,
+                                 [runEnd](const DataPoint& point) { return point.wavelength < runEnd; }) -
+            samples);
+        const FirstExtremes extremes = firstExtremesOf(points.subspan(i, j - i));
+        const std::size_t lowest = i + extremes.lowest;
+        const std::size_t highest = i + extremes.highest;
+        const double lowestIntensity = samples[lowest].intensity;
+        const double highestIntensity = samples[highest].intensity;
         BucketRange& range = m_buckets[std::size_t(bucket)];
         range.minIntensity = std::min(range.minIntensity, lowestIntensity);
         range.maxIntensity = std::max(range.maxIntensity, highestIntensity);
@@ -98,15 +109,10 @@ bool AscendingSpectrumScan::add(std::span<const DataPoint> points) {
                        highestIntensity);
         i = j;
     }
-    m_isOnTrack = isOnTrack;
-    if (!isOnTrack) {
-        return false;
-    }
     m_previousWavelength = points.back().wavelength;
     m_bucket = bucket;
     m_slot = slot;
     m_addedCount += count;
-    return true;
 }
 
 Result<ParsedData, FITSError> AscendingSpectrumScan::finish(std::vector<DataPoint> points,

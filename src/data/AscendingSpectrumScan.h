@@ -15,9 +15,9 @@ namespace halvane {
 /// increment, or a list already in memory). The wavelength extremes are then known, so validation,
 /// intensity extremes, buckets and display slots all come from one read of the samples instead of
 /// a second pass over millions of points. finish() returns exactly what finishSpectrum returns.
-/// Since the samples ascend, the samples of one bucket and one slot are consecutive: the scan finds
-/// where each run ends by comparing with the next bucket or slot start, and keeps each run's
-/// extremes in registers.
+/// Since the samples ascend, the samples of one bucket and one slot are consecutive: the scan checks
+/// each block's order and finiteness in one pass, finds where each run ends by a binary search for
+/// the next bucket or slot start, and takes each run's first extremes chunk by chunk.
 class AscendingSpectrumScan {
 public:
     /// A scan for `sampleCount` samples from firstWavelength to lastWavelength, with finishSpectrum's
@@ -33,6 +33,13 @@ public:
     /// known not to be finite and ascending between the announced ends; later samples are ignored.
     /// A reader calls it on blocks of a few thousand samples it has just made, while they are cached.
     bool add(std::span<const DataPoint> points);
+
+    /// add() for a block its caller knows to be finite and never descending (a reader decoding a
+    /// linear axis with finite ends, whose formula cannot descend, and checking the intensities
+    /// while it decodes): only the block's ends are compared with the samples before it and the
+    /// announced last wavelength. Memory-safe whatever the block holds, but the result is only
+    /// right when the promise holds.
+    bool addAscendingFinite(std::span<const DataPoint> points);
 
     /// The display reduction of the samples added so far as positions in `points` (the list they
     /// were added from): what finish() turns into the display points.
@@ -51,6 +58,10 @@ public:
                                          std::optional<QString> headerText);
 
 private:
+    template <typename BlockCheck> bool addBlock(std::span<const DataPoint> points, BlockCheck isOnTrack);
+    // Folds a block that is on track into the buckets and slots.
+    void addRuns(std::span<const DataPoint> points);
+
     bool m_isApplicable = false;
     bool m_isOnTrack = false;
     std::size_t m_sampleCount = 0;

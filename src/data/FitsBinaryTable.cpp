@@ -221,7 +221,8 @@ Result<ParsedData, FITSError> readTableSpectrum(QByteArrayView hduBytes, const F
     const qsizetype intensityStride =
         layout.isOneRowOfArrays ? qsizetype(*elementBytes(intensity.typeCode)) : qsizetype(layout.rowBytes);
     const bool isLog10 = layout.isLog10Wavelength;
-    const auto sampleAt = [&](qsizetype i) {
+    // By value, so that the columns' scaling stays in registers while the points are stored.
+    const auto sampleAt = [=](qsizetype i) {
         const double axisValue =
             cellValue(wavelength.typeCode, wavelengthCells + i * wavelengthStride) * wavelength.scale +
             wavelength.zero;

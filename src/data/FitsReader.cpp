@@ -212,12 +212,18 @@ Result<ParsedData, FITSError> collectImageSamples(const uchar* data, qsizetype c
                                                   const FitsSpectralAxis& axis, double zero, double scale,
                                                   Decode decode, ParsedMetadata metadata, QString headerText,
                                                   int bucketCount, int displayBudget) {
-    const auto sampleAt = [&](qsizetype i) {
+    // Everything by value: the loop then keeps the axis and the scaling in registers instead of
+    // reloading them after every store into the point list, which might alias them.
+    const auto sampleAt = [axis, data, zero, scale, decode](qsizetype i) {
         const double value = axis.linearValue(i);
         return DecodedSample{isLogLinear ? std::pow(10.0, value) : value, decode(data, i) * scale + zero};
     };
-    return collectSpectrumSamples<policy>(count, sampleAt, std::move(metadata), std::move(headerText),
-                                          bucketCount, displayBudget);
+    // The linear formula never descends for a positive step (each operation rounds monotonically),
+    // and the scan only runs for a positive span; 10 to the power of it is left to the check.
+    constexpr WavelengthOrder order =
+        isLogLinear ? WavelengthOrder::unknown : WavelengthOrder::ascendsWhereFinite;
+    return collectSpectrumSamples<policy, order>(count, sampleAt, std::move(metadata), std::move(headerText),
+                                                 bucketCount, displayBudget);
 }
 
 template <typename Decode>

@@ -1,5 +1,8 @@
 #include "data/AscendingSpectrumScan.h"
 
+#include "data/AscendingFiniteCheck.h"
+#include "data/SpectrumSampleCollector.h"
+
 #include "PointSamples.h"
 #include "data/DisplaySlots.h"
 #include "data/SlotStarts.h"
@@ -15,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <span>
 #include <sstream>
@@ -23,6 +27,7 @@
 
 using namespace halvane;
 using halvane::testing_support::sampleBitsOf;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -259,6 +264,249 @@ TEST(AscendingSpectrumScan, GoesOffTrackOnASampleOutOfOrderOrNotFinite) {
         EXPECT_TRUE(scan.add(all.first(test.position / 2))) << test.name;
         EXPECT_FALSE(scan.add(all.subspan(test.position / 2))) << test.name;
         EXPECT_FALSE(scan.add(all.first(1))) << test.name << ": stays off track";
+    }
+}
+
+// ---- the block check, both ways -----------------------------------------------------------------
+
+// The rule in its own words: every value finite, and no wavelength below the one before it.
+bool ruleAscendingAndFinite(std::span<const DataPoint> points) {
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (!std::isfinite(points[k].wavelength) || !std::isfinite(points[k].intensity)) {
+            return false;
+        }
+        if (k > 0 && points[k].wavelength < points[k - 1].wavelength) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void expectBothWaysFollowTheRule(std::span<const DataPoint> points, const std::string& name) {
+    const bool expected = ruleAscendingAndFinite(points);
+    EXPECT_EQ(isAscendingAndFinitePlain(points), expected) << name << " (plain)";
+#if defined(__SSE2__)
+    EXPECT_EQ(isAscendingAndFiniteSse2(points), expected) << name << " (SSE2)";
+#endif
+    EXPECT_EQ(isAscendingAndFinite(points), expected) << name;
+}
+
+TEST(AscendingAndFiniteCheck, PlainAndVectorPathsFollowTheRule) {
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        std::vector<DataPoint> points;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}},
+        {"one sample", {{1.0, 2.0}}},
+        {"one NaN intensity", {{1.0, nan}}},
+        {"equal wavelengths", {{1.0, 2.0}, {1.0, 3.0}, {1.0, 4.0}}},
+        {"signed zero wavelengths", {{0.0, 2.0}, {-0.0, 3.0}, {0.0, 4.0}}},
+        {"descending by one step", {{1.0, 2.0}, {std::nextafter(1.0, 0.0), 3.0}}},
+        {"NaN wavelength first", {{nan, 2.0}, {1.0, 3.0}}},
+        {"infinite wavelength last", {{1.0, 2.0}, {infinity, 3.0}}},
+        {"minus infinity intensity inside", {{1.0, 2.0}, {2.0, -infinity}, {3.0, 4.0}}},
+        {"descending intensities only", {{1.0, 5.0}, {2.0, 4.0}, {3.0, -4.0}}},
+    };
+    for (const Case& c : cases) {
+        expectBothWaysFollowTheRule(c.points, c.name);
+    }
+    // Random lists with one fault, or none, at any position, including the first and the last.
+    const std::uint64_t seed = 20261217;
+    std::mt19937_64 random(seed);
+    const double faults[] = {nan, infinity, -infinity};
+    for (int trial = 0; trial < 3000; ++trial) {
+        const std::size_t count = std::size_t(random() % 40);
+        std::vector<DataPoint> points;
+        double wavelength = -5.0;
+        for (std::size_t k = 0; k < count; ++k) {
+            wavelength += double(random() % 3) * 0.5; // steps of 0, 0.5 and 1
+            points.push_back({wavelength, double(int(random() % 9) - 4)});
+        }
+        if (count > 0 && random() % 4 != 0) {
+            DataPoint& point = points[random() % count];
+            switch (random() % 3) {
+            case 0:
+                point.intensity = faults[random() % 3];
+                break;
+            case 1:
+                point.wavelength = faults[random() % 3];
+                break;
+            default:
+                point.wavelength -= 0.25; // below its predecessor unless that one is lower still
+                break;
+            }
+        }
+        expectBothWaysFollowTheRule(points,
+                                    "seed " + std::to_string(seed) + ", trial " + std::to_string(trial));
+    }
+}
+
+// ---- the readers' collector against finishSpectrum -----------------------------------------------
+
+enum class Fault {
+    none,
+    nonFiniteAtTheEnds,
+    nonFiniteInside,
+    descending,
+    flat,
+    runsEndAtBlockEdges,
+    faultCount
+};
+
+const char* faultName(Fault fault) {
+    switch (fault) {
+    case Fault::none:
+        return "ascending, finite";
+    case Fault::nonFiniteAtTheEnds:
+        return "NaN and infinities at the ends";
+    case Fault::nonFiniteInside:
+        return "NaN and infinities inside";
+    case Fault::descending:
+        return "descending";
+    case Fault::flat:
+        return "flat axis";
+    case Fault::runsEndAtBlockEdges:
+        return "bucket and slot runs ending at the collector's block edges";
+    case Fault::faultCount:
+        break;
+    }
+    return "?";
+}
+
+std::vector<DataPoint> faultySamples(Fault fault, std::size_t count, std::mt19937_64& random) {
+    const double nonFinite[] = {std::nan(""), infinity, -infinity};
+    std::vector<DataPoint> points =
+        shapedSamples(static_cast<Shape>(random() % std::uint64_t(Shape::shapeCount)), count, random);
+    switch (fault) {
+    case Fault::none:
+    case Fault::faultCount:
+        break;
+    case Fault::nonFiniteAtTheEnds:
+        for (std::size_t k = 0; k < std::size_t(random() % 5); ++k) {
+            (random() % 2 == 0 ? points[k].intensity : points[k].wavelength) = nonFinite[random() % 3];
+        }
+        for (std::size_t k = 0; k < std::size_t(random() % 5); ++k) {
+            points[count - 1 - k].intensity = nonFinite[random() % 3];
+        }
+        break;
+    case Fault::nonFiniteInside:
+        for (int k = 0; k < 1 + int(random() % 3); ++k) {
+            DataPoint& point = points[1 + random() % (count - 2)];
+            (random() % 2 == 0 ? point.intensity : point.wavelength) = nonFinite[random() % 3];
+        }
+        break;
+    case Fault::descending:
+        std::reverse(points.begin(), points.end());
+        break;
+    case Fault::flat:
+        for (DataPoint& point : points) {
+            point.wavelength = 4861.0;
+        }
+        break;
+    case Fault::runsEndAtBlockEdges:
+        // Wavelength k at sample k: with a span of 2^n blocks every bucket and slot edge below
+        // falls on a multiple of 2048.
+        for (std::size_t k = 0; k < count; ++k) {
+            points[k].wavelength = double(k);
+        }
+        break;
+    }
+    return points;
+}
+
+// Compares two finished spectra bit by bit, or their errors.
+void expectSameSpectrum(const Result<ParsedData, FITSError>& actual,
+                        const Result<ParsedData, FITSError>& expected) {
+    ASSERT_EQ(bool(actual), bool(expected))
+        << (actual ? expected.error() : actual.error()).message.toStdString();
+    if (!expected) {
+        EXPECT_EQ(actual.error(), expected.error());
+        return;
+    }
+    EXPECT_EQ(actual->range, expected->range);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(actual->range->minIntensity),
+              std::bit_cast<std::uint64_t>(expected->range->minIntensity));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(actual->range->maxIntensity),
+              std::bit_cast<std::uint64_t>(expected->range->maxIntensity));
+    ASSERT_EQ(bool(actual->buckets), bool(expected->buckets));
+    if (expected->buckets) {
+        EXPECT_EQ(bucketBits(*actual->buckets), bucketBits(*expected->buckets));
+    }
+    EXPECT_EQ(sampleBitsOf(actual->displayPoints), sampleBitsOf(expected->displayPoints));
+    EXPECT_EQ(sampleBitsOf(actual->points), sampleBitsOf(expected->points));
+    EXPECT_EQ(actual->metadata, expected->metadata);
+    EXPECT_EQ(actual->headerText, expected->headerText);
+}
+
+template <NonFiniteSamples policy> void expectCollectorEqualsFinishSpectrum(std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    const auto fault = static_cast<Fault>(seed % std::uint64_t(Fault::faultCount));
+    std::size_t count = std::array<std::size_t, 5>{5, 2049, 4096, 20000, 150001}[(seed / 6) % 5];
+    int bucketCount = std::array{1, 7, 1024, 5000}[random() % 4];
+    int budget = std::array{3, 4, 101, 3000}[random() % 4];
+    if (fault == Fault::runsEndAtBlockEdges) {
+        count = std::array<std::size_t, 3>{4097, 8193, 65537}[random() % 3];
+        bucketCount = std::array{2, 4, 32}[random() % 3];
+        budget = std::array{4, 8, 64}[random() % 3];
+    }
+    std::ostringstream name;
+    name << "seed " << seed << " ("
+         << (policy == NonFiniteSamples::leaveOut ? "non-finite samples left out"
+                                                  : "non-finite samples rejected")
+         << ", " << faultName(fault) << ", " << count << " samples, " << bucketCount << " buckets, budget "
+         << budget << "; rerun it alone with HALVANE_TEST_SEED=" << seed << ")";
+    SCOPED_TRACE(name.str());
+
+    const std::vector<DataPoint> points = faultySamples(fault, count, random);
+    const auto sampleAt = [&points](qsizetype i) {
+        return DecodedSample{points[std::size_t(i)].wavelength, points[std::size_t(i)].intensity};
+    };
+    const ParsedMetadata metadata{u"Target"_s, std::nullopt};
+    const QString headerText = u"SIMPLE  =                    T"_s;
+    std::vector<DataPoint> kept;
+    for (const DataPoint& point : points) {
+        if (policy == NonFiniteSamples::rejectFile ||
+            (std::isfinite(point.wavelength) && std::isfinite(point.intensity))) {
+            kept.push_back(point);
+        }
+    }
+    const Result<ParsedData, FITSError> expected =
+        finishSpectrum(std::move(kept), metadata, headerText, bucketCount, budget);
+    {
+        SCOPED_TRACE("wavelength order unknown");
+        expectSameSpectrum(collectSpectrumSamples<policy>(qsizetype(points.size()), sampleAt, metadata,
+                                                          headerText, bucketCount, budget),
+                           expected);
+    }
+    // A reader promises ascending wavelengths only for a formula axis, whose wavelengths are all
+    // finite and never descend; the intensities may still hold anything.
+    const bool isFormulaAxis =
+        std::all_of(points.begin(), points.end(),
+                    [](const DataPoint& p) { return std::isfinite(p.wavelength); }) &&
+        std::is_sorted(points.begin(), points.end(),
+                       [](const DataPoint& a, const DataPoint& b) { return a.wavelength < b.wavelength; });
+    if (isFormulaAxis) {
+        SCOPED_TRACE("wavelengths ascending by construction");
+        expectSameSpectrum(collectSpectrumSamples<policy, WavelengthOrder::ascendsWhereFinite>(
+                               qsizetype(points.size()), sampleAt, metadata, headerText, bucketCount, budget),
+                           expected);
+    }
+}
+
+TEST(SpectrumSampleCollectorDifferential, SameSpectrumAsFinishSpectrumUnderBothPolicies) {
+    const QByteArray requestedSeed = qgetenv("HALVANE_TEST_SEED");
+    if (!requestedSeed.isEmpty()) {
+        expectCollectorEqualsFinishSpectrum<NonFiniteSamples::rejectFile>(requestedSeed.toULongLong());
+        expectCollectorEqualsFinishSpectrum<NonFiniteSamples::leaveOut>(requestedSeed.toULongLong());
+        return;
+    }
+    // Every fault at every length, with random shapes, bucket counts and budgets.
+    constexpr std::uint64_t firstSeed = 4200;
+    for (std::uint64_t seed = firstSeed; seed < firstSeed + 30; ++seed) {
+        expectCollectorEqualsFinishSpectrum<NonFiniteSamples::rejectFile>(seed);
+        expectCollectorEqualsFinishSpectrum<NonFiniteSamples::leaveOut>(seed);
     }
 }
 

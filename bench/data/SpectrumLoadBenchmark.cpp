@@ -315,7 +315,7 @@ private:
     std::unique_ptr<double[]> m_data;
 };
 
-// The floor as the issue defines it: fresh pages every iteration, whatever ran before.
+// The floor itself: fresh pages every iteration, whatever ran before.
 void BM_FitsLoad_Floor(benchmark::State& state) {
     decodeFloor<FreshArray>(state);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <limits>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace halvane {
@@ -41,14 +42,23 @@ template <typename Extremes> inline void keepFirstExtremes(Extremes& kept, const
     kept.highestIntensity = isHigher ? later.highestIntensity : kept.highestIntensity;
 }
 
-/// Appends one slot's lowest and highest point (their indices in `points`) in wavelength order; a
-/// point that fills both roles is appended once.
-inline void appendSlotExtremes(std::vector<std::size_t>& reducedIndices, std::span<const DataPoint> points,
+/// Appends one slot's lowest and highest point in wavelength order, as their indices in `points`
+/// (Output std::size_t) or as the points themselves (Output DataPoint); a point that fills both
+/// roles is appended once.
+template <typename Output = std::size_t>
+inline void appendSlotExtremes(std::vector<Output>& reduced, std::span<const DataPoint> points,
                                std::size_t lowest, std::size_t highest) {
+    const auto append = [&](std::size_t index) {
+        if constexpr (std::is_same_v<Output, DataPoint>) {
+            reduced.push_back(points[index]);
+        } else {
+            reduced.push_back(index);
+        }
+    };
     const bool isLowestFirst = points[highest].wavelength >= points[lowest].wavelength;
-    reducedIndices.push_back(isLowestFirst ? lowest : highest);
+    append(isLowestFirst ? lowest : highest);
     if (highest != lowest) {
-        reducedIndices.push_back(isLowestFirst ? highest : lowest);
+        append(isLowestFirst ? highest : lowest);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <type_traits>
 
 namespace halvane {
 
@@ -263,27 +264,6 @@ inline std::size_t firstAtOrAbove(std::span<const DataPoint> points, std::size_t
     return bisectFirstAtOrAbove(points, from, at, wavelength);
 }
 
-// Appends one slot's lowest and highest point themselves, in the order appendSlotExtremes appends
-// their positions.
-inline void appendSlotExtremePoints(std::vector<DataPoint>& reduced, std::span<const DataPoint> points,
-                                    std::size_t lowest, std::size_t highest) {
-    const bool isLowestFirst = points[highest].wavelength >= points[lowest].wavelength;
-    reduced.push_back(points[isLowestFirst ? lowest : highest]);
-    if (highest != lowest) {
-        reduced.push_back(points[isLowestFirst ? highest : lowest]);
-    }
-}
-
-void appendSlot(std::vector<std::size_t>& reduced, std::span<const DataPoint> points, std::size_t lowest,
-                std::size_t highest) {
-    appendSlotExtremes(reduced, points, lowest, highest);
-}
-
-void appendSlot(std::vector<DataPoint>& reduced, std::span<const DataPoint> points, std::size_t lowest,
-                std::size_t highest) {
-    appendSlotExtremePoints(reduced, points, lowest, highest);
-}
-
 // reduceWindowForDisplay's choice for a window that isAnsweredByIndex: the positions in `points`
 // (Output std::size_t) or the points themselves (Output DataPoint), taken while their samples are
 // still cached rather than gathered in a second pass.
@@ -312,7 +292,7 @@ std::vector<Output> indexedWindowReduction(std::span<const DataPoint> points,
     std::vector<Output> reduced;
     reduced.reserve(static_cast<std::size_t>(2 * slotCount));
     const auto emitSlot = [&](std::size_t lowestIndex, std::size_t highestIndex) {
-        appendSlot(reduced, points, lowestIndex, highestIndex);
+        appendSlotExtremes(reduced, points, lowestIndex, highestIndex);
     };
     const double firstWavelength = points[begin].wavelength;
     const double windowWavelengths = points[end - 1].wavelength - firstWavelength;
@@ -405,35 +385,43 @@ std::vector<Output> indexedWindowReduction(std::span<const DataPoint> points,
     return reduced;
 }
 
+// The window cut to the list, then answered by the index where it can, else reduced the plain way.
+template <typename Output>
+std::vector<Output> windowReduction(std::span<const DataPoint> points, const IntensityExtremaIndex& index,
+                                    std::size_t begin, std::size_t end, int budget, double loWavelength,
+                                    double hiWavelength) {
+    end = std::min(end, points.size());
+    begin = std::min(begin, end);
+    if (isAnsweredByIndex(points, index, end - begin, budget, loWavelength, hiWavelength)) {
+        return indexedWindowReduction<Output>(points, index, begin, end, budget, loWavelength, hiWavelength);
+    }
+    const std::span<const DataPoint> window = points.subspan(begin, end - begin);
+    if constexpr (std::is_same_v<Output, DataPoint>) {
+        return reduceForDisplay(window, budget, loWavelength, hiWavelength);
+    } else {
+        std::vector<std::size_t> indices =
+            reduceForDisplayIndices(window, budget, loWavelength, hiWavelength);
+        for (std::size_t& position : indices) {
+            position += begin;
+        }
+        return indices;
+    }
+}
+
 } // namespace
 
 std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
                                               const IntensityExtremaIndex& index, std::size_t begin,
                                               std::size_t end, int budget, double loWavelength,
                                               double hiWavelength) {
-    end = std::min(end, points.size());
-    begin = std::min(begin, end);
-    if (!isAnsweredByIndex(points, index, end - begin, budget, loWavelength, hiWavelength)) {
-        return reduceForDisplay(points.subspan(begin, end - begin), budget, loWavelength, hiWavelength);
-    }
-    return indexedWindowReduction<DataPoint>(points, index, begin, end, budget, loWavelength, hiWavelength);
+    return windowReduction<DataPoint>(points, index, begin, end, budget, loWavelength, hiWavelength);
 }
 
 std::vector<std::size_t> reduceWindowForDisplayIndices(std::span<const DataPoint> points,
                                                        const IntensityExtremaIndex& index, std::size_t begin,
                                                        std::size_t end, int budget, double loWavelength,
                                                        double hiWavelength) {
-    end = std::min(end, points.size());
-    begin = std::min(begin, end);
-    if (!isAnsweredByIndex(points, index, end - begin, budget, loWavelength, hiWavelength)) {
-        std::vector<std::size_t> indices =
-            reduceForDisplayIndices(points.subspan(begin, end - begin), budget, loWavelength, hiWavelength);
-        for (std::size_t& position : indices) {
-            position += begin;
-        }
-        return indices;
-    }
-    return indexedWindowReduction<std::size_t>(points, index, begin, end, budget, loWavelength, hiWavelength);
+    return windowReduction<std::size_t>(points, index, begin, end, budget, loWavelength, hiWavelength);
 }
 
 std::shared_ptr<const IntensityExtremaIndex> intensityExtremaIndexFor(const SharedPoints& points) {

@@ -157,6 +157,15 @@ void setLabel(benchmark::State& state) {
     state.SetLabel(state.range(0) == 100 ? "full view" : "zoom " + std::to_string(state.range(0)) + " %");
 }
 
+// One repaint of the chart on a white 1600 x 1000 page of `image`.
+void paintChart(QImage& image, const SpectrumChartInputs& inputs, const ChartStyle& style) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QRectF plotArea = paintSpectrumChart(painter, QRectF(0, 0, 1600, 1000), inputs, style);
+    painter.end();
+    benchmark::DoNotOptimize(plotArea);
+}
+
 // The whole repaint, as the export and the chart widget's cache render it: at scale 2 (the export,
 // high-density screens) and, for comparison, at scale 1. Every repaint draws a zoom window moved a
 // little, so every series' points are chosen again, as on a zoom or a pan step.
@@ -170,11 +179,7 @@ void repaint(benchmark::State& state, qreal scale) {
         state.PauseTiming();
         inputs = inputsForFraction(fractionOf(state), ++nudge);
         state.ResumeTiming();
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        const QRectF plotArea = paintSpectrumChart(painter, QRectF(0, 0, 1600, 1000), inputs, style);
-        painter.end();
-        benchmark::DoNotOptimize(plotArea);
+        paintChart(image, inputs, style);
     }
     if (qEnvironmentVariableIsSet("CHART_PAINT_IMAGE")) {
         image.save(qEnvironmentVariable("CHART_PAINT_IMAGE") + QString::number(state.range(0)) + u'x' +
@@ -203,11 +208,7 @@ void BM_ChartRepaintOneSeriesShiftedScale1(benchmark::State& state) {
         inputs.series[3].xShift = 0.001 * static_cast<double>(++step);
         ++inputs.dataVersion;
         state.ResumeTiming();
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        const QRectF plotArea = paintSpectrumChart(painter, QRectF(0, 0, 1600, 1000), inputs, style);
-        painter.end();
-        benchmark::DoNotOptimize(plotArea);
+        paintChart(image, inputs, style);
     }
     setLabel(state);
 }

@@ -3,6 +3,7 @@
 #include "CLocaleNumber.h"
 #include "FitsExtensions.h"
 #include "FitsKeywords.h"
+#include "LinearAxisBlockDecode.h"
 #include "SpectrumReduction.h"
 #include "support/HugePageAdvice.h"
 
@@ -206,12 +207,12 @@ Result<ParsedData, FITSError> readFITSSpectrum(QByteArrayView fileBytes, int buc
 namespace {
 
 // One instantiation per sample type and axis kind, so the big-endian decode and the axis formula
-// inline into the loop.
-template <NonFiniteSamples policy, bool isLogLinear, typename Decode>
+// inline into the loop. `rawPair` decodes two samples' raw values at once on a linear axis.
+template <NonFiniteSamples policy, bool isLogLinear, typename Decode, typename RawPair>
 Result<ParsedData, FITSError> collectImageSamples(const uchar* data, qsizetype count,
                                                   const FitsSpectralAxis& axis, double zero, double scale,
-                                                  Decode decode, ParsedMetadata metadata, QString headerText,
-                                                  int bucketCount, int displayBudget) {
+                                                  Decode decode, RawPair rawPair, ParsedMetadata metadata,
+                                                  QString headerText, int bucketCount, int displayBudget) {
     // Everything by value: the loop then keeps the axis and the scaling in registers instead of
     // reloading them after every store into the point list, which might alias them.
     const auto sampleAt = [axis, data, zero, scale, decode](qsizetype i) {
@@ -220,33 +221,37 @@ Result<ParsedData, FITSError> collectImageSamples(const uchar* data, qsizetype c
     };
     // The linear formula never descends for a positive step (each operation rounds monotonically),
     // and the scan only runs for a positive span; 10 to the power of it is left to the check.
-    constexpr WavelengthOrder order =
-        isLogLinear ? WavelengthOrder::unknown : WavelengthOrder::ascendsWhereFinite;
-    return collectSpectrumSamples<policy, order>(count, sampleAt, std::move(metadata), std::move(headerText),
-                                                 bucketCount, displayBudget);
+    if constexpr (isLogLinear) {
+        return collectSpectrumSamples<policy>(count, sampleAt, std::move(metadata), std::move(headerText),
+                                              bucketCount, displayBudget);
+    } else {
+        return collectSpectrumSamples<policy, WavelengthOrder::ascendsWhereFinite>(
+            count, sampleAt, std::move(metadata), std::move(headerText), bucketCount, displayBudget,
+            LinearAxisBlockDecode<RawPair>{rawPair, axis, scale, zero});
+    }
 }
 
-template <typename Decode>
+template <typename Decode, typename RawPair>
 Result<ParsedData, FITSError>
 collectImageSamples(const uchar* data, qsizetype count, const FitsSpectralAxis& axis, double zero,
-                    double scale, NonFiniteSamples policy, Decode decode, ParsedMetadata metadata,
-                    QString headerText, int bucketCount, int displayBudget) {
+                    double scale, NonFiniteSamples policy, Decode decode, RawPair rawPair,
+                    ParsedMetadata metadata, QString headerText, int bucketCount, int displayBudget) {
     constexpr NonFiniteSamples reject = NonFiniteSamples::rejectFile;
     constexpr NonFiniteSamples leaveOut = NonFiniteSamples::leaveOut;
     if (policy == reject && !axis.isLogLinear) {
-        return collectImageSamples<reject, false>(data, count, axis, zero, scale, decode, std::move(metadata),
+        return collectImageSamples<reject, false>(data, count, axis, zero, scale, decode, rawPair, std::move(metadata),
                                                   std::move(headerText), bucketCount, displayBudget);
     }
     if (policy == reject) {
-        return collectImageSamples<reject, true>(data, count, axis, zero, scale, decode, std::move(metadata),
+        return collectImageSamples<reject, true>(data, count, axis, zero, scale, decode, rawPair, std::move(metadata),
                                                  std::move(headerText), bucketCount, displayBudget);
     }
     if (!axis.isLogLinear) {
-        return collectImageSamples<leaveOut, false>(data, count, axis, zero, scale, decode,
+        return collectImageSamples<leaveOut, false>(data, count, axis, zero, scale, decode, rawPair,
                                                     std::move(metadata), std::move(headerText), bucketCount,
                                                     displayBudget);
     }
-    return collectImageSamples<leaveOut, true>(data, count, axis, zero, scale, decode, std::move(metadata),
+    return collectImageSamples<leaveOut, true>(data, count, axis, zero, scale, decode, rawPair, std::move(metadata),
                                                std::move(headerText), bucketCount, displayBudget);
 }
 
@@ -299,8 +304,10 @@ Result<ParsedData, FITSError> readImageHduSpectrum(QByteArrayView hduBytes, cons
     const double scale = floatKeyword(header, u"BSCALE"_s).value_or(1.0);
     const auto* data = reinterpret_cast<const uchar*>(hduBytes.data()) + header.dataOffsetBytes;
     const qsizetype count = qsizetype(*sampleCount);
+    // Sample types without a vector decode of their own pair two per-sample decodes.
     const auto collect = [&](auto decode) {
-        return collectImageSamples(data, count, axis, zero, scale, policy, decode, std::move(metadata),
+        return collectImageSamples(data, count, axis, zero, scale, policy, decode,
+                                   DecodedPair<decltype(decode)>{data, decode}, std::move(metadata),
                                    std::move(headerText), bucketCount, displayBudget);
     };
     switch (*bitpix) {
@@ -317,9 +324,13 @@ Result<ParsedData, FITSError> readImageHduSpectrum(QByteArrayView hduBytes, cons
             return double(std::bit_cast<float>(qFromBigEndian<quint32>(bytes + 4 * i)));
         });
     default: // -64
-        return collect([](const uchar* bytes, qsizetype i) {
-            return std::bit_cast<double>(qFromBigEndian<quint64>(bytes + 8 * i));
-        });
+        return collectImageSamples(
+            data, count, axis, zero, scale, policy,
+            [](const uchar* bytes, qsizetype i) {
+                return std::bit_cast<double>(qFromBigEndian<quint64>(bytes + 8 * i));
+            },
+            BigEndianFloat64Pair{data}, std::move(metadata), std::move(headerText), bucketCount,
+            displayBudget);
     }
 }
 

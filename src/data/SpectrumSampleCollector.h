@@ -5,6 +5,7 @@
 #include "SpectrumReduction.h"
 #include "support/HugePageAdvice.h"
 #include "support/Result.h"
+#include "support/UpperVectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,17 +67,28 @@ template <NonFiniteSamples policy, typename SampleAt>
     return DecodedBlock{kept, intensityCheck};
 }
 
+/// How collectSpectrumSamples decodes a block unless told otherwise: sample by sample.
+struct DecodeSampleBySample {
+    template <NonFiniteSamples policy, typename SampleAt>
+    DecodedBlock decode(const SampleAt& sampleAt, qsizetype from, qsizetype to, DataPoint* out) const {
+        return decodeBlock<policy>(sampleAt, from, to, out);
+    }
+};
+
 /// The finished spectrum of the samples sampleAt(0) .. sampleAt(count - 1), in this order: exactly what
 /// finishSpectrum returns for them (after leaving out the non-finite ones under `policy` leaveOut). Samples
 /// are decoded straight into the point list in blocks that an AscendingSpectrumScan reads while they are
 /// cached, so an ascending axis costs one pass. Under `order`
 /// ascendsWhereFinite the scan checks only what the decoding cannot promise. `sampleAt` must be cheap and
 /// give the same sample for the same index; it is best a lambda that captures by value, so that no store of a
-/// sample can alias what it reads.
-template <NonFiniteSamples policy, WavelengthOrder order = WavelengthOrder::unknown, typename SampleAt>
+/// sample can alias what it reads. `blockDecode` may decode many samples at once, but must give exactly
+/// what decodeBlock gives.
+template <NonFiniteSamples policy, WavelengthOrder order = WavelengthOrder::unknown, typename SampleAt,
+          typename BlockDecode = DecodeSampleBySample>
 Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt sampleAt,
                                                      ParsedMetadata metadata, QString headerText,
-                                                     int bucketCount, int displayBudget) {
+                                                     int bucketCount, int displayBudget,
+                                                     const BlockDecode& blockDecode = {}) {
     qsizetype first = 0;
     qsizetype last = count - 1;
     if constexpr (policy == NonFiniteSamples::leaveOut) {
@@ -96,6 +108,8 @@ Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt s
     // An ascending axis runs from the first sample's wavelength to the last one's.
     AscendingSpectrumScan scan(std::size_t(runLength), sampleAt(first).wavelength, sampleAt(last).wavelength,
                                bucketCount, displayBudget);
+    // The header's keyword lookups went through Qt's string hash just before.
+    clearUpperVectorState();
     std::vector<DataPoint> points;
     points.reserve(std::size_t(runLength));
     adviseHugePages(points.data(), points.capacity() * sizeof(DataPoint));
@@ -108,7 +122,7 @@ Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt s
         const std::size_t blockFirstPoint = points.size();
         points.resize(blockFirstPoint + std::size_t(blockEnd - blockStart));
         const auto [kept, intensityCheck] =
-            decodeBlock<policy>(sampleAt, blockStart, blockEnd, points.data() + blockFirstPoint);
+            blockDecode.template decode<policy>(sampleAt, blockStart, blockEnd, points.data() + blockFirstPoint);
         points.resize(blockFirstPoint + kept);
         const std::span<const DataPoint> block = std::span<const DataPoint>(points).subspan(blockFirstPoint);
         // On a formula axis the wavelengths between the finite ends the scan requires are finite

@@ -1,6 +1,7 @@
 #include "Normalisation.h"
 
 #include "SpectrumReduction.h"
+#include "support/UpperVectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,7 @@ std::optional<double> meanIntensityInSelection(const SeriesEntry& series, Interv
     if (inside.empty()) {
         return std::nullopt;
     }
+    clearUpperVectorState();
     double sum = 0.0;
     for (const DataPoint& point : inside) {
         sum += point.intensity;

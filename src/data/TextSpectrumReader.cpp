@@ -3,6 +3,7 @@
 #include "SpectrumReduction.h"
 
 #include "support/LineBreaks.h"
+#include "support/UpperVectorState.h"
 
 #include <optional>
 
@@ -53,6 +54,8 @@ std::optional<DataPoint> lineSample(QStringView rawLine) {
 } // namespace
 
 Result<ParsedData, FITSError> readTextSpectrum(QStringView text, int bucketCount, int displayBudget) {
+    // Millions of numbers follow, each through floating-point code.
+    clearUpperVectorState();
     std::vector<DataPoint> points;
     const qsizetype length = text.size();
     // A CR LF pair yields an empty line between its two breaks, and empty lines are dropped anyway.

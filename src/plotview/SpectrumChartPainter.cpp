@@ -8,6 +8,7 @@
 #include "platform/PaletteColors.h"
 #include "plot/AxisFormat.h"
 #include "plot/ChartPoints.h"
+#include "support/UpperVectorState.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -367,6 +368,8 @@ void paintLines(QPainter& painter, const ChartLayout& layout, const SpectrumChar
     std::vector<QPolygonF> leftOver;
     LineStroker stroker;
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        // Qt's painting between two lines may have left the vector state in use again.
+        clearUpperVectorState();
         polylines.clear();
         PolylineFolder folder(guard, columnScale, polylines);
         const LineData& data = lineData[i];
@@ -525,6 +528,9 @@ QRectF paintSpectrumChart(QPainter& painter, const QRectF& bounds, const Spectru
     const bool needsPoints = !inputs.yDomain;
     std::vector<LineData> lineData;
     if (isUsableDomain(inputs.xDomain)) {
+        // The reductions read millions of samples; the widget code before them may have gone
+        // through Qt's string hash.
+        clearUpperVectorState();
         lineData = computeLineData(inputs, lines, needsPoints);
     } else {
         lineData.resize(lines.size());

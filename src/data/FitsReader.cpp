@@ -239,20 +239,23 @@ collectImageSamples(const uchar* data, qsizetype count, const FitsSpectralAxis& 
     constexpr NonFiniteSamples reject = NonFiniteSamples::rejectFile;
     constexpr NonFiniteSamples leaveOut = NonFiniteSamples::leaveOut;
     if (policy == reject && !axis.isLogLinear) {
-        return collectImageSamples<reject, false>(data, count, axis, zero, scale, decode, rawPair, std::move(metadata),
-                                                  std::move(headerText), bucketCount, displayBudget);
+        return collectImageSamples<reject, false>(data, count, axis, zero, scale, decode, rawPair,
+                                                  std::move(metadata), std::move(headerText), bucketCount,
+                                                  displayBudget);
     }
     if (policy == reject) {
-        return collectImageSamples<reject, true>(data, count, axis, zero, scale, decode, rawPair, std::move(metadata),
-                                                 std::move(headerText), bucketCount, displayBudget);
+        return collectImageSamples<reject, true>(data, count, axis, zero, scale, decode, rawPair,
+                                                 std::move(metadata), std::move(headerText), bucketCount,
+                                                 displayBudget);
     }
     if (!axis.isLogLinear) {
         return collectImageSamples<leaveOut, false>(data, count, axis, zero, scale, decode, rawPair,
                                                     std::move(metadata), std::move(headerText), bucketCount,
                                                     displayBudget);
     }
-    return collectImageSamples<leaveOut, true>(data, count, axis, zero, scale, decode, rawPair, std::move(metadata),
-                                               std::move(headerText), bucketCount, displayBudget);
+    return collectImageSamples<leaveOut, true>(data, count, axis, zero, scale, decode, rawPair,
+                                               std::move(metadata), std::move(headerText), bucketCount,
+                                               displayBudget);
 }
 
 } // namespace

@@ -39,7 +39,9 @@ template <typename Decode> struct DecodedPair {
     Decode decode;
 
 #if defined(__SSE2__)
-    __m128d operator()(qsizetype i) const { return _mm_set_pd(decode(data, i + 1), decode(data, i)); }
+    __m128d operator()(qsizetype i) const {
+        return _mm_set_pd(decode(data, i + 1), decode(data, i));
+    }
 #endif
 };
 
@@ -89,8 +91,8 @@ template <typename RawPair> struct LinearAxisBlockDecode {
             _mm_storeu_pd(pair, _mm_unpacklo_pd(wavelengths, intensities));
             _mm_storeu_pd(pair + 2, _mm_unpackhi_pd(wavelengths, intensities));
         }
-        bool isAllFinite = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(nonFinite),
-                                                             _mm_setzero_si128())) == 0xFFFF;
+        bool isAllFinite =
+            _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(nonFinite), _mm_setzero_si128())) == 0xFFFF;
         std::size_t count = std::size_t(i - from);
         if (i < to) {
             const DecodedSample last = sampleAt(i);

@@ -85,10 +85,9 @@ struct DecodeSampleBySample {
 /// what decodeBlock gives.
 template <NonFiniteSamples policy, WavelengthOrder order = WavelengthOrder::unknown, typename SampleAt,
           typename BlockDecode = DecodeSampleBySample>
-Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt sampleAt,
-                                                     ParsedMetadata metadata, QString headerText,
-                                                     int bucketCount, int displayBudget,
-                                                     const BlockDecode& blockDecode = {}) {
+Result<ParsedData, FITSError>
+collectSpectrumSamples(qsizetype count, SampleAt sampleAt, ParsedMetadata metadata, QString headerText,
+                       int bucketCount, int displayBudget, const BlockDecode& blockDecode = {}) {
     qsizetype first = 0;
     qsizetype last = count - 1;
     if constexpr (policy == NonFiniteSamples::leaveOut) {
@@ -121,8 +120,8 @@ Result<ParsedData, FITSError> collectSpectrumSamples(qsizetype count, SampleAt s
         const qsizetype blockEnd = std::min(last + 1, blockStart + blockSamples);
         const std::size_t blockFirstPoint = points.size();
         points.resize(blockFirstPoint + std::size_t(blockEnd - blockStart));
-        const auto [kept, intensityCheck] =
-            blockDecode.template decode<policy>(sampleAt, blockStart, blockEnd, points.data() + blockFirstPoint);
+        const auto [kept, intensityCheck] = blockDecode.template decode<policy>(
+            sampleAt, blockStart, blockEnd, points.data() + blockFirstPoint);
         points.resize(blockFirstPoint + kept);
         const std::span<const DataPoint> block = std::span<const DataPoint>(points).subspan(blockFirstPoint);
         // On a formula axis the wavelengths between the finite ends the scan requires are finite

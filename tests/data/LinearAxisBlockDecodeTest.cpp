@@ -82,7 +82,8 @@ struct DecodeCase {
 // The pair decode against the per-sample formula on the same block: the same kept count, the same
 // points to the bit, and the same verdict on the intensities.
 template <NonFiniteSamples policy, typename Decode, typename RawPair>
-void expectSameAsSampleBySample(const QByteArray& bytes, Decode decode, RawPair rawPair, const DecodeCase& c) {
+void expectSameAsSampleBySample(const QByteArray& bytes, Decode decode, RawPair rawPair,
+                                const DecodeCase& c) {
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     const FitsSpectralAxis axis = c.axis;
     const double scale = c.scale;
@@ -95,8 +96,9 @@ void expectSameAsSampleBySample(const QByteArray& bytes, Decode decode, RawPair 
     std::vector<DataPoint> expected(length, DataPoint{-7.0, -7.0});
     std::vector<DataPoint> actual(length, DataPoint{-7.0, -7.0});
     const DecodedBlock plain = decodeBlock<policy>(sampleAt, c.from, c.to, expected.data());
-    const DecodedBlock paired = LinearAxisBlockDecode<RawPair>{rawPair, axis, scale, zero}.template decode<policy>(
-        sampleAt, c.from, c.to, actual.data());
+    const DecodedBlock paired =
+        LinearAxisBlockDecode<RawPair>{rawPair, axis, scale, zero}.template decode<policy>(
+            sampleAt, c.from, c.to, actual.data());
     ASSERT_EQ(paired.keptCount, plain.keptCount);
     expected.resize(plain.keptCount);
     actual.resize(paired.keptCount);
@@ -111,7 +113,8 @@ DecodeCase randomCase(std::mt19937_64& random, qsizetype sampleCount) {
     const double increments[] = {0.001, 0.05, -0.25, 1.0, 1e306, -3e306, 3e-320};
     c.axis.increment = increments[random() % std::size(increments)];
     c.axis.referencePixel = double(int(random() % 41) - 20) + (random() % 2 == 0 ? 0.0 : 0.5);
-    c.axis.referenceValue = random() % 5 == 0 ? 1.7e308 : std::uniform_real_distribution<double>(-1e4, 9e4)(random);
+    c.axis.referenceValue =
+        random() % 5 == 0 ? 1.7e308 : std::uniform_real_distribution<double>(-1e4, 9e4)(random);
     const double scales[] = {1.0, 0.5, -2.0, 0.0, 1e300, 3.0e-5};
     c.scale = scales[random() % std::size(scales)];
     c.zero = random() % 3 == 0 ? 0.0 : awkwardOrOrdinary(random, 15);
@@ -138,19 +141,24 @@ void expectEveryTypeAndPolicyAgrees(std::uint64_t seed) {
 
     const QByteArray float64 = bigEndianSamples(values, -64);
     const auto* float64Data = reinterpret_cast<const uchar*>(float64.constData());
-    expectSameAsSampleBySample<NonFiniteSamples::rejectFile>(float64, float64At, BigEndianFloat64Pair{float64Data}, c);
-    expectSameAsSampleBySample<NonFiniteSamples::leaveOut>(float64, float64At, BigEndianFloat64Pair{float64Data}, c);
+    expectSameAsSampleBySample<NonFiniteSamples::rejectFile>(float64, float64At,
+                                                             BigEndianFloat64Pair{float64Data}, c);
+    expectSameAsSampleBySample<NonFiniteSamples::leaveOut>(float64, float64At,
+                                                           BigEndianFloat64Pair{float64Data}, c);
 
     const QByteArray float32 = bigEndianSamples(values, -32);
     const auto* float32Data = reinterpret_cast<const uchar*>(float32.constData());
     using Float32Pair = DecodedPair<decltype(&float32At)>;
-    expectSameAsSampleBySample<NonFiniteSamples::rejectFile>(float32, float32At, Float32Pair{float32Data, float32At}, c);
-    expectSameAsSampleBySample<NonFiniteSamples::leaveOut>(float32, float32At, Float32Pair{float32Data, float32At}, c);
+    expectSameAsSampleBySample<NonFiniteSamples::rejectFile>(float32, float32At,
+                                                             Float32Pair{float32Data, float32At}, c);
+    expectSameAsSampleBySample<NonFiniteSamples::leaveOut>(float32, float32At,
+                                                           Float32Pair{float32Data, float32At}, c);
 
     const QByteArray int16 = bigEndianSamples(values, 16);
     const auto* int16Data = reinterpret_cast<const uchar*>(int16.constData());
     using Int16Pair = DecodedPair<decltype(&int16At)>;
-    expectSameAsSampleBySample<NonFiniteSamples::rejectFile>(int16, int16At, Int16Pair{int16Data, int16At}, c);
+    expectSameAsSampleBySample<NonFiniteSamples::rejectFile>(int16, int16At, Int16Pair{int16Data, int16At},
+                                                             c);
     expectSameAsSampleBySample<NonFiniteSamples::leaveOut>(int16, int16At, Int16Pair{int16Data, int16At}, c);
 }
 
@@ -181,7 +189,8 @@ TEST(LinearAxisBlockDecodeTest, NoticesOneNonFiniteSampleAtEveryPosition) {
                 values[std::size_t(position)] = fault;
                 const QByteArray bytes = bigEndianSamples(values, -64);
                 const BigEndianFloat64Pair pair{reinterpret_cast<const uchar*>(bytes.constData())};
-                const LinearAxisBlockDecode<BigEndianFloat64Pair> decode{pair, FitsSpectralAxis{4000.0, 0.5, 1.0}, 1.0, 0.0};
+                const LinearAxisBlockDecode<BigEndianFloat64Pair> decode{
+                    pair, FitsSpectralAxis{4000.0, 0.5, 1.0}, 1.0, 0.0};
                 const auto sampleAt = [&pair](qsizetype i) {
                     return DecodedSample{(double(i + 1) - 1.0) * 0.5 + 4000.0, float64At(pair.data, i)};
                 };

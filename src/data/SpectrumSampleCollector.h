@@ -107,7 +107,7 @@ collectSpectrumSamples(qsizetype count, SampleAt sampleAt, ParsedMetadata metada
     // An ascending axis runs from the first sample's wavelength to the last one's.
     AscendingSpectrumScan scan(std::size_t(runLength), sampleAt(first).wavelength, sampleAt(last).wavelength,
                                bucketCount, displayBudget);
-    // The header's keyword lookups went through Qt's string hash just before.
+    // The header's keyword lookups went through a QHash just before.
     clearUpperVectorState();
     std::vector<DataPoint> points;
     points.reserve(std::size_t(runLength));

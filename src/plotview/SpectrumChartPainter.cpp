@@ -528,8 +528,8 @@ QRectF paintSpectrumChart(QPainter& painter, const QRectF& bounds, const Spectru
     const bool needsPoints = !inputs.yDomain;
     std::vector<LineData> lineData;
     if (isUsableDomain(inputs.xDomain)) {
-        // The reductions read millions of samples; the widget code before them may have gone
-        // through Qt's string hash.
+        // The reductions read millions of samples; the widget code before them may have left
+        // the vector state in use.
         clearUpperVectorState();
         lineData = computeLineData(inputs, lines, needsPoints);
     } else {

@@ -533,7 +533,7 @@ void BM_TextLoad_StrtodLoop(benchmark::State& state) {
 enum class Order { sorted, descending, shuffled };
 
 void finishSpectrumInOrder(benchmark::State& state, Order order) {
-    std::vector<DataPoint> points = loadedSeries().points;
+    PointList points = loadedSeries().points;
     if (order == Order::descending) {
         std::reverse(points.begin(), points.end());
     } else if (order == Order::shuffled) {
@@ -541,7 +541,7 @@ void finishSpectrumInOrder(benchmark::State& state, Order order) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<DataPoint> copy = points;
+        PointList copy = points;
         state.ResumeTiming();
         Result<ParsedData, FITSError> result = finishSpectrum(std::move(copy), std::nullopt, std::nullopt,
                                                               defaultBucketCount, defaultMaxDisplayPoints);

@@ -73,7 +73,7 @@ SeriesEntry makeSpectrum(int index) {
     };
     static const Line emission[] = {{5006.84, 1.5, 0.8}, {6583.45, 0.6, 0.9}, {4958.91, 0.5, 0.8}};
     Noise noise(static_cast<std::uint64_t>(index) + 1);
-    std::vector<DataPoint> points;
+    PointList points;
     points.reserve(samplesPerSeries);
     // As the FITS readers allocate a spectrum: backed by huge pages where the system allows.
     adviseHugePages(points.data(), points.capacity() * sizeof(DataPoint));

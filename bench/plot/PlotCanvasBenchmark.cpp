@@ -30,7 +30,7 @@ namespace {
 SeriesEntry makeSpectrum(int sampleCount) {
     std::mt19937_64 random(7);
     std::normal_distribution<double> noise(0.0, 0.01);
-    std::vector<DataPoint> points;
+    PointList points;
     points.reserve(static_cast<std::size_t>(sampleCount));
     for (int i = 0; i < sampleCount; ++i) {
         const double wavelength = 3800.0 + 3400.0 * i / (sampleCount - 1);
@@ -51,8 +51,8 @@ SeriesEntry makeSpectrum(int sampleCount) {
     SeriesEntry entry;
     entry.id = makeRandomUuid();
     entry.name = QStringLiteral("benchmark.fits");
-    entry.points = std::make_shared<const std::vector<DataPoint>>(std::move(parsed->points));
-    entry.displayPoints = std::make_shared<const std::vector<DataPoint>>(std::move(parsed->displayPoints));
+    entry.points = std::make_shared<const PointList>(std::move(parsed->points));
+    entry.displayPoints = std::make_shared<const PointList>(std::move(parsed->displayPoints));
     entry.range = parsed->range;
     entry.buckets = std::make_shared<const std::vector<BucketRange>>(std::move(*parsed->buckets));
     return entry;

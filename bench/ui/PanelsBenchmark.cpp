@@ -88,7 +88,7 @@ void BM_InspectorSwitchesOneLine(benchmark::State& state) {
 BENCHMARK(BM_InspectorSwitchesOneLine)->Unit(benchmark::kMillisecond);
 
 ParsedData spectrum(double firstWavelength, std::optional<QString> header) {
-    std::vector<DataPoint> points;
+    PointList points;
     for (int i = 0; i < 64; ++i) {
         points.push_back(DataPoint{firstWavelength + i, 1.0 + 0.01 * i});
     }

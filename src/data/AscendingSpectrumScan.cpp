@@ -115,7 +115,7 @@ void AscendingSpectrumScan::addRuns(std::span<const DataPoint> points) {
     m_addedCount += count;
 }
 
-Result<ParsedData, FITSError> AscendingSpectrumScan::finish(std::vector<DataPoint> points,
+Result<ParsedData, FITSError> AscendingSpectrumScan::finish(PointList points,
                                                             std::optional<ParsedMetadata> metadata,
                                                             std::optional<QString> headerText) {
     const bool isComplete =

@@ -42,11 +42,15 @@ template <typename Extremes> inline void keepFirstExtremes(Extremes& kept, const
     kept.highestIntensity = isHigher ? later.highestIntensity : kept.highestIntensity;
 }
 
+/// What a reduction hands out: positions in a list, or a point list of its own.
+template <typename Output>
+using ReducedList = std::conditional_t<std::is_same_v<Output, DataPoint>, PointList, std::vector<Output>>;
+
 /// Appends one slot's lowest and highest point in wavelength order, as their indices in `points`
 /// (Output std::size_t) or as the points themselves (Output DataPoint); a point that fills both
 /// roles is appended once.
 template <typename Output = std::size_t>
-inline void appendSlotExtremes(std::vector<Output>& reduced, std::span<const DataPoint> points,
+inline void appendSlotExtremes(ReducedList<Output>& reduced, std::span<const DataPoint> points,
                                std::size_t lowest, std::size_t highest) {
     const auto append = [&](std::size_t index) {
         if constexpr (std::is_same_v<Output, DataPoint>) {
@@ -63,9 +67,8 @@ inline void appendSlotExtremes(std::vector<Output>& reduced, std::span<const Dat
 }
 
 /// The points at `indices`, in that order.
-inline std::vector<DataPoint> pointsAtIndices(std::span<const DataPoint> points,
-                                              std::span<const std::size_t> indices) {
-    std::vector<DataPoint> selected;
+inline PointList pointsAtIndices(std::span<const DataPoint> points, std::span<const std::size_t> indices) {
+    PointList selected;
     selected.reserve(indices.size());
     for (const std::size_t index : indices) {
         selected.push_back(points[index]);

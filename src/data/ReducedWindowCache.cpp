@@ -19,7 +19,7 @@ constexpr std::size_t maximumKeptReductions = 64;
 constexpr std::size_t maximumKeptBytes = 48u * 1024u * 1024u;
 
 struct WindowKey {
-    const std::vector<DataPoint>* points = nullptr;
+    const PointList* points = nullptr;
     std::size_t begin = 0;
     std::size_t end = 0;
     int budget = 0;
@@ -31,15 +31,15 @@ struct WindowKey {
 
 struct KeptReduction {
     WindowKey key;
-    std::weak_ptr<const std::vector<DataPoint>> owner; ///< the list the key's address belongs to
-    std::shared_ptr<const std::vector<DataPoint>> reduced;
+    std::weak_ptr<const PointList> owner; ///< the list the key's address belongs to
+    std::shared_ptr<const PointList> reduced;
 };
 
 std::size_t bytesOf(const KeptReduction& kept) {
     return kept.reduced->capacity() * sizeof(DataPoint);
 }
 
-std::vector<DataPoint> reduce(const SharedPoints& points, std::size_t begin, std::size_t end, int budget,
+PointList reduce(const SharedPoints& points, std::size_t begin, std::size_t end, int budget,
                               double loWavelength, double hiWavelength) {
     if (const std::shared_ptr<const IntensityExtremaIndex> index = intensityExtremaIndexFor(points)) {
         return reduceWindowForDisplay(*points, *index, begin, end, budget, loWavelength, hiWavelength);
@@ -50,7 +50,7 @@ std::vector<DataPoint> reduce(const SharedPoints& points, std::size_t begin, std
 
 } // namespace
 
-std::shared_ptr<const std::vector<DataPoint>> reducedWindowOf(const SharedPoints& points, std::size_t begin,
+std::shared_ptr<const PointList> reducedWindowOf(const SharedPoints& points, std::size_t begin,
                                                               std::size_t end, int budget,
                                                               double loWavelength, double hiWavelength) {
     end = std::min(end, points->size());
@@ -75,7 +75,7 @@ std::shared_ptr<const std::vector<DataPoint>> reducedWindowOf(const SharedPoints
             return found->reduced;
         }
     }
-    auto reduced = std::make_shared<const std::vector<DataPoint>>(
+    auto reduced = std::make_shared<const PointList>(
         reduce(points, begin, end, budget, loWavelength, hiWavelength));
     const std::lock_guard lock(mutex);
     kept.push_front({key, points, reduced});

@@ -15,7 +15,7 @@ namespace halvane {
 /// repaint that draws a series through the same window again (another series changed, the plot was
 /// resized or rebuilt, the export of the view on screen) does not reduce it again. `points` must not
 /// be null; a range reaching past the list is cut to it.
-std::shared_ptr<const std::vector<DataPoint>> reducedWindowOf(const SharedPoints& points, std::size_t begin,
+std::shared_ptr<const PointList> reducedWindowOf(const SharedPoints& points, std::size_t begin,
                                                               std::size_t end, int budget,
                                                               double loWavelength, double hiWavelength);
 

@@ -17,14 +17,14 @@ SeriesEntry makeSeriesEntry(ParsedData parsed, const QString& filePath, SeriesCo
         entry.observerName = parsed.metadata->observerName;
     }
     entry.headerText = std::move(parsed.headerText);
-    entry.points = std::make_shared<const std::vector<DataPoint>>(std::move(parsed.points));
+    entry.points = std::make_shared<const PointList>(std::move(parsed.points));
     entry.pointIdBase = parsed.pointIdBase;
     // The display list is either the points themselves or a strictly shorter reduction; when it is
     // the points, share them instead of holding a second copy of every sample.
     if (parsed.displayPoints.size() == entry.points->size()) {
         entry.displayPoints = entry.points;
     } else {
-        entry.displayPoints = std::make_shared<const std::vector<DataPoint>>(std::move(parsed.displayPoints));
+        entry.displayPoints = std::make_shared<const PointList>(std::move(parsed.displayPoints));
     }
     entry.range = parsed.range;
     if (parsed.buckets) {

@@ -13,7 +13,7 @@
 namespace halvane {
 
 /// Samples never change after loading, so series copies (snapshots, chart inputs) share them.
-using SharedPoints = std::shared_ptr<const std::vector<DataPoint>>;
+using SharedPoints = std::shared_ptr<const PointList>;
 using SharedBuckets = std::shared_ptr<const std::vector<BucketRange>>;
 
 /// One loaded spectrum of a window. The plotted sample of a stored point is

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace halvane {
@@ -15,6 +18,37 @@ struct DataPoint {
     double wavelength = 0.0; ///< spectral coordinate, in the unit of the file's axis (shown as Å)
     double intensity = 0.0;  ///< sample value after BSCALE/BZERO
 };
+
+/// std::allocator, except that an element of a trivially copyable type made without a value (resize,
+/// a list made with a size) is left unset instead of zeroed. The loader grows its point list a block
+/// at a time and decodes straight into the new points; zeroing them first cost a pass over tens of
+/// megabytes, a fifth of the load. Such a type's storage is its object (an implicit-lifetime type), so
+/// an element left unset is well defined until it is read, and the loader writes every one first.
+template <typename T> struct UnsetPointAllocator : std::allocator<T> {
+    using value_type = T;
+    template <typename U> struct rebind { using other = UnsetPointAllocator<U>; };
+
+    UnsetPointAllocator() noexcept = default;
+    template <typename U> UnsetPointAllocator(const UnsetPointAllocator<U>&) noexcept {}
+
+    template <typename U> void construct(U* place) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        if constexpr (!std::is_trivially_copyable_v<U> || !std::is_trivially_destructible_v<U>) {
+            ::new (static_cast<void*>(place)) U();
+        }
+    }
+    template <typename U, typename... Arguments> void construct(U* place, Arguments&&... arguments) {
+        ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+
+template <typename T, typename U>
+bool operator==(const UnsetPointAllocator<T>&, const UnsetPointAllocator<U>&) noexcept {
+    return true;
+}
+
+/// A series' samples in wavelength order. Growing it with resize() or making it with a size leaves
+/// the new points unset: whoever grows it writes them.
+using PointList = std::vector<DataPoint, UnsetPointAllocator<DataPoint>>;
 
 /// Raw extremes of a series' points, without padding.
 struct SeriesRange {
@@ -45,9 +79,9 @@ struct ParsedMetadata {
 
 /// The result of reading one spectrum file.
 struct ParsedData {
-    std::vector<DataPoint> points;        ///< all samples, ascending by wavelength
-    std::vector<DataPoint> displayPoints; ///< points, or their reduction to the display budget
-    std::optional<SeriesRange> range;     ///< present whenever there is at least one point
+    PointList points;                 ///< all samples, ascending by wavelength
+    PointList displayPoints;          ///< points, or their reduction to the display budget
+    std::optional<SeriesRange> range; ///< present whenever there is at least one point
     std::optional<std::vector<BucketRange>> buckets;
     std::optional<ParsedMetadata> metadata; ///< present for FITS files, absent for text
     std::optional<QString> headerText;      ///< the FITS header as text, absent for text files

@@ -24,7 +24,7 @@ FITSError invalidData(QString message) {
 
 } // namespace
 
-Result<ParsedData, FITSError> finishSpectrum(std::vector<DataPoint> points,
+Result<ParsedData, FITSError> finishSpectrum(PointList points,
                                              std::optional<ParsedMetadata> metadata,
                                              std::optional<QString> headerText, int bucketCount,
                                              int displayBudget) {
@@ -155,10 +155,10 @@ std::vector<std::size_t> reducedIndices(std::span<const DataPoint> sortedPoints,
 
 } // namespace
 
-std::vector<DataPoint> reduceForDisplay(std::span<const DataPoint> sortedPoints, int budget,
+PointList reduceForDisplay(std::span<const DataPoint> sortedPoints, int budget,
                                         double loWavelength, double hiWavelength) {
     if (!isReduced(sortedPoints, budget, loWavelength, hiWavelength)) {
-        return std::vector<DataPoint>(sortedPoints.begin(), sortedPoints.end());
+        return PointList(sortedPoints.begin(), sortedPoints.end());
     }
     return pointsAtIndices(sortedPoints, reducedIndices(sortedPoints, budget, loWavelength, hiWavelength));
 }

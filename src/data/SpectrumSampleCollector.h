@@ -109,12 +109,12 @@ collectSpectrumSamples(qsizetype count, SampleAt sampleAt, ParsedMetadata metada
                                bucketCount, displayBudget);
     // The header's keyword lookups went through a QHash just before.
     clearUpperVectorState();
-    std::vector<DataPoint> points;
+    PointList points;
     points.reserve(std::size_t(runLength));
     adviseHugePages(points.data(), points.capacity() * sizeof(DataPoint));
     // Each block is decoded straight into the point list's storage, by a function that nothing
-    // there can alias; growing the list a block at a time zero-fills just that block, which is
-    // then in the cache for the decode and for the scan that reads it back.
+    // there can alias. Growing the list a block at a time leaves the new points unset (PointList)
+    // for the decode to write; the scan reads the block back while it is still cached.
     constexpr qsizetype blockSamples = 2048;
     for (qsizetype blockStart = first; blockStart <= last; blockStart += blockSamples) {
         const qsizetype blockEnd = std::min(last + 1, blockStart + blockSamples);

@@ -56,7 +56,7 @@ std::optional<DataPoint> lineSample(QStringView rawLine) {
 Result<ParsedData, FITSError> readTextSpectrum(QStringView text, int bucketCount, int displayBudget) {
     // Millions of numbers follow, each through floating-point code.
     clearUpperVectorState();
-    std::vector<DataPoint> points;
+    PointList points;
     const qsizetype length = text.size();
     // A CR LF pair yields an empty line between its two breaks, and empty lines are dropped anyway.
     qsizetype lineStart = 0;

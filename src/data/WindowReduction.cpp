@@ -268,7 +268,7 @@ inline std::size_t firstAtOrAbove(std::span<const DataPoint> points, std::size_t
 // (Output std::size_t) or the points themselves (Output DataPoint), taken while their samples are
 // still cached rather than gathered in a second pass.
 template <typename Output>
-std::vector<Output> indexedWindowReduction(std::span<const DataPoint> points,
+ReducedList<Output> indexedWindowReduction(std::span<const DataPoint> points,
                                            const IntensityExtremaIndex& index, std::size_t begin,
                                            std::size_t end, int budget, double loWavelength,
                                            double hiWavelength) {
@@ -289,10 +289,10 @@ std::vector<Output> indexedWindowReduction(std::span<const DataPoint> points,
     const ApproximateSlotStarts starts(loWavelength, span, slotCount);
     const bool isApproximated = starts.isUsable();
     const double margin = starts.margin();
-    std::vector<Output> reduced;
+    ReducedList<Output> reduced;
     reduced.reserve(static_cast<std::size_t>(2 * slotCount));
     const auto emitSlot = [&](std::size_t lowestIndex, std::size_t highestIndex) {
-        appendSlotExtremes(reduced, points, lowestIndex, highestIndex);
+        appendSlotExtremes<Output>(reduced, points, lowestIndex, highestIndex);
     };
     const double firstWavelength = points[begin].wavelength;
     const double windowWavelengths = points[end - 1].wavelength - firstWavelength;
@@ -387,7 +387,7 @@ std::vector<Output> indexedWindowReduction(std::span<const DataPoint> points,
 
 // The window cut to the list, then answered by the index where it can, else reduced the plain way.
 template <typename Output>
-std::vector<Output> windowReduction(std::span<const DataPoint> points, const IntensityExtremaIndex& index,
+ReducedList<Output> windowReduction(std::span<const DataPoint> points, const IntensityExtremaIndex& index,
                                     std::size_t begin, std::size_t end, int budget, double loWavelength,
                                     double hiWavelength) {
     end = std::min(end, points.size());
@@ -410,10 +410,9 @@ std::vector<Output> windowReduction(std::span<const DataPoint> points, const Int
 
 } // namespace
 
-std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
-                                              const IntensityExtremaIndex& index, std::size_t begin,
-                                              std::size_t end, int budget, double loWavelength,
-                                              double hiWavelength) {
+PointList reduceWindowForDisplay(std::span<const DataPoint> points, const IntensityExtremaIndex& index,
+                                 std::size_t begin, std::size_t end, int budget, double loWavelength,
+                                 double hiWavelength) {
     return windowReduction<DataPoint>(points, index, begin, end, budget, loWavelength, hiWavelength);
 }
 
@@ -429,8 +428,8 @@ std::shared_ptr<const IntensityExtremaIndex> intensityExtremaIndexFor(const Shar
         return nullptr;
     }
     struct CacheEntry {
-        std::weak_ptr<const std::vector<DataPoint>> points;
-        const std::vector<DataPoint>* address;
+        std::weak_ptr<const PointList> points;
+        const PointList* address;
         std::shared_ptr<const IntensityExtremaIndex> index;
     };
     // Stored samples never change, so an index stays valid for as long as its list lives; entries

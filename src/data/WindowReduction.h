@@ -74,7 +74,7 @@ private:
 /// slot by slot from the index: the slot boundaries are found by searching the sorted wavelengths,
 /// the extremes of each slot from the index. Costs about budget x log(points) instead of the
 /// number of points in the window. A range reaching past the list is cut to the list.
-std::vector<DataPoint> reduceWindowForDisplay(std::span<const DataPoint> points,
+PointList reduceWindowForDisplay(std::span<const DataPoint> points,
                                               const IntensityExtremaIndex& index, std::size_t begin,
                                               std::size_t end, int budget, double loWavelength,
                                               double hiWavelength);

@@ -22,7 +22,7 @@ std::optional<Interval> searchableWindow(const SeriesEntry& series, double lo, d
     if (std::isfinite(lo) && std::isfinite(hi) && std::isfinite(hi - lo)) {
         return Interval{lo, hi};
     }
-    const std::vector<DataPoint>& points = *series.points;
+    const PointList& points = *series.points;
     if (points.empty()) {
         return std::nullopt;
     }

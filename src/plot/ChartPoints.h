@@ -39,7 +39,7 @@ std::optional<int> pointLimitForZoom(double visibleFraction);
 /// the line is a reduction, `samples` refers to `reduced`, which may be shared with later paints.
 struct ChartSamples {
     std::span<const DataPoint> samples;
-    std::shared_ptr<const std::vector<DataPoint>> reduced;
+    std::shared_ptr<const PointList> reduced;
 
     ChartSamples() = default;
     ChartSamples(ChartSamples&&) = default;

@@ -41,7 +41,7 @@ QByteArray fitsFixture() {
 
 TEST(InfoCommand, TheMeanStaysFiniteWhenTheSumWouldOverflow) {
     const auto points = [](std::vector<double> intensities) {
-        std::vector<DataPoint> list;
+        PointList list;
         for (double intensity : intensities) {
             list.push_back(DataPoint{1.0, intensity});
         }

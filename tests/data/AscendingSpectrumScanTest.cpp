@@ -118,9 +118,9 @@ const char* shapeName(Shape shape) {
 
 // Ascending samples of one shape; intensities on a coarse grid with flat stretches, so that ties
 // for the lowest and highest are common, and signed zeros among them.
-std::vector<DataPoint> shapedSamples(Shape shape, std::size_t count, std::mt19937_64& random) {
+PointList shapedSamples(Shape shape, std::size_t count, std::mt19937_64& random) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::vector<DataPoint> points;
+    PointList points;
     points.reserve(count);
     double wavelength = shape == Shape::throughZero ? -0.01 * double(count) / 2.0 : 3800.0;
     if (shape == Shape::belowResolution) {
@@ -190,7 +190,7 @@ void expectScanEqualsThePlainRules(std::uint64_t seed) {
          << " buckets, budget " << budget << "; rerun it alone with HALVANE_TEST_SEED=" << seed << ")";
     SCOPED_TRACE(name.str());
 
-    const std::vector<DataPoint> points = shapedSamples(shape, count, random);
+    const PointList points = shapedSamples(shape, count, random);
     AscendingSpectrumScan scan(points.size(), points.front().wavelength, points.back().wavelength,
                                bucketCount, budget);
     ASSERT_TRUE(scan.isApplicable());
@@ -252,7 +252,7 @@ TEST(AscendingSpectrumScan, GoesOffTrackOnASampleOutOfOrderOrNotFinite) {
         {"a NaN intensity in the last sample", 4999, {3800.0 + 0.01 * 4999, std::nan("")}},
     };
     for (const Case& test : cases) {
-        std::vector<DataPoint> points;
+        PointList points;
         for (int i = 0; i < 5000; ++i) {
             points.push_back({3800.0 + 0.01 * i, std::sin(i * 0.1)});
         }
@@ -295,7 +295,7 @@ TEST(AscendingAndFiniteCheck, PlainAndVectorPathsFollowTheRule) {
     const double nan = std::nan("");
     struct Case {
         const char* name;
-        std::vector<DataPoint> points;
+        PointList points;
     };
     const std::vector<Case> cases = {
         {"empty", {}},
@@ -318,7 +318,7 @@ TEST(AscendingAndFiniteCheck, PlainAndVectorPathsFollowTheRule) {
     const double faults[] = {nan, infinity, -infinity};
     for (int trial = 0; trial < 3000; ++trial) {
         const std::size_t count = std::size_t(random() % 40);
-        std::vector<DataPoint> points;
+        PointList points;
         double wavelength = -5.0;
         for (std::size_t k = 0; k < count; ++k) {
             wavelength += double(random() % 3) * 0.5; // steps of 0, 0.5 and 1
@@ -375,9 +375,9 @@ const char* faultName(Fault fault) {
     return "?";
 }
 
-std::vector<DataPoint> faultySamples(Fault fault, std::size_t count, std::mt19937_64& random) {
+PointList faultySamples(Fault fault, std::size_t count, std::mt19937_64& random) {
     const double nonFinite[] = {std::nan(""), infinity, -infinity};
-    std::vector<DataPoint> points =
+    PointList points =
         shapedSamples(static_cast<Shape>(random() % std::uint64_t(Shape::shapeCount)), count, random);
     switch (fault) {
     case Fault::none:
@@ -459,13 +459,13 @@ template <NonFiniteSamples policy> void expectCollectorEqualsFinishSpectrum(std:
          << budget << "; rerun it alone with HALVANE_TEST_SEED=" << seed << ")";
     SCOPED_TRACE(name.str());
 
-    const std::vector<DataPoint> points = faultySamples(fault, count, random);
+    const PointList points = faultySamples(fault, count, random);
     const auto sampleAt = [&points](qsizetype i) {
         return DecodedSample{points[std::size_t(i)].wavelength, points[std::size_t(i)].intensity};
     };
     const ParsedMetadata metadata{u"Target"_s, std::nullopt};
     const QString headerText = u"SIMPLE  =                    T"_s;
-    std::vector<DataPoint> kept;
+    PointList kept;
     for (const DataPoint& point : points) {
         if (policy == NonFiniteSamples::rejectFile ||
             (std::isfinite(point.wavelength) && std::isfinite(point.intensity))) {

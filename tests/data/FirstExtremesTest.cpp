@@ -17,7 +17,7 @@ namespace {
 
 // The rule itself: a fold in list order in which only a strictly lower or higher sample replaces
 // the one kept.
-FirstExtremes plainFirstExtremes(const std::vector<DataPoint>& samples) {
+FirstExtremes plainFirstExtremes(const PointList& samples) {
     FirstExtremes kept;
     for (std::size_t i = 1; i < samples.size(); ++i) {
         if (samples[i].intensity < samples[kept.lowest].intensity) {
@@ -46,9 +46,9 @@ const char* shapeName(IntensityShape shape) {
     return "?";
 }
 
-std::vector<DataPoint> shapedSamples(IntensityShape shape, std::size_t count, std::mt19937_64& random) {
+PointList shapedSamples(IntensityShape shape, std::size_t count, std::mt19937_64& random) {
     const double few[] = {-0.0, 0.0, 1.0, -1.0, 2.5, -2.5};
-    std::vector<DataPoint> samples(count);
+    PointList samples(count);
     for (std::size_t i = 0; i < count; ++i) {
         double intensity = 0.0;
         switch (shape) {
@@ -94,7 +94,7 @@ TEST(FirstExtremesTest, PicksTheSameSamplesAsTheFoldForEveryShortLengthAndShape)
                 for (std::uint64_t trial = 0; trial < 40; ++trial) {
                     const std::uint64_t seed = count * 1000 + trial * 10 + std::uint64_t(shape);
                     std::mt19937_64 random(seed);
-                    const std::vector<DataPoint> samples = shapedSamples(shape, count, random);
+                    const PointList samples = shapedSamples(shape, count, random);
                     const FirstExtremes expected = plainFirstExtremes(samples);
                     const FirstExtremes actual = kernel.find(samples);
                     ASSERT_EQ(actual.lowest, expected.lowest) << kernel.name << ", seed " << seed << ", "
@@ -113,7 +113,7 @@ TEST(FirstExtremesTest, PicksTheSameSamplesAsTheFoldOnLongRuns) {
         std::mt19937_64 random(seed);
         const IntensityShape shape = allShapes[seed % 4];
         const std::size_t count = maximumShortRunLength + 1 + random() % 3000;
-        const std::vector<DataPoint> samples = shapedSamples(shape, count, random);
+        const PointList samples = shapedSamples(shape, count, random);
         const FirstExtremes expected = plainFirstExtremes(samples);
         const FirstExtremes actual = firstExtremesOf(samples);
         ASSERT_EQ(actual.lowest, expected.lowest)
@@ -144,7 +144,7 @@ TEST(FirstExtremesTest, KeepsTheEarlierOfMinusZeroAndZeroAndTheFirstOfEqualExtre
     for (const Kernel& kernel : kernels) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(kernel.name) + ": " + c.name);
-            std::vector<DataPoint> samples;
+            PointList samples;
             for (const double intensity : c.intensities) {
                 samples.push_back({double(samples.size()), intensity});
             }
@@ -160,7 +160,7 @@ TEST(FirstExtremesTest, StaysInsideTheListWhenAnIntensityIsNotANumber) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t count : {1u, 7u, 8u, 9u, 33u}) {
         for (std::size_t nanAt = 0; nanAt < count; ++nanAt) {
-            std::vector<DataPoint> samples(count, DataPoint{0.0, 1.0});
+            PointList samples(count, DataPoint{0.0, 1.0});
             samples[nanAt].intensity = nan;
             const FirstExtremes extremes = firstExtremesOf(samples);
             EXPECT_LT(extremes.lowest, count) << count << " samples, NaN at " << nanAt;

@@ -203,7 +203,7 @@ TEST(ReadFitsExtensions, LargeExtensionWithMaskedSamplesMatchesTheSeparateSteps)
             readFits(emptyPrimary() +
                      imageExtension(-64, values, {valueCard("CRVAL1", "4000"), valueCard("CDELT1", "0.25")}));
         ASSERT_TRUE(result) << messageOf(result).toStdString();
-        std::vector<DataPoint> points = result->points;
+        PointList points = result->points;
         ASSERT_EQ(points.size(), values.size() - 50 - (isMaskedInside ? 1 : 0));
         EXPECT_EQ(points.front().wavelength, 4000.0 + 25 * 0.25);
         const Result<ParsedData, FITSError> separate = finishSpectrum(

@@ -213,7 +213,7 @@ TEST(SampleSpectrum, ReadsLikeCfitsioAndShowsItsLines) {
     const Result<ParsedData, FITSError> result =
         readFITSSpectrum(bytes, defaultBucketCount, defaultMaxDisplayPoints);
     ASSERT_TRUE(result) << result.error().message.toStdString();
-    const std::vector<DataPoint>& points = result->points;
+    const PointList& points = result->points;
     ASSERT_GE(points.size(), std::size_t(5000));
     EXPECT_NEAR(points.front().wavelength, 3800.0, 1.0);
     EXPECT_NEAR(points.back().wavelength, 7200.0, 1.0);

@@ -29,7 +29,7 @@ Result<ParsedData, FITSError> readFits(const QByteArray& bytes) {
     return readFITSSpectrum(bytes, defaultBucketCount, defaultMaxDisplayPoints);
 }
 
-std::vector<double> wavelengthsOf(const std::vector<DataPoint>& points) {
+std::vector<double> wavelengthsOf(const PointList& points) {
     std::vector<double> values;
     for (const DataPoint& point : points) {
         values.push_back(point.wavelength);
@@ -37,7 +37,7 @@ std::vector<double> wavelengthsOf(const std::vector<DataPoint>& points) {
     return values;
 }
 
-std::vector<double> intensitiesOf(const std::vector<DataPoint>& points) {
+std::vector<double> intensitiesOf(const PointList& points) {
     std::vector<double> values;
     for (const DataPoint& point : points) {
         values.push_back(point.intensity);
@@ -480,7 +480,7 @@ TEST(ReadFITSSpectrum, LargeFilesGetTheBucketsAndReductionOfTheSeparateSteps) {
         const Result<ParsedData, FITSError> result = readFits(spectrumFile(-64, values, test.cards));
         ASSERT_TRUE(result) << test.name << ": " << messageOf(result).toStdString();
         // Against the separate steps, computed here from the returned (sorted) points.
-        const std::vector<DataPoint>& points = result->points;
+        const PointList& points = result->points;
         ASSERT_EQ(points.size(), values.size()) << test.name;
         const auto [lowest, highest] =
             std::minmax_element(points.begin(), points.end(), [](const DataPoint& a, const DataPoint& b) {
@@ -490,7 +490,7 @@ TEST(ReadFITSSpectrum, LargeFilesGetTheBucketsAndReductionOfTheSeparateSteps) {
                                 highest->intensity};
         EXPECT_EQ(result->range, range) << test.name;
         EXPECT_EQ(result->buckets, computeBuckets(points, range, defaultBucketCount)) << test.name;
-        const std::vector<DataPoint> reduced =
+        const PointList reduced =
             points.front().wavelength < points.back().wavelength
                 ? reduceForDisplay(points, defaultMaxDisplayPoints, range.minWavelength, range.maxWavelength)
                 : points;
@@ -586,7 +586,7 @@ TEST(ReadFITSSpectrum, LargeLogLinearFileGetsTheBucketsAndReductionOfTheSeparate
     const Result<ParsedData, FITSError> result = readFits(spectrumFile(
         -64, values, {valueCard("CRVAL1", "3.5798"), valueCard("CD1_1", "1e-4"), valueCard("DC-FLAG", "1")}));
     ASSERT_TRUE(result) << messageOf(result).toStdString();
-    std::vector<DataPoint> points = result->points;
+    PointList points = result->points;
     for (std::size_t i = 0; i < points.size(); ++i) {
         ASSERT_EQ(points[i].wavelength, std::pow(10.0, (double(i + 1) - 1.0) * 1e-4 + 3.5798))
             << "sample " << i;

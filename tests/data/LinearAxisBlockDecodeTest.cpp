@@ -93,8 +93,8 @@ void expectSameAsSampleBySample(const QByteArray& bytes, Decode decode, RawPair 
     };
     const std::size_t length = std::size_t(c.to - c.from);
     // Poisoned buffers: a sample left unwritten shows.
-    std::vector<DataPoint> expected(length, DataPoint{-7.0, -7.0});
-    std::vector<DataPoint> actual(length, DataPoint{-7.0, -7.0});
+    PointList expected(length, DataPoint{-7.0, -7.0});
+    PointList actual(length, DataPoint{-7.0, -7.0});
     const DecodedBlock plain = decodeBlock<policy>(sampleAt, c.from, c.to, expected.data());
     const DecodedBlock paired =
         LinearAxisBlockDecode<RawPair>{rawPair, axis, scale, zero}.template decode<policy>(
@@ -194,7 +194,7 @@ TEST(LinearAxisBlockDecodeTest, NoticesOneNonFiniteSampleAtEveryPosition) {
                 const auto sampleAt = [&pair](qsizetype i) {
                     return DecodedSample{(double(i + 1) - 1.0) * 0.5 + 4000.0, float64At(pair.data, i)};
                 };
-                std::vector<DataPoint> points(static_cast<std::size_t>(length));
+                PointList points(static_cast<std::size_t>(length));
                 const DecodedBlock rejecting =
                     decode.decode<NonFiniteSamples::rejectFile>(sampleAt, 0, length, points.data());
                 EXPECT_EQ(rejecting.keptCount, std::size_t(length));

@@ -25,7 +25,7 @@ struct SeriesFixture {
 };
 
 SeriesEntry makeSeries(const SeriesFixture& fixture) {
-    std::vector<DataPoint> points;
+    PointList points;
     SeriesRange range{fixture.samples.front().first, fixture.samples.back().first,
                       fixture.samples.front().second, fixture.samples.front().second};
     for (const auto& [wavelength, intensity] : fixture.samples) {
@@ -36,7 +36,7 @@ SeriesEntry makeSeries(const SeriesFixture& fixture) {
     SeriesEntry entry;
     entry.id = makeRandomUuid();
     entry.name = QString::fromUtf8(fixture.name);
-    entry.points = std::make_shared<const std::vector<DataPoint>>(std::move(points));
+    entry.points = std::make_shared<const PointList>(std::move(points));
     entry.displayPoints = entry.points;
     entry.range = range;
     entry.xShift = fixture.xShift;

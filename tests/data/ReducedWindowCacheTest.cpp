@@ -39,7 +39,7 @@ const char* shapeName(Shape shape) {
 // Ascending samples of the shape; wavelengths are distinct, so a sample is known by its values.
 SharedPoints shapedPoints(Shape shape, std::size_t count, std::mt19937_64& random) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::vector<DataPoint> points;
+    PointList points;
     points.reserve(count);
     double wavelength = 5000.0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -63,7 +63,7 @@ SharedPoints shapedPoints(Shape shape, std::size_t count, std::mt19937_64& rando
         point.intensity = intensity;
         points.push_back(point);
     }
-    return std::make_shared<const std::vector<DataPoint>>(std::move(points));
+    return std::make_shared<const PointList>(std::move(points));
 }
 
 std::vector<std::pair<double, double>> valuesOf(std::span<const DataPoint> points) {
@@ -114,7 +114,7 @@ TEST(ReducedWindowCache, KeepsOnlyRecentWindowsOfLiveLists) {
     const auto first = reducedWindowOf(points, 0, 60000, 3000, 5000.0, 5600.0);
     EXPECT_NE(reducedWindowOf(points, 0, 60000, 3000, 5000.0, 5600.5), first) << "another window";
     EXPECT_NE(reducedWindowOf(points, 0, 60000, 4000, 5000.0, 5600.0), first) << "another budget";
-    const SharedPoints copy = std::make_shared<const std::vector<DataPoint>>(*points);
+    const SharedPoints copy = std::make_shared<const PointList>(*points);
     EXPECT_NE(reducedWindowOf(copy, 0, 60000, 3000, 5000.0, 5600.0), first) << "another list";
     EXPECT_EQ(reducedWindowOf(points, 0, 60000, 3000, 5000.0, 5600.0), first) << "still kept";
 
@@ -125,7 +125,7 @@ TEST(ReducedWindowCache, KeepsOnlyRecentWindowsOfLiveLists) {
     EXPECT_NE(again, first) << "reduced again after many other windows";
     EXPECT_EQ(valuesOf(*again), valuesOf(*first));
 
-    const std::weak_ptr<const std::vector<DataPoint>> watched = points;
+    const std::weak_ptr<const PointList> watched = points;
     points.reset();
     EXPECT_TRUE(watched.expired()) << "the kept reductions hold their list";
     EXPECT_EQ(valuesOf(*again), valuesOf(*first)) << "a reduction handed out stays valid";

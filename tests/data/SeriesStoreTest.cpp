@@ -34,7 +34,7 @@ struct ChangeRecorder {
 };
 
 ParsedData parsed(std::vector<std::pair<double, double>> samples) {
-    std::vector<DataPoint> points;
+    PointList points;
     for (const auto& [wavelength, intensity] : samples) {
         points.push_back(DataPoint{wavelength, intensity});
     }

@@ -20,8 +20,8 @@ DataPoint point(double wavelength, double intensity) {
     return DataPoint{wavelength, intensity};
 }
 
-std::vector<DataPoint> ramp(int count, double startWavelength = 0.0) {
-    std::vector<DataPoint> points;
+PointList ramp(int count, double startWavelength = 0.0) {
+    PointList points;
     for (int i = 0; i < count; ++i) {
         points.push_back(point(startWavelength + i, std::sin(i * 0.37) * 100.0));
     }
@@ -36,7 +36,7 @@ std::vector<std::size_t> positionsUpTo(std::size_t count) {
     return positions;
 }
 
-Result<ParsedData, FITSError> finish(std::vector<DataPoint> points) {
+Result<ParsedData, FITSError> finish(PointList points) {
     return finishSpectrum(std::move(points), std::nullopt, std::nullopt, defaultBucketCount,
                           defaultMaxDisplayPoints);
 }
@@ -49,13 +49,13 @@ const double infinity = std::numeric_limits<double>::infinity();
 TEST(FinishSpectrum, RejectsEmptyNonFiniteAndUnplottableData) {
     struct Case {
         const char* name;
-        std::vector<DataPoint> points;
+        PointList points;
         QString message;
     };
     const QString nonFinite =
         u"Spectrum contains non-finite wavelength or intensity values (NaN or infinity)."_s;
     const QString tooLarge = u"Spectrum values exceed the supported plotting range."_s;
-    std::vector<DataPoint> lastIsInfinite = ramp(5000);
+    PointList lastIsInfinite = ramp(5000);
     lastIsInfinite.back().intensity = infinity;
     const std::vector<Case> cases = {
         {"no points", {}, u"No valid spectrum data points were found."_s},
@@ -96,12 +96,12 @@ TEST(FinishSpectrum, SortsStablyOnlyWhereNeeded) {
         {"single point", {{7, 0}}, {0}},
     };
     for (const Case& test : cases) {
-        std::vector<DataPoint> points;
+        PointList points;
         for (const auto& [wavelength, intensity] : test.samples) {
             points.push_back(point(wavelength, intensity));
         }
         // Each intensity is the sample's input position, so the values name the points.
-        std::vector<DataPoint> expected;
+        PointList expected;
         for (int position : test.expectedOrder) {
             expected.push_back(points[std::size_t(position)]);
         }
@@ -126,7 +126,7 @@ TEST(FinishSpectrum, ReducesForDisplayOnlyAboveTheBudget) {
         bool isReduced;
     };
     for (const Case& test : {Case{2999, false}, Case{3000, false}, Case{3001, true}, Case{100000, true}}) {
-        const std::vector<DataPoint> points = ramp(test.count);
+        const PointList points = ramp(test.count);
         const Result<ParsedData, FITSError> result = finish(points);
         ASSERT_TRUE(result) << test.count;
         EXPECT_EQ(result->points.size(), std::size_t(test.count));
@@ -142,7 +142,7 @@ TEST(FinishSpectrum, ReducesForDisplayOnlyAboveTheBudget) {
 }
 
 TEST(FinishSpectrum, SingleWavelengthGivesOneBucketAndNoReduction) {
-    std::vector<DataPoint> points;
+    PointList points;
     for (int i = 0; i < 5000; ++i) {
         points.push_back(point(5000.0, double(i % 17) - 3.0));
     }
@@ -176,22 +176,22 @@ TEST(FinishSpectrum, BucketsAndDisplayPointsAreThoseOfTheSeparateSteps) {
     };
     for (const Case& test : {Case{5000, 1024, 3000}, Case{20000, 7, 101}, Case{3001, 1, 3000},
                              Case{100, 1024, 3}, Case{100, 0, 10}, Case{50, 5, 2}}) {
-        std::vector<DataPoint> ascending;
+        PointList ascending;
         double wavelength = -20.0;
         for (int i = 0; i < test.count; ++i) {
             wavelength += double(random() % 3) * 0.3; // ties included
             ascending.push_back(point(wavelength, double(random() % 50)));
         }
-        std::vector<DataPoint> shuffled = ascending;
+        PointList shuffled = ascending;
         std::shuffle(shuffled.begin(), shuffled.end(), random);
-        std::vector<DataPoint> descending(ascending.rbegin(), ascending.rend());
+        PointList descending(ascending.rbegin(), ascending.rend());
         for (const auto& [order, points] :
              {std::pair{"ascending", ascending}, std::pair{"shuffled", shuffled},
               std::pair{"descending", descending}}) {
             const std::string name = std::string(order) + ", " + std::to_string(test.count) + " points, " +
                                      std::to_string(test.bucketCount) + " buckets, budget " +
                                      std::to_string(test.budget);
-            std::vector<DataPoint> sorted = points;
+            PointList sorted = points;
             std::stable_sort(sorted.begin(), sorted.end(), [](const DataPoint& a, const DataPoint& b) {
                 return a.wavelength < b.wavelength;
             });
@@ -207,7 +207,7 @@ TEST(FinishSpectrum, BucketsAndDisplayPointsAreThoseOfTheSeparateSteps) {
                                                    lowest->intensity, highest->intensity}))
                 << name;
             EXPECT_EQ(result->buckets, computeBuckets(sorted, result->range, test.bucketCount)) << name;
-            const std::vector<DataPoint> reduced =
+            const PointList reduced =
                 reduceForDisplay(sorted, test.budget, sorted.front().wavelength, sorted.back().wavelength);
             EXPECT_EQ(sampleBitsOf(result->displayPoints), sampleBitsOf(reduced)) << name;
         }
@@ -215,14 +215,14 @@ TEST(FinishSpectrum, BucketsAndDisplayPointsAreThoseOfTheSeparateSteps) {
 }
 
 TEST(FinishSpectrum, LargeSortedInputFailsLikeAnyOther) {
-    std::vector<DataPoint> tooLarge = ramp(5000);
+    PointList tooLarge = ramp(5000);
     tooLarge[10].intensity = 1e308;
     tooLarge[20].intensity = -1e308;
     const Result<ParsedData, FITSError> large = finish(tooLarge);
     ASSERT_FALSE(large);
     EXPECT_EQ(large.error().message, u"Spectrum values exceed the supported plotting range."_s);
 
-    std::vector<DataPoint> unsortedWithNaN = ramp(5000);
+    PointList unsortedWithNaN = ramp(5000);
     std::swap(unsortedWithNaN[5], unsortedWithNaN[6]);
     unsortedWithNaN[4000].wavelength = nan;
     const Result<ParsedData, FITSError> notANumber = finish(unsortedWithNaN);
@@ -234,14 +234,14 @@ TEST(FinishSpectrum, LargeSortedInputFailsLikeAnyOther) {
 // ---- computeBuckets ------------------------------------------------------------------------------
 
 TEST(ComputeBuckets, AbsentWithoutRangeOrPoints) {
-    const std::vector<DataPoint> points = ramp(10);
+    const PointList points = ramp(10);
     EXPECT_EQ(computeBuckets(points, std::nullopt, 4), std::nullopt);
     EXPECT_EQ(computeBuckets({}, SeriesRange{0, 9, 0, 1}, 4), std::nullopt);
 }
 
 TEST(ComputeBuckets, PlacesEachSampleByItsFractionOfTheSpan) {
     // Span 0..8 in 4 buckets of width 2; the sample at the maximum lands in the last bucket.
-    const std::vector<DataPoint> points = {point(0.0, 5.0), point(1.9, -1.0), point(2.0, 7.0),
+    const PointList points = {point(0.0, 5.0), point(1.9, -1.0), point(2.0, 7.0),
                                            point(4.5, 3.0), point(8.0, 2.0)};
     const std::optional<std::vector<BucketRange>> buckets =
         computeBuckets(points, SeriesRange{0, 8, -1, 7}, 4);
@@ -252,7 +252,7 @@ TEST(ComputeBuckets, PlacesEachSampleByItsFractionOfTheSpan) {
 }
 
 TEST(ComputeBuckets, EmptyBucketsHoldTheLargestDoubles) {
-    const std::vector<DataPoint> points = {point(0.0, 1.0), point(10.0, 2.0)};
+    const PointList points = {point(0.0, 1.0), point(10.0, 2.0)};
     const std::optional<std::vector<BucketRange>> buckets =
         computeBuckets(points, SeriesRange{0, 10, 1, 2}, 5);
     ASSERT_TRUE(buckets);
@@ -267,7 +267,7 @@ TEST(ComputeBuckets, EmptyBucketsHoldTheLargestDoubles) {
 // ---- reduceForDisplay ----------------------------------------------------------------------------
 
 TEST(ReduceForDisplay, ReturnsThePointsUnchangedWhenNothingToReduce) {
-    const std::vector<DataPoint> points = ramp(50);
+    const PointList points = ramp(50);
     struct Case {
         const char* name;
         int budget;
@@ -287,32 +287,32 @@ TEST(ReduceForDisplay, ReturnsThePointsUnchangedWhenNothingToReduce) {
 
 TEST(ReduceForDisplay, SlotEmitsLowestAndHighestInWavelengthOrder) {
     // Budget 4: two slots over 0..4, [0, 2) and [2, 4].
-    const std::vector<DataPoint> points = {
+    const PointList points = {
         point(0.0, 5.0), point(0.5, 9.0), point(1.0, 1.0), point(1.5, 4.0), // low after high
         point(2.0, 3.0), point(2.5, 0.0), point(3.0, 8.0), point(4.0, 6.0), // high after low
     };
     EXPECT_EQ(reduceForDisplayIndices(points, 4, 0.0, 4.0), (std::vector<std::size_t>{1, 2, 5, 6}));
     EXPECT_EQ(sampleBitsOf(reduceForDisplay(points, 4, 0.0, 4.0)),
-              sampleBitsOf(std::vector<DataPoint>{points[1], points[2], points[5], points[6]}));
+              sampleBitsOf(PointList{points[1], points[2], points[5], points[6]}));
 }
 
 TEST(ReduceForDisplay, TiesKeepTheFirstPointAndOnePointIsEmittedOnce) {
     // Budget 6: three slots over 0..6; slot 0 is flat, slot 1 holds one sample, slot 2 is empty
     // except for samples outside the window that fall into the end slots.
-    const std::vector<DataPoint> points = {point(-5.0, 1.0), point(0.0, 2.0), point(1.0, 2.0),
+    const PointList points = {point(-5.0, 1.0), point(0.0, 2.0), point(1.0, 2.0),
                                            point(1.5, 2.0),  point(3.0, 7.0), point(9.0, 4.0),
                                            point(10.0, 4.0)};
     // Slot 0: lowest -5.0 (1.0), highest 0.0 (first of the 2.0s); slot 1: 3.0 alone;
     // slot 2: the two 4.0 samples beyond hi, the first keeps both roles.
     EXPECT_EQ(reduceForDisplayIndices(points, 6, 0.0, 6.0), (std::vector<std::size_t>{0, 1, 4, 5}));
     EXPECT_EQ(sampleBitsOf(reduceForDisplay(points, 6, 0.0, 6.0)),
-              sampleBitsOf(std::vector<DataPoint>{points[0], points[1], points[4], points[5]}));
+              sampleBitsOf(PointList{points[0], points[1], points[4], points[5]}));
 }
 
 TEST(ReduceForDisplay, KeepsEverySlotsExtremesWithinBudget) {
     std::mt19937_64 random(99);
     std::uniform_real_distribution<double> intensity(-50.0, 50.0);
-    std::vector<DataPoint> points;
+    PointList points;
     double wavelength = 3800.0;
     for (int i = 0; i < 20000; ++i) {
         wavelength += double(random() % 4) * 0.25;                          // repeated wavelengths too
@@ -321,7 +321,7 @@ TEST(ReduceForDisplay, KeepsEverySlotsExtremesWithinBudget) {
     const int budget = 1001; // odd: 500 slots
     const double lo = points.front().wavelength;
     const double hi = points.back().wavelength;
-    const std::vector<DataPoint> reduced = reduceForDisplay(points, budget, lo, hi);
+    const PointList reduced = reduceForDisplay(points, budget, lo, hi);
 
     EXPECT_LE(reduced.size(), std::size_t(1000));
     EXPECT_TRUE(std::is_sorted(reduced.begin(), reduced.end(), [](const DataPoint& a, const DataPoint& b) {
@@ -361,7 +361,7 @@ TEST(ReduceForDisplay, KeepsEverySlotsExtremesWithinBudget) {
 // ---- pointsInRange -------------------------------------------------------------------------------
 
 TEST(PointsInRange, IncludesBothEndsAndFindsTheRun) {
-    const std::vector<DataPoint> points = {point(1, 0), point(2, 0), point(2, 1), point(3, 0), point(5, 0)};
+    const PointList points = {point(1, 0), point(2, 0), point(2, 1), point(3, 0), point(5, 0)};
     struct Case {
         const char* name;
         double lo;

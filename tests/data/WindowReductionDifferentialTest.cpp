@@ -116,13 +116,13 @@ std::vector<double> shapedWavelengths(SeriesShape shape, std::size_t count, std:
     return wavelengths;
 }
 
-std::vector<DataPoint> generatedSeries(SeriesShape shape, std::size_t count, std::mt19937_64& random) {
+PointList generatedSeries(SeriesShape shape, std::size_t count, std::mt19937_64& random) {
     const std::vector<double> wavelengths = shapedWavelengths(shape, count, random);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     // Intensities on a coarse grid so that equal values (ties for the lowest and highest) are common;
     // now and then a flat stretch where every sample ties.
     const double coarseness = std::array{2.0, 8.0, 64.0}[random() % 3];
-    std::vector<DataPoint> points;
+    PointList points;
     points.reserve(wavelengths.size());
     double flatValue = 0.0;
     std::size_t flatLeft = 0;
@@ -144,7 +144,7 @@ std::vector<DataPoint> generatedSeries(SeriesShape shape, std::size_t count, std
 
 // Window ends before, at, inside and past the data: the extremes, sample wavelengths, the middle of
 // the widest gap and wavelengths between samples.
-std::vector<double> windowEnds(const std::vector<DataPoint>& points, std::mt19937_64& random) {
+std::vector<double> windowEnds(const PointList& points, std::mt19937_64& random) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const double first = points.front().wavelength;
     const double last = points.back().wavelength;
@@ -203,7 +203,7 @@ std::string describe(const DifferentialCase& c) {
 void expectSameReductions(const DifferentialCase& c) {
     SCOPED_TRACE(describe(c));
     std::mt19937_64 random(c.seed);
-    const std::vector<DataPoint> points = generatedSeries(c.shape, c.count, random);
+    const PointList points = generatedSeries(c.shape, c.count, random);
     ASSERT_EQ(points.size(), c.count);
     ASSERT_TRUE(std::is_sorted(points.begin(), points.end(), [](const DataPoint& a, const DataPoint& b) {
         return a.wavelength < b.wavelength;
@@ -284,7 +284,7 @@ const char* placementName(StartPlacement placement) {
 // `perSlot` samples in most slots (one, fewer or none in some: lonely samples and gaps), intensities drawn
 // from a few values with both zeros (ties), and samples before and after the window so that the list is long
 // enough for the index.
-std::vector<DataPoint> slotAlignedSeries(StartPlacement placement, double lo, double hi, int budget,
+PointList slotAlignedSeries(StartPlacement placement, double lo, double hi, int budget,
                                          std::size_t perSlot, std::mt19937_64& random) {
     const qsizetype slotCount = budget / 2;
     const std::vector<double> starts = slotStartWavelengths(lo, hi, slotCount);
@@ -336,7 +336,7 @@ std::vector<DataPoint> slotAlignedSeries(StartPlacement placement, double lo, do
     wavelengths.push_back(hi);
     pad(hi, width);
     std::sort(wavelengths.begin(), wavelengths.end());
-    std::vector<DataPoint> points;
+    PointList points;
     points.reserve(wavelengths.size());
     for (const double wavelength : wavelengths) {
         points.push_back({wavelength, intensities[random() % std::size(intensities)]});
@@ -358,7 +358,7 @@ TEST(ReduceWindowForDisplayDifferential, SameWhereRunsStartOrEndExactlyAtASlotSt
         // Windows far from zero and near it, narrow and wide.
         const double lo = std::array{3800.0, 0.125, 6562.8 - 1e-3}[random() % 3];
         const double hi = lo + std::array{5800.0, 0.3, 2e-2, 17.0}[random() % 4];
-        const std::vector<DataPoint> points = slotAlignedSeries(placement, lo, hi, budget, perSlot, random);
+        const PointList points = slotAlignedSeries(placement, lo, hi, budget, perSlot, random);
         SCOPED_TRACE(testing::Message()
                      << std::setprecision(17) << "seed " << seed << " (" << placementName(placement)
                      << ", about " << perSlot << " samples a slot, budget " << budget << ", window " << lo
@@ -382,7 +382,7 @@ TEST(ReduceWindowForDisplayDifferential, SameWhereRunsStartOrEndExactlyAtASlotSt
 
 TEST(ReduceWindowForDisplayBounds, RangeReachingPastTheListIsCutToIt) {
     std::mt19937_64 random(41);
-    const std::vector<DataPoint> points =
+    const PointList points =
         generatedSeries(SeriesShape::mixed, minimumIndexedPointCount, random);
     const IntensityExtremaIndex index(points);
     const double lo = points.front().wavelength;
@@ -405,7 +405,7 @@ TEST(ReduceWindowForDisplayBounds, RangeReachingPastTheListIsCutToIt) {
 TEST(IntensityExtremaIndexBounds, ListOfAnotherLengthIsScannedNotLookedUp) {
     // An index of the first samples only: its positions say nothing about the samples after them.
     std::mt19937_64 random(43);
-    const std::vector<DataPoint> points = generatedSeries(SeriesShape::randomGaps, 100000, random);
+    const PointList points = generatedSeries(SeriesShape::randomGaps, 100000, random);
     const IntensityExtremaIndex prefixIndex(std::span<const DataPoint>(points).first(70000));
     ASSERT_TRUE(prefixIndex.isUsable());
     const IntensityExtremaIndex wholeIndex(points);
@@ -449,7 +449,7 @@ TEST(ReduceWindowForDisplayDifferential, ZoomOntoAMaskedBlueEndDrawsTheDisplayRe
         ASSERT_TRUE(budget.has_value());
         ASSERT_GT(window.size(), static_cast<std::size_t>(*budget)) << "the window must be reduced";
         const ChartSamples samples = chartSamplesForSeries(series, inputs);
-        const std::vector<DataPoint> drawn(samples.samples.begin(), samples.samples.end());
+        const PointList drawn(samples.samples.begin(), samples.samples.end());
         EXPECT_EQ(testing_support::sampleBitsOf(drawn),
                   testing_support::sampleBitsOf(reduceForDisplay(window, *budget, zoom.lo, zoom.hi)));
     }
@@ -476,7 +476,7 @@ TEST(ReduceWindowForDisplayDifferential, VelocityOverlayOfAMaskedBlueEndDrawsThe
         (window.hi - window.lo) / (series.range->maxWavelength - series.range->minWavelength));
     ASSERT_TRUE(budget.has_value());
     ASSERT_GT(source.size(), static_cast<std::size_t>(*budget)) << "the window must be reduced";
-    const std::vector<DataPoint> expected = reduceForDisplay(source, *budget, window.lo, window.hi);
+    const PointList expected = reduceForDisplay(source, *budget, window.lo, window.hi);
 
     const std::vector<PlotPoint> drawn =
         chartPointsForOverlay(series, inputs.view.velocityOverlays[0], 0, inputs);

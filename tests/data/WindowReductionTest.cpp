@@ -20,10 +20,10 @@ namespace {
 
 // Wavelength-sorted samples with the awkward parts of real data: runs of equal wavelengths, plateaus
 // of equal intensities (ties), uneven spacing and a gap.
-std::vector<DataPoint> awkwardPoints(std::size_t count, unsigned seed) {
+PointList awkwardPoints(std::size_t count, unsigned seed) {
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::vector<DataPoint> points;
+    PointList points;
     points.reserve(count);
     double wavelength = 4000.0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -47,7 +47,7 @@ struct Extremes {
     std::size_t highest;
 };
 
-Extremes bruteForceExtremes(const std::vector<DataPoint>& points, std::size_t begin, std::size_t end) {
+Extremes bruteForceExtremes(const PointList& points, std::size_t begin, std::size_t end) {
     Extremes result{begin, begin};
     for (std::size_t i = begin + 1; i < end; ++i) {
         if (points[result.lowest].intensity > points[i].intensity) {
@@ -63,7 +63,7 @@ Extremes bruteForceExtremes(const std::vector<DataPoint>& points, std::size_t be
 } // namespace
 
 TEST(IntensityExtremaIndex, FindsTheFirstExtremesOfAnyRange) {
-    const std::vector<DataPoint> points = awkwardPoints(200000, 1);
+    const PointList points = awkwardPoints(200000, 1);
     const IntensityExtremaIndex index(points);
     ASSERT_TRUE(index.isUsable());
     std::mt19937_64 random(2);
@@ -83,7 +83,7 @@ TEST(IntensityExtremaIndex, FindsTheFirstExtremesOfAnyRange) {
 }
 
 TEST(ReduceWindowForDisplay, SameResultAsTheDisplayReduction) {
-    const std::vector<DataPoint> points = awkwardPoints(300000, 3);
+    const PointList points = awkwardPoints(300000, 3);
     const IntensityExtremaIndex index(points);
     const double first = points.front().wavelength;
     const double last = points.back().wavelength;
@@ -122,7 +122,7 @@ TEST(ReduceWindowForDisplay, SameResultAsTheDisplayReduction) {
 
 TEST(ReduceWindowForDisplay, SameResultForUnevenlySampledData) {
     // Dense at the start, sparse at the end: the guessed slot ends are far off and must be corrected.
-    std::vector<DataPoint> points;
+    PointList points;
     std::mt19937_64 random(5);
     for (int i = 0; i < 150000; ++i) {
         const double t = i / 150000.0;
@@ -153,7 +153,7 @@ TEST(ReduceWindowForDisplay, SameResultWhenIntensitiesIncludeNaN) {
                           {"NaN every 4001 samples", 17, 4001}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<DataPoint> points = awkwardPoints(300000, 11);
+        PointList points = awkwardPoints(300000, 11);
         for (std::size_t i = c.firstNaN; i < points.size(); i += c.every) {
             points[i].intensity = nan;
             if (c.every == 0) {
@@ -189,8 +189,8 @@ TEST(ReduceWindowForDisplay, SameResultWhenIntensitiesIncludeNaN) {
 
 TEST(IntensityExtremaIndexFor, SharedPerListAndOnlyForLongLists) {
     auto longList =
-        std::make_shared<const std::vector<DataPoint>>(awkwardPoints(minimumIndexedPointCount, 7));
-    const SharedPoints shortList = std::make_shared<const std::vector<DataPoint>>(awkwardPoints(1000, 8));
+        std::make_shared<const PointList>(awkwardPoints(minimumIndexedPointCount, 7));
+    const SharedPoints shortList = std::make_shared<const PointList>(awkwardPoints(1000, 8));
     const auto first = intensityExtremaIndexFor(longList);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(intensityExtremaIndexFor(longList), first) << "built once per list";
@@ -201,7 +201,7 @@ TEST(IntensityExtremaIndexFor, SharedPerListAndOnlyForLongLists) {
     const std::weak_ptr<const IntensityExtremaIndex> old = first;
     longList.reset();
     auto replacement =
-        std::make_shared<const std::vector<DataPoint>>(awkwardPoints(minimumIndexedPointCount, 9));
+        std::make_shared<const PointList>(awkwardPoints(minimumIndexedPointCount, 9));
     const auto fresh = intensityExtremaIndexFor(replacement);
     ASSERT_NE(fresh, nullptr);
     const IntensityExtremaIndex::Extrema extremes = fresh->extremaIn(*replacement, 0, replacement->size());

@@ -19,7 +19,7 @@ bool haveSameValues(const DataPoint& a, const DataPoint& b) {
     return a.wavelength == b.wavelength && a.intensity == b.intensity;
 }
 
-bool haveSameValues(const std::vector<DataPoint>& a, const std::vector<DataPoint>& b) {
+bool haveSameValues(const PointList& a, const PointList& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const DataPoint& x, const DataPoint& y) { return haveSameValues(x, y); });
 }
@@ -27,7 +27,7 @@ bool haveSameValues(const std::vector<DataPoint>& a, const std::vector<DataPoint
 // Whether `part` is sorted by wavelength and takes each of its points from `whole` (sorted by
 // wavelength too). Points of one wavelength may come in another order: a slot emits its lowest point
 // before its highest when they share a wavelength.
-bool isSortedSelection(const std::vector<DataPoint>& part, const std::vector<DataPoint>& whole) {
+bool isSortedSelection(const PointList& part, const PointList& whole) {
     const auto byWavelength = [](const DataPoint& a, const DataPoint& b) {
         return a.wavelength < b.wavelength;
     };
@@ -44,7 +44,7 @@ bool isSortedSelection(const std::vector<DataPoint>& part, const std::vector<Dat
 } // namespace
 
 void checkReadSpectrum(const ParsedData& data, int bucketCount, int displayBudget) {
-    const std::vector<DataPoint>& points = data.points;
+    const PointList& points = data.points;
     FUZZ_REQUIRE(!points.empty());
     for (std::size_t i = 0; i < points.size(); ++i) {
         FUZZ_REQUIRE(std::isfinite(points[i].wavelength) && std::isfinite(points[i].intensity));
@@ -63,7 +63,7 @@ void checkReadSpectrum(const ParsedData& data, int bucketCount, int displayBudge
     FUZZ_REQUIRE(isPlottableRange(range));
 
     // The readers may take a one-pass route; the result must be what the plain rules give.
-    const std::vector<DataPoint>& shown = data.displayPoints;
+    const PointList& shown = data.displayPoints;
     FUZZ_REQUIRE(!shown.empty() && shown.size() <= points.size());
     FUZZ_REQUIRE(isSortedSelection(shown, points));
     if (points.size() > std::size_t(displayBudget)) {

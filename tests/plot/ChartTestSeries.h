@@ -21,7 +21,7 @@ namespace charttest {
 /// buckets, 3000 display points).
 inline SeriesEntry makeSeries(const std::vector<std::pair<double, double>>& samples,
                               const QString& name = QStringLiteral("s.txt")) {
-    std::vector<DataPoint> points;
+    PointList points;
     points.reserve(samples.size());
     for (const auto& [wavelength, intensity] : samples) {
         points.push_back({wavelength, intensity});
@@ -34,8 +34,8 @@ inline SeriesEntry makeSeries(const std::vector<std::pair<double, double>>& samp
     SeriesEntry entry;
     entry.id = makeRandomUuid();
     entry.name = name;
-    entry.points = std::make_shared<const std::vector<DataPoint>>(std::move(parsed->points));
-    entry.displayPoints = std::make_shared<const std::vector<DataPoint>>(std::move(parsed->displayPoints));
+    entry.points = std::make_shared<const PointList>(std::move(parsed->points));
+    entry.displayPoints = std::make_shared<const PointList>(std::move(parsed->displayPoints));
     entry.range = parsed->range;
     if (parsed->buckets) {
         entry.buckets = std::make_shared<const std::vector<BucketRange>>(std::move(*parsed->buckets));

@@ -105,7 +105,7 @@ std::vector<std::pair<double, double>> samplesOf(Shape shape, int count, std::mt
 }
 
 // The points the plain rule draws for one series over the raw window lo..hi.
-std::vector<DataPoint> plainChosenPoints(const SeriesEntry& series, double lo, double hi) {
+PointList plainChosenPoints(const SeriesEntry& series, double lo, double hi) {
     const std::span<const DataPoint> window = pointsInRange(*series.points, lo, hi);
     const double seriesSpan = series.range->maxWavelength - series.range->minWavelength;
     if (seriesSpan > 0.0) {
@@ -118,8 +118,8 @@ std::vector<DataPoint> plainChosenPoints(const SeriesEntry& series, double lo, d
 }
 
 // The same series with only the given points as samples; everything the chart reads besides stays.
-SeriesEntry withSamples(SeriesEntry series, std::vector<DataPoint> points) {
-    series.points = std::make_shared<const std::vector<DataPoint>>(std::move(points));
+SeriesEntry withSamples(SeriesEntry series, PointList points) {
+    series.points = std::make_shared<const PointList>(std::move(points));
     return series;
 }
 

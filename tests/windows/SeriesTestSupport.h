@@ -15,7 +15,7 @@
 namespace halvane::paneltest {
 
 inline ParsedData smallSpectrum(double firstWavelength, std::optional<QString> headerText = std::nullopt) {
-    std::vector<DataPoint> points;
+    PointList points;
     for (int i = 0; i < 8; ++i) {
         points.push_back(DataPoint{firstWavelength + i, 1.0 + 0.1 * i});
     }

@@ -10,7 +10,7 @@ using namespace halvane;
 namespace {
 
 SeriesEntry loadedSeries(const QString& name, double lo, double hi, bool isVisible = true) {
-    std::vector<DataPoint> points;
+    PointList points;
     for (int i = 0; i <= 100; ++i) {
         points.push_back({lo + (hi - lo) * i / 100.0, 1.0 + i % 7});
     }
@@ -19,8 +19,8 @@ SeriesEntry loadedSeries(const QString& name, double lo, double hi, bool isVisib
     SeriesEntry entry;
     entry.id = makeRandomUuid();
     entry.name = name;
-    entry.points = std::make_shared<const std::vector<DataPoint>>(parsed->points);
-    entry.displayPoints = std::make_shared<const std::vector<DataPoint>>(parsed->displayPoints);
+    entry.points = std::make_shared<const PointList>(parsed->points);
+    entry.displayPoints = std::make_shared<const PointList>(parsed->displayPoints);
     entry.range = parsed->range;
     entry.buckets = std::make_shared<const std::vector<BucketRange>>(*parsed->buckets);
     entry.isVisible = isVisible;

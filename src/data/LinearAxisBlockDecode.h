@@ -76,7 +76,6 @@ template <typename RawPair> struct LinearAxisBlockDecode {
         // x - x is +0, all bits clear, exactly for finite x: ORing the differences keeps a bit set
         // once any value checked was NaN or infinite.
         __m128d nonFinite = _mm_setzero_pd();
-        double* const target = &out->wavelength;
         qsizetype i = from;
         for (; i + 2 <= to; i += 2) {
             const __m128d intensities = _mm_add_pd(_mm_mul_pd(pairAt(i), scales), zeros);
@@ -87,9 +86,9 @@ template <typename RawPair> struct LinearAxisBlockDecode {
             if constexpr (policy == NonFiniteSamples::leaveOut) {
                 nonFinite = _mm_or_pd(nonFinite, _mm_sub_pd(wavelengths, wavelengths));
             }
-            double* const pair = target + 2 * (i - from);
-            _mm_storeu_pd(pair, _mm_unpacklo_pd(wavelengths, intensities));
-            _mm_storeu_pd(pair + 2, _mm_unpackhi_pd(wavelengths, intensities));
+            DataPoint* const pair = out + (i - from);
+            _mm_storeu_pd(&pair[0].wavelength, _mm_unpacklo_pd(wavelengths, intensities));
+            _mm_storeu_pd(&pair[1].wavelength, _mm_unpackhi_pd(wavelengths, intensities));
         }
         bool isAllFinite =
             _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(nonFinite), _mm_setzero_si128())) == 0xFFFF;

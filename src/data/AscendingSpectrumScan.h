@@ -53,8 +53,7 @@ public:
     /// The finished spectrum of `points`, the very samples given to add() in the same order: from
     /// the scan when every sample was on track, else from finishSpectrum (which also reports the
     /// errors). Called once, after the last add().
-    Result<ParsedData, FITSError> finish(PointList points,
-                                         std::optional<ParsedMetadata> metadata,
+    Result<ParsedData, FITSError> finish(PointList points, std::optional<ParsedMetadata> metadata,
                                          std::optional<QString> headerText);
 
 private:

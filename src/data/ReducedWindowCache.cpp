@@ -40,7 +40,7 @@ std::size_t bytesOf(const KeptReduction& kept) {
 }
 
 PointList reduce(const SharedPoints& points, std::size_t begin, std::size_t end, int budget,
-                              double loWavelength, double hiWavelength) {
+                 double loWavelength, double hiWavelength) {
     if (const std::shared_ptr<const IntensityExtremaIndex> index = intensityExtremaIndexFor(points)) {
         return reduceWindowForDisplay(*points, *index, begin, end, budget, loWavelength, hiWavelength);
     }
@@ -51,8 +51,8 @@ PointList reduce(const SharedPoints& points, std::size_t begin, std::size_t end,
 } // namespace
 
 std::shared_ptr<const PointList> reducedWindowOf(const SharedPoints& points, std::size_t begin,
-                                                              std::size_t end, int budget,
-                                                              double loWavelength, double hiWavelength) {
+                                                 std::size_t end, int budget, double loWavelength,
+                                                 double hiWavelength) {
     end = std::min(end, points->size());
     begin = std::min(begin, end);
     const WindowKey key{points.get(),
@@ -75,8 +75,8 @@ std::shared_ptr<const PointList> reducedWindowOf(const SharedPoints& points, std
             return found->reduced;
         }
     }
-    auto reduced = std::make_shared<const PointList>(
-        reduce(points, begin, end, budget, loWavelength, hiWavelength));
+    auto reduced =
+        std::make_shared<const PointList>(reduce(points, begin, end, budget, loWavelength, hiWavelength));
     const std::lock_guard lock(mutex);
     kept.push_front({key, points, reduced});
     std::size_t bytes = 0;

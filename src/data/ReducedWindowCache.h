@@ -16,7 +16,7 @@ namespace halvane {
 /// resized or rebuilt, the export of the view on screen) does not reduce it again. `points` must not
 /// be null; a range reaching past the list is cut to it.
 std::shared_ptr<const PointList> reducedWindowOf(const SharedPoints& points, std::size_t begin,
-                                                              std::size_t end, int budget,
-                                                              double loWavelength, double hiWavelength);
+                                                 std::size_t end, int budget, double loWavelength,
+                                                 double hiWavelength);
 
 } // namespace halvane

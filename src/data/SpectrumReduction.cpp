@@ -24,8 +24,7 @@ FITSError invalidData(QString message) {
 
 } // namespace
 
-Result<ParsedData, FITSError> finishSpectrum(PointList points,
-                                             std::optional<ParsedMetadata> metadata,
+Result<ParsedData, FITSError> finishSpectrum(PointList points, std::optional<ParsedMetadata> metadata,
                                              std::optional<QString> headerText, int bucketCount,
                                              int displayBudget) {
     if (points.empty()) {
@@ -155,8 +154,8 @@ std::vector<std::size_t> reducedIndices(std::span<const DataPoint> sortedPoints,
 
 } // namespace
 
-PointList reduceForDisplay(std::span<const DataPoint> sortedPoints, int budget,
-                                        double loWavelength, double hiWavelength) {
+PointList reduceForDisplay(std::span<const DataPoint> sortedPoints, int budget, double loWavelength,
+                           double hiWavelength) {
     if (!isReduced(sortedPoints, budget, loWavelength, hiWavelength)) {
         return PointList(sortedPoints.begin(), sortedPoints.end());
     }

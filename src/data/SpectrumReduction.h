@@ -13,8 +13,7 @@ namespace halvane {
 
 /// Validates, sorts and reduces freshly read samples: the common last step of both readers.
 /// Fails with invalidData for no points, a non-finite value or values too large to plot.
-Result<ParsedData, FITSError> finishSpectrum(PointList points,
-                                             std::optional<ParsedMetadata> metadata,
+Result<ParsedData, FITSError> finishSpectrum(PointList points, std::optional<ParsedMetadata> metadata,
                                              std::optional<QString> headerText, int bucketCount,
                                              int displayBudget);
 
@@ -26,8 +25,8 @@ std::optional<std::vector<BucketRange>> computeBuckets(std::span<const DataPoint
 
 /// Min/max decimation of wavelength-sorted points to at most `budget` points over the window
 /// loWavelength..hiWavelength (budget/2 slots; points outside fall into the end slots).
-PointList reduceForDisplay(std::span<const DataPoint> sortedPoints, int budget,
-                                        double loWavelength, double hiWavelength);
+PointList reduceForDisplay(std::span<const DataPoint> sortedPoints, int budget, double loWavelength,
+                           double hiWavelength);
 
 /// The positions in sortedPoints of the points reduceForDisplay returns, in its order: a point's
 /// position is its identity within its list.

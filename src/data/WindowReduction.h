@@ -74,10 +74,9 @@ private:
 /// slot by slot from the index: the slot boundaries are found by searching the sorted wavelengths,
 /// the extremes of each slot from the index. Costs about budget x log(points) instead of the
 /// number of points in the window. A range reaching past the list is cut to the list.
-PointList reduceWindowForDisplay(std::span<const DataPoint> points,
-                                              const IntensityExtremaIndex& index, std::size_t begin,
-                                              std::size_t end, int budget, double loWavelength,
-                                              double hiWavelength);
+PointList reduceWindowForDisplay(std::span<const DataPoint> points, const IntensityExtremaIndex& index,
+                                 std::size_t begin, std::size_t end, int budget, double loWavelength,
+                                 double hiWavelength);
 
 /// The positions in `points` (not in the window) of the points reduceWindowForDisplay returns, in
 /// its order.

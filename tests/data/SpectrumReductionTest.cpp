@@ -241,8 +241,8 @@ TEST(ComputeBuckets, AbsentWithoutRangeOrPoints) {
 
 TEST(ComputeBuckets, PlacesEachSampleByItsFractionOfTheSpan) {
     // Span 0..8 in 4 buckets of width 2; the sample at the maximum lands in the last bucket.
-    const PointList points = {point(0.0, 5.0), point(1.9, -1.0), point(2.0, 7.0),
-                                           point(4.5, 3.0), point(8.0, 2.0)};
+    const PointList points = {point(0.0, 5.0), point(1.9, -1.0), point(2.0, 7.0), point(4.5, 3.0),
+                              point(8.0, 2.0)};
     const std::optional<std::vector<BucketRange>> buckets =
         computeBuckets(points, SeriesRange{0, 8, -1, 7}, 4);
     ASSERT_TRUE(buckets);
@@ -299,9 +299,8 @@ TEST(ReduceForDisplay, SlotEmitsLowestAndHighestInWavelengthOrder) {
 TEST(ReduceForDisplay, TiesKeepTheFirstPointAndOnePointIsEmittedOnce) {
     // Budget 6: three slots over 0..6; slot 0 is flat, slot 1 holds one sample, slot 2 is empty
     // except for samples outside the window that fall into the end slots.
-    const PointList points = {point(-5.0, 1.0), point(0.0, 2.0), point(1.0, 2.0),
-                                           point(1.5, 2.0),  point(3.0, 7.0), point(9.0, 4.0),
-                                           point(10.0, 4.0)};
+    const PointList points = {point(-5.0, 1.0), point(0.0, 2.0), point(1.0, 2.0), point(1.5, 2.0),
+                              point(3.0, 7.0),  point(9.0, 4.0), point(10.0, 4.0)};
     // Slot 0: lowest -5.0 (1.0), highest 0.0 (first of the 2.0s); slot 1: 3.0 alone;
     // slot 2: the two 4.0 samples beyond hi, the first keeps both roles.
     EXPECT_EQ(reduceForDisplayIndices(points, 6, 0.0, 6.0), (std::vector<std::size_t>{0, 1, 4, 5}));

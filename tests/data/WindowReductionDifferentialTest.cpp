@@ -284,8 +284,8 @@ const char* placementName(StartPlacement placement) {
 // `perSlot` samples in most slots (one, fewer or none in some: lonely samples and gaps), intensities drawn
 // from a few values with both zeros (ties), and samples before and after the window so that the list is long
 // enough for the index.
-PointList slotAlignedSeries(StartPlacement placement, double lo, double hi, int budget,
-                                         std::size_t perSlot, std::mt19937_64& random) {
+PointList slotAlignedSeries(StartPlacement placement, double lo, double hi, int budget, std::size_t perSlot,
+                            std::mt19937_64& random) {
     const qsizetype slotCount = budget / 2;
     const std::vector<double> starts = slotStartWavelengths(lo, hi, slotCount);
     const double width = (hi - lo) / double(slotCount);
@@ -382,8 +382,7 @@ TEST(ReduceWindowForDisplayDifferential, SameWhereRunsStartOrEndExactlyAtASlotSt
 
 TEST(ReduceWindowForDisplayBounds, RangeReachingPastTheListIsCutToIt) {
     std::mt19937_64 random(41);
-    const PointList points =
-        generatedSeries(SeriesShape::mixed, minimumIndexedPointCount, random);
+    const PointList points = generatedSeries(SeriesShape::mixed, minimumIndexedPointCount, random);
     const IntensityExtremaIndex index(points);
     const double lo = points.front().wavelength;
     const double hi = points.back().wavelength;

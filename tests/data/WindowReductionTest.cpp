@@ -188,8 +188,7 @@ TEST(ReduceWindowForDisplay, SameResultWhenIntensitiesIncludeNaN) {
 }
 
 TEST(IntensityExtremaIndexFor, SharedPerListAndOnlyForLongLists) {
-    auto longList =
-        std::make_shared<const PointList>(awkwardPoints(minimumIndexedPointCount, 7));
+    auto longList = std::make_shared<const PointList>(awkwardPoints(minimumIndexedPointCount, 7));
     const SharedPoints shortList = std::make_shared<const PointList>(awkwardPoints(1000, 8));
     const auto first = intensityExtremaIndexFor(longList);
     ASSERT_NE(first, nullptr);
@@ -200,8 +199,7 @@ TEST(IntensityExtremaIndexFor, SharedPerListAndOnlyForLongLists) {
     // A list that has gone is forgotten: a new list is never answered with an old index.
     const std::weak_ptr<const IntensityExtremaIndex> old = first;
     longList.reset();
-    auto replacement =
-        std::make_shared<const PointList>(awkwardPoints(minimumIndexedPointCount, 9));
+    auto replacement = std::make_shared<const PointList>(awkwardPoints(minimumIndexedPointCount, 9));
     const auto fresh = intensityExtremaIndexFor(replacement);
     ASSERT_NE(fresh, nullptr);
     const IntensityExtremaIndex::Extrema extremes = fresh->extremaIn(*replacement, 0, replacement->size());

@@ -368,8 +368,6 @@ void paintLines(QPainter& painter, const ChartLayout& layout, const SpectrumChar
     std::vector<QPolygonF> leftOver;
     LineStroker stroker;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        // Qt's painting between two lines may have left the vector state in use again.
-        clearUpperVectorState();
         polylines.clear();
         PolylineFolder folder(guard, columnScale, polylines);
         const LineData& data = lineData[i];
@@ -528,8 +526,8 @@ QRectF paintSpectrumChart(QPainter& painter, const QRectF& bounds, const Spectru
     const bool needsPoints = !inputs.yDomain;
     std::vector<LineData> lineData;
     if (isUsableDomain(inputs.xDomain)) {
-        // The reductions read millions of samples; the widget code before them may have left
-        // the vector state in use.
+        // The reductions and the lines below read millions of samples; the widget code before
+        // them leaves the vector state in use.
         clearUpperVectorState();
         lineData = computeLineData(inputs, lines, needsPoints);
     } else {

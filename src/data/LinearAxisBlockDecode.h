@@ -108,7 +108,7 @@ template <typename RawPair> struct LinearAxisBlockDecode {
             for (std::size_t k = 0; k < count; ++k) {
                 const DataPoint point = out[k];
                 out[kept] = point;
-                kept += std::size_t(std::isfinite(point.wavelength) && std::isfinite(point.intensity));
+                kept += std::size_t(isFiniteSample(DecodedSample{point.wavelength, point.intensity}));
             }
             return DecodedBlock{kept, 0.0};
         } else {

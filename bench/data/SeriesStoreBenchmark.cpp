@@ -1,7 +1,7 @@
 // Costs of the series store operations a user triggers on large spectra: normalising every series
 // over a selection, and copying a whole store for a new tab.
 #include "data/SeriesStore.h"
-#include "data/Uuid.h"
+#include "support/Uuid.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,15 +8,15 @@
 // CHART_PAINT_IMAGE=/some/prefix saves each repainted picture as prefix<zoom>x<scale>.png.
 
 #include "data/SeriesEntry.h"
-#include "data/SpectrumReduction.h"
-#include "data/Uuid.h"
-#include "data/WindowReduction.h"
 #include "plot/ChartPoints.h"
 #include "plot/PlotGeometry.h"
 #include "plotview/ChartStyle.h"
 #include "plotview/ColumnLineRasterizer.h"
 #include "plotview/SpectrumChartPainter.h"
+#include "reduction/SpectrumReduction.h"
+#include "reduction/WindowReduction.h"
 #include "support/HugePageAdvice.h"
+#include "support/Uuid.h"
 
 #include <QGuiApplication>
 #include <QImage>

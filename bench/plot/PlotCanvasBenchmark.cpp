@@ -2,14 +2,14 @@
 // and the export's stages (render the 3200 x 2000 image, encode the PNG). bench/plot/run.sh prints
 // these figures beside the end-to-end `halvane --export` timing.
 
-#include "data/SpectrumReduction.h"
-#include "data/Uuid.h"
 #include "plot/PlotGeometry.h"
 #include "plotview/ChartStyle.h"
 #include "plotview/HoverOverlayWidget.h"
 #include "plotview/PlotCanvasWidget.h"
 #include "plotview/PlotExportService.h"
 #include "plotview/SpectrumChartWidget.h"
+#include "reduction/SpectrumReduction.h"
+#include "support/Uuid.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -4,7 +4,7 @@
 #include "AnnotationJson.h"
 #include "ListNames.h"
 
-#include "data/Uuid.h"
+#include "support/Uuid.h"
 
 #include <QDateTime>
 #include <QDir>

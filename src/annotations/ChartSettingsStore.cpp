@@ -6,7 +6,7 @@
 #include "SavedAnnotationsChannel.h"
 #include "SpectralLineParsing.h"
 
-#include "data/Uuid.h"
+#include "support/Uuid.h"
 #include "support/Utf8Text.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "SpectralLineParsing.h"
 
-#include "data/Uuid.h"
 #include "support/LineBreaks.h"
+#include "support/Uuid.h"
 
 #include <algorithm>
 #include <charconv>

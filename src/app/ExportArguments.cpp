@@ -2,8 +2,8 @@
 
 #include "support/CommandArguments.h"
 
-#include "data/TextSpectrumReader.h"
-#include "data/Uuid.h"
+#include "io/TextSpectrumReader.h"
+#include "support/Uuid.h"
 
 #include <algorithm>
 #include <cmath>

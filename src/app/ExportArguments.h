@@ -1,7 +1,7 @@
 #pragma once
 
 #include "annotations/SpectralLineRecords.h"
-#include "data/Interval.h"
+#include "spectrum/Interval.h"
 #include "support/Result.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "FileIntake.h"
 
-#include "data/SpectrumFileLoader.h"
+#include "io/SpectrumFileLoader.h"
 #include "windows/OpenFileCoordinator.h"
 
 namespace halvane {

@@ -1,6 +1,6 @@
 #include "InfoCommand.h"
 
-#include "data/SpectrumFileLoader.h"
+#include "io/SpectrumFileLoader.h"
 #include "support/CommandArguments.h"
 #include "support/JsonText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/SpectrumRecords.h"
+#include "spectrum/SpectrumRecords.h"
 
 #include <QByteArray>
 #include <QIODevice>

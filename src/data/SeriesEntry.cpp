@@ -1,6 +1,6 @@
 #include "SeriesEntry.h"
 
-#include "Uuid.h"
+#include "support/Uuid.h"
 
 #include <QFileInfo>
 

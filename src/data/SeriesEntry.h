@@ -1,7 +1,8 @@
 #pragma once
 
 #include "SeriesColor.h"
-#include "SpectrumRecords.h"
+#include "spectrum/SharedPoints.h"
+#include "spectrum/SpectrumRecords.h"
 
 #include <QString>
 #include <QUuid>
@@ -11,10 +12,6 @@
 #include <vector>
 
 namespace halvane {
-
-/// Samples never change after loading, so series copies (snapshots, chart inputs) share them.
-using SharedPoints = std::shared_ptr<const PointList>;
-using SharedBuckets = std::shared_ptr<const std::vector<BucketRange>>;
 
 /// One loaded spectrum of a window. The plotted sample of a stored point is
 /// (wavelength + xShift, intensity * normalizationScale + yShift); stored samples never change.

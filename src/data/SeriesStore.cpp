@@ -1,6 +1,6 @@
 #include "SeriesStore.h"
 
-#include "Normalisation.h"
+#include "Normalization.h"
 
 #include <algorithm>
 

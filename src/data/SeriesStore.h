@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Interval.h"
 #include "NormalizationError.h"
 #include "SeriesColor.h"
 #include "SeriesEntry.h"
-#include "SpectrumFileLoader.h"
+#include "io/SpectrumFileLoader.h"
+#include "spectrum/Interval.h"
 #include "support/Result.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PlotAxisMode.h"
-#include "data/Interval.h"
+#include "spectrum/Interval.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "ChartPoints.h"
 
-#include "data/ReducedWindowCache.h"
-#include "data/SpectrumReduction.h"
+#include "reduction/ReducedWindowCache.h"
+#include "reduction/SpectrumReduction.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Interval.h"
+#include "spectrum/Interval.h"
 
 #include <QString>
 #include <QUuid>

@@ -1,6 +1,6 @@
 #include "PlotGeometry.h"
 
-#include "data/SpectrumReduction.h"
+#include "reduction/SpectrumReduction.h"
 
 #include <algorithm>
 #include <cmath>

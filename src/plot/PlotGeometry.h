@@ -1,8 +1,8 @@
 #pragma once
 
 #include "PlotAxisMode.h"
-#include "data/Interval.h"
 #include "data/SeriesEntry.h"
+#include "spectrum/Interval.h"
 
 #include <span>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "PlotAxisMode.h"
 #include "PlotGeometry.h"
 #include "annotations/SpectralLineRecords.h"
-#include "data/Interval.h"
 #include "data/SeriesEntry.h"
+#include "spectrum/Interval.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "VelocityPresets.h"
 #include "data/DecimalInput.h"
-#include "data/Uuid.h"
+#include "support/Uuid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/Interval.h"
-#include "support/Result.h"
 #include "plot/PlotAxisMode.h"
+#include "spectrum/Interval.h"
+#include "support/Result.h"
 
 #include <QLocale>
 #include <QString>

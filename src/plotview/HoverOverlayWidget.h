@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/Interval.h"
 #include "plot/HoverOverlayRules.h"
+#include "spectrum/Interval.h"
 
 #include <QMenu>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "ChartStyle.h"
 #include "annotations/SpectralLineRecords.h"
-#include "data/Interval.h"
+#include "spectrum/Interval.h"
 
 #include <QRectF>
 

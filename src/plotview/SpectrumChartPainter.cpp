@@ -4,10 +4,10 @@
 #include "OverlayPalette.h"
 #include "PolylineFolder.h"
 #include "SpectralLinesPainter.h"
-#include "data/SpectrumReduction.h"
 #include "platform/PaletteColors.h"
 #include "plot/AxisFormat.h"
 #include "plot/ChartPoints.h"
+#include "reduction/SpectrumReduction.h"
 #include "support/UpperVectorState.h"
 
 #include <QFontMetricsF>

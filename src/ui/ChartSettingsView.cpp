@@ -60,7 +60,7 @@ ChartSettingsView::ChartSettingsView(ChartSettingsStore* store, QWidget* parent)
     connect(store, &ChartSettingsStore::customChartTitleChanged, this, &ChartSettingsView::refreshChartTitle);
     connect(store, &ChartSettingsStore::yAxisLabelOptionChanged, this, &ChartSettingsView::refreshYAxisLabel);
 
-    refreshSecondaryColour();
+    refreshSecondaryColor();
     refreshLines();
     refreshLoadError();
     refreshAnnotationLists();
@@ -276,7 +276,7 @@ QWidget* ChartSettingsView::buildTitleAndAxisBox() {
 void ChartSettingsView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        refreshSecondaryColour();
+        refreshSecondaryColor();
     }
 }
 
@@ -285,7 +285,7 @@ void ChartSettingsView::showEvent(QShowEvent* event) {
     refreshAnnotationLists();
 }
 
-void ChartSettingsView::refreshSecondaryColour() {
+void ChartSettingsView::refreshSecondaryColor() {
     m_lineModel->setSecondaryTextColor(palette().color(QPalette::PlaceholderText));
 }
 

@@ -66,7 +66,7 @@ private:
     void refreshChartTitle();
     void refreshYAxisLabel();
     void refreshListButtons();
-    void refreshSecondaryColour();
+    void refreshSecondaryColor();
     void selectLineInTable();
     void takeTableSelection();
 

@@ -4,7 +4,7 @@
 #include "HoverReadoutView.h"
 #include "SeriesSidebarView.h"
 #include "VelocityPlotGroup.h"
-#include "data/SpectrumFileLoader.h"
+#include "io/SpectrumFileLoader.h"
 #include "plotview/PlotCanvasWidget.h"
 #include "windows/ChartSettingsInspectorPreference.h"
 #include "windows/HoverReadoutRules.h"

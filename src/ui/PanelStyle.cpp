@@ -9,7 +9,7 @@ namespace halvane {
 
 namespace {
 
-void useSecondaryTextColour(QLabel* label) {
+void useSecondaryTextColor(QLabel* label) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
     label->setPalette(palette);
@@ -45,7 +45,7 @@ void showMessage(QLabel* label, const QString& message) {
 QLabel* makeSecondaryLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    useSecondaryTextColour(label);
+    useSecondaryTextColor(label);
     return label;
 }
 

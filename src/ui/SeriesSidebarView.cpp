@@ -465,22 +465,22 @@ void SeriesSidebarView::openContextMenuAt(const QPoint& viewportPosition) {
     }
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* changeColourAction = menu->addAction(QStringLiteral("Change Colour…"));
-    changeColourAction->setEnabled(!ids.isEmpty());
-    connect(changeColourAction, &QAction::triggered, this, [this, ids] { changeColour(ids); });
+    QAction* changeColorAction = menu->addAction(QStringLiteral("Change Colour…"));
+    changeColorAction->setEnabled(!ids.isEmpty());
+    connect(changeColorAction, &QAction::triggered, this, [this, ids] { changeColor(ids); });
     m_contextMenu = menu;
     menu->popup(m_table->viewport()->mapToGlobal(viewportPosition));
 }
 
-void SeriesSidebarView::changeColour(const QSet<QUuid>& ids) {
+void SeriesSidebarView::changeColor(const QSet<QUuid>& ids) {
     if (ids.isEmpty() || !m_store) {
         return;
     }
     setSelection(ids);
-    QColor initialColour = palette().color(QPalette::Highlight);
+    QColor initialColor = palette().color(QPalette::Highlight);
     for (const SeriesEntry& entry : m_store->series()) {
         if (ids.contains(entry.id)) {
-            initialColour = resolveSeriesColor(entry.color, isDarkPalette(palette()));
+            initialColor = resolveSeriesColor(entry.color, isDarkPalette(palette()));
             break;
         }
     }
@@ -489,7 +489,7 @@ void SeriesSidebarView::changeColour(const QSet<QUuid>& ids) {
             m_store->setColor(ids, SeriesColor::rgb(colour.rgb() & 0xFFFFFFU));
         }
     };
-    m_colorPanelController->presentPanel(initialColour);
+    m_colorPanelController->presentPanel(initialColor);
 }
 
 } // namespace halvane

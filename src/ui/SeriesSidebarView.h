@@ -76,7 +76,7 @@ private:
     void resetAllShifts();
     void setShiftError(const QString& message);
     void openContextMenuAt(const QPoint& viewportPosition);
-    void changeColour(const QSet<QUuid>& ids);
+    void changeColor(const QSet<QUuid>& ids);
 
     QPointer<SeriesStore> m_store;
     SeriesTableModel* m_model = nullptr;

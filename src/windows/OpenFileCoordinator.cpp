@@ -2,7 +2,7 @@
 
 #include "OpenFileKeys.h"
 
-#include "data/SpectrumFileLoader.h"
+#include "io/SpectrumFileLoader.h"
 
 #include <algorithm>
 #include <utility>

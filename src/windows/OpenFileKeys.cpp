@@ -1,6 +1,6 @@
 #include "OpenFileKeys.h"
 
-#include "data/SpectrumFileLoader.h"
+#include "io/SpectrumFileLoader.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/Interval.h"
 #include "plot/PlotAxisMode.h"
+#include "spectrum/Interval.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "annotations/SpectralLineRecords.h"
-#include "data/Interval.h"
 #include "data/SeriesEntry.h"
 #include "plot/PlotAxisMode.h"
+#include "spectrum/Interval.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "PlotWindowSnapshotStore.h"
 
-#include "data/Uuid.h"
+#include "support/Uuid.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "PlotWindowState.h"
 
-#include "data/Uuid.h"
+#include "support/Uuid.h"
 
 #include <QMetaObject>
 

@@ -3,7 +3,7 @@
 #include "PlotWindowSnapshot.h"
 
 #include "annotations/ChartSettingsStore.h"
-#include "data/Interval.h"
+#include "spectrum/Interval.h"
 #include "data/SeriesStore.h"
 #include "plot/PlotAxisMode.h"
 

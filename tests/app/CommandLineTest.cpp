@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
-#include "data/FitsTestFiles.h"
-#include "data/SpectrumFileFixtures.h"
+#include "io/FitsTestFiles.h"
+#include "io/SpectrumFileFixtures.h"
 #include "support/RunHalvane.h"
 
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 #include "app/ExportCommand.h"
 #include "windows/WindowPlotInputs.h"
 
-#include "data/FitsTestFiles.h"
 #include "data/SeriesStore.h"
-#include "data/SpectrumFileFixtures.h"
+#include "io/FitsTestFiles.h"
+#include "io/SpectrumFileFixtures.h"
 #include "plot/PlotGeometry.h"
 #include "plotview/PlotExportService.h"
 #include "support/RunHalvane.h"

@@ -1,6 +1,6 @@
 #include "app/HalvaneApplication.h"
 #include "annotations/ChartSettingsStore.h"
-#include "data/FitsTestFiles.h"
+#include "io/FitsTestFiles.h"
 #include "platform/AppearanceSettings.h"
 #include "plotview/PlotCanvasWidget.h"
 #include "support/WaitUntil.h"

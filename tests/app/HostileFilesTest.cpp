@@ -1,8 +1,8 @@
 // Hostile spectrum files through the real program (`halvane --info`), run in a child process whose
 // address space is limited: every file gives its message or its points, and none may crash the
 // program, hang it or make it allocate beyond what the file really holds.
-#include "data/FitsTestFiles.h"
-#include "data/GzipTestFiles.h"
+#include "io/FitsTestFiles.h"
+#include "io/GzipTestFiles.h"
 
 #include <QDir>
 #include <QFile>

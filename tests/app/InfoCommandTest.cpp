@@ -1,9 +1,9 @@
 #include "app/InfoCommand.h"
 
-#include "data/FitsTestFiles.h"
-#include "data/GzipTestFiles.h"
-#include "data/SpectrumFileFixtures.h"
-#include "data/Uuid.h"
+#include "io/FitsTestFiles.h"
+#include "io/GzipTestFiles.h"
+#include "io/SpectrumFileFixtures.h"
+#include "support/Uuid.h"
 
 #include <QBuffer>
 #include <QJsonArray>

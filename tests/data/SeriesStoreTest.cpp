@@ -1,10 +1,10 @@
 #include "data/SeriesStore.h"
 
-#include "data/FitsTestFiles.h"
-#include "data/PointId.h"
-#include "data/SpectrumFileFixtures.h"
-#include "data/SpectrumReduction.h"
-#include "data/Uuid.h"
+#include "io/FitsTestFiles.h"
+#include "io/SpectrumFileFixtures.h"
+#include "reduction/SpectrumReduction.h"
+#include "spectrum/PointId.h"
+#include "support/Uuid.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -134,7 +134,7 @@ TEST_F(SeriesStoreFiles, ATextSeriesHasNoTargetObserverOrHeader) {
     EXPECT_EQ(entry.points->front().wavelength, 6561.0);
 }
 
-TEST_F(SeriesStoreFiles, LoadingTheSameFileTwiceGivesTwoSeriesInTheNextColours) {
+TEST_F(SeriesStoreFiles, LoadingTheSameFileTwiceGivesTwoSeriesInTheNextColors) {
     SeriesStore store;
     ASSERT_TRUE(store.loadSeries(m_textPath).hasValue());
     ASSERT_TRUE(store.loadSeries(m_textPath).hasValue());
@@ -166,7 +166,7 @@ TEST_F(SeriesStoreFiles, TwelveLoadsRunThroughThePaletteAndStartOver) {
     EXPECT_EQ(store.dataVersion(), 12);
 }
 
-TEST_F(SeriesStoreFiles, AFailedLoadChangesNothingAndUsesNoColour) {
+TEST_F(SeriesStoreFiles, AFailedLoadChangesNothingAndUsesNoColor) {
     SeriesStore store;
     ASSERT_TRUE(store.loadSeries(m_textPath).hasValue());
     const std::vector<QUuid> idsBefore = idsOf(store);
@@ -195,7 +195,7 @@ TEST_F(SeriesStoreFiles, AFailedLoadChangesNothingAndUsesNoColour) {
     EXPECT_EQ(store.series().back().color, SeriesColor::named(PaletteColor::red));
 }
 
-TEST_F(SeriesStoreFiles, OnlyEmptyingTheStoreRestartsTheColourRotation) {
+TEST_F(SeriesStoreFiles, OnlyEmptyingTheStoreRestartsTheColorRotation) {
     SeriesStore store;
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(store.loadSeries(m_textPath).hasValue());

@@ -4,8 +4,8 @@
 #include "FuzzCheck.h"
 #include "SpectrumChecks.h"
 
-#include "data/FitsGzip.h"
-#include "data/FitsReader.h"
+#include "io/FitsGzip.h"
+#include "io/FitsReader.h"
 
 #include <QByteArray>
 

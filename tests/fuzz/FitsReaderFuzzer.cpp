@@ -3,7 +3,7 @@
 
 #include "SpectrumChecks.h"
 
-#include "data/FitsReader.h"
+#include "io/FitsReader.h"
 
 #include <QByteArrayView>
 

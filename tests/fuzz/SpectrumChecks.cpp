@@ -3,7 +3,7 @@
 #include "FuzzCheck.h"
 
 #include "app/InfoCommand.h"
-#include "data/SpectrumReduction.h"
+#include "reduction/SpectrumReduction.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

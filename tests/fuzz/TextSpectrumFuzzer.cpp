@@ -3,8 +3,8 @@
 
 #include "SpectrumChecks.h"
 
-#include "data/SpectrumFileLoader.h"
-#include "data/TextSpectrumReader.h"
+#include "io/SpectrumFileLoader.h"
+#include "io/TextSpectrumReader.h"
 
 #include <cstddef>
 #include <cstdint>

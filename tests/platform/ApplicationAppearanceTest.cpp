@@ -122,7 +122,7 @@ TEST_F(ApplicationAppearanceTest, FollowingTheSystemRestoresThePlatformLook) {
     }
 }
 
-TEST_F(ApplicationAppearanceTest, TheSecondaryTextColourSitsBetweenTextAndWindow) {
+TEST_F(ApplicationAppearanceTest, TheSecondaryTextColorSitsBetweenTextAndWindow) {
     for (const QPalette& palette : {lightAppearancePalette(), darkAppearancePalette()}) {
         const int text = palette.color(QPalette::WindowText).lightness();
         const int window = palette.color(QPalette::Window).lightness();

@@ -3,8 +3,8 @@
 // Series fixtures for the chart tests, built in code through the same load path as a file.
 
 #include "data/SeriesEntry.h"
-#include "data/SpectrumReduction.h"
-#include "data/Uuid.h"
+#include "reduction/SpectrumReduction.h"
+#include "support/Uuid.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "plot/PlotGeometry.h"
 
-#include "data/Uuid.h"
 #include "plot/ChartTestSeries.h"
+#include "support/Uuid.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 // so nothing is left for a shortcut to do; both sides must agree pixel for pixel.
 
 #include "data/SeriesColor.h"
-#include "data/SpectrumReduction.h"
-#include "data/Uuid.h"
 #include "plot/ChartPoints.h"
 #include "plot/ChartTestSeries.h"
 #include "plot/PlotGeometry.h"
 #include "plotview/ChartImageSupport.h"
 #include "plotview/SpectrumChartPainter.h"
+#include "reduction/SpectrumReduction.h"
+#include "support/Uuid.h"
 
 #include <QPainter>
 

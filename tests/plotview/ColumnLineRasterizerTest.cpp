@@ -114,7 +114,7 @@ TEST(ColumnLineRasterizer, NeverWritesOutsideTheClip) {
     EXPECT_GT(inside, 500);
 }
 
-TEST(ColumnLineRasterizer, OpaqueImagesStayOpaqueAndColoursBlend) {
+TEST(ColumnLineRasterizer, OpaqueImagesStayOpaqueAndColorsBlend) {
     const QPolygonF polyline({{10.0, 10.0}, {90.0, 60.3}});
     const QImage image = rasterized(polyline, QSize(100, 80), QRect(0, 0, 100, 80), QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {

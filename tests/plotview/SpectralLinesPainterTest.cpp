@@ -1,8 +1,8 @@
 #include "plotview/SpectralLinesPainter.h"
 
-#include "data/Uuid.h"
 #include "plot/LineLabel.h"
 #include "plotview/ChartImageSupport.h"
+#include "support/Uuid.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

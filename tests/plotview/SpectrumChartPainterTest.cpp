@@ -1,10 +1,10 @@
 #include "plotview/SpectrumChartPainter.h"
 
-#include "data/Uuid.h"
 #include "platform/PaletteColors.h"
 #include "plot/ChartTestSeries.h"
 #include "plot/PlotGeometry.h"
 #include "plotview/ChartImageSupport.h"
+#include "support/Uuid.h"
 
 #include <QPainter>
 
@@ -350,7 +350,7 @@ TEST(SpectrumChartPainter, ExportSizedPictureForInspection) {
         << "no line at 6580 \u00C5";
 }
 
-TEST(SpectrumChartPainter, DarkAppearanceUsesItsPrimaryColourAndDarkPalette) {
+TEST(SpectrumChartPainter, DarkAppearanceUsesItsPrimaryColorAndDarkPalette) {
     QPalette palette;
     palette.setColor(QPalette::Window, QColor(30, 30, 30));
     palette.setColor(QPalette::WindowText, QColor(235, 235, 235));

@@ -102,7 +102,7 @@ TEST_F(SeriesSidebarViewTest, AppearingSelectsTheFirstSeriesAndShowsItsShifts) {
     EXPECT_EQ(field(QStringLiteral("Y shift"))->text(), QStringLiteral("1.5"));
 }
 
-TEST_F(SeriesSidebarViewTest, TableHasOneRowPerSeriesWithNameInItsColourAndVisibilityCheckBox) {
+TEST_F(SeriesSidebarViewTest, TableHasOneRowPerSeriesWithNameInItsColorAndVisibilityCheckBox) {
     showView();
     QAbstractItemModel* model = table()->model();
     ASSERT_EQ(model->rowCount(), 5);
@@ -200,16 +200,16 @@ TEST_F(SeriesSidebarViewTest, ClearSelectedMovesTheSelectionOnAndClearAllIsTheWi
     EXPECT_FALSE(button(QStringLiteral("Create"))->isEnabled());
 }
 
-TEST_F(SeriesSidebarViewTest, ChangeColourOnAnUnselectedRowRecolorsOnlyThatRowAtEveryPick) {
+TEST_F(SeriesSidebarViewTest, ChangeColorOnAnUnselectedRowRecolorsOnlyThatRowAtEveryPick) {
     showView();
     clickRow(0);
     clickRow(1, Qt::ControlModifier);
     QMenu* menu = openContextMenu(rowCentre(3));
     ASSERT_EQ(menu->actions().size(), 1);
-    QAction* changeColour = menu->actions().front();
-    EXPECT_EQ(changeColour->text(), QStringLiteral("Change Colour…"));
-    ASSERT_TRUE(changeColour->isEnabled());
-    menu->setActiveAction(changeColour);
+    QAction* changeColor = menu->actions().front();
+    EXPECT_EQ(changeColor->text(), QStringLiteral("Change Colour…"));
+    ASSERT_TRUE(changeColor->isEnabled());
+    menu->setActiveAction(changeColor);
     QTest::keyClick(menu, Qt::Key_Return);
 
     EXPECT_EQ(m_view->selectedSeriesIds(), QSet<QUuid>{m_ids[3]});
@@ -228,7 +228,7 @@ TEST_F(SeriesSidebarViewTest, ChangeColourOnAnUnselectedRowRecolorsOnlyThatRowAt
     EXPECT_EQ(m_store.series()[0].color, untouched);
 }
 
-TEST_F(SeriesSidebarViewTest, ChangeColourOnTheSelectionRecolorsItAllAndIsDisabledOnEmptySpace) {
+TEST_F(SeriesSidebarViewTest, ChangeColorOnTheSelectionRecolorsItAllAndIsDisabledOnEmptySpace) {
     showView();
     clickRow(0);
     clickRow(2, Qt::ControlModifier);

@@ -4,7 +4,7 @@
 #include "WindowTestFiles.h"
 
 #include "data/SeriesStore.h"
-#include "data/SpectrumFileLoader.h"
+#include "io/SpectrumFileLoader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -197,7 +197,7 @@ TEST_F(PlotWindowStateTest, ADestroyedStateIgnoresItsPendingDelivery) {
     EXPECT_TRUE(untouched);
 }
 
-TEST_F(PlotWindowStateTest, ClearAllRestartsColoursAndCountsOneChange) {
+TEST_F(PlotWindowStateTest, ClearAllRestartsColorsAndCountsOneChange) {
     const auto state = makeState();
     load(*state, 3);
     runEventLoop();
@@ -356,7 +356,7 @@ TEST_F(PlotWindowStateTest, OpenSelectionGivesAWavelengthPlotZoomedToTheSelectio
     EXPECT_FALSE(tab->normaliseVelocityOverlays());
 }
 
-TEST_F(PlotWindowStateTest, AppliedSnapshotContinuesTheSourceColourRotation) {
+TEST_F(PlotWindowStateTest, AppliedSnapshotContinuesTheSourceColorRotation) {
     const auto source = makeState();
     const std::vector<QUuid> ids = load(*source, 3);
     source->seriesStore().removeSeries({ids[1]}); // two series left, three colours handed out

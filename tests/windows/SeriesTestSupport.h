@@ -3,8 +3,8 @@
 // Small spectra for the sidebar tests, appended to a store as if read from files.
 
 #include "data/SeriesStore.h"
-#include "data/SpectrumReduction.h"
-#include "data/Uuid.h"
+#include "reduction/SpectrumReduction.h"
+#include "support/Uuid.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "windows/WindowPlotInputs.h"
 
-#include "data/SpectrumReduction.h"
-#include "data/Uuid.h"
+#include "reduction/SpectrumReduction.h"
+#include "support/Uuid.h"
 
 #include <gtest/gtest.h>
 

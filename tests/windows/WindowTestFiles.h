@@ -2,7 +2,7 @@
 
 // Spectrum files and folders written into a temporary folder for the window-layer tests.
 
-#include "data/FitsTestFiles.h"
+#include "io/FitsTestFiles.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -55,7 +55,7 @@ inline void runEventLoop() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-} // namespace windowtest
+} // namespace halvane::windowtest
 
 // Readable failure messages for the Qt values these tests compare.
 inline void PrintTo(const QString& text, std::ostream* os) {

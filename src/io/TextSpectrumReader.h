@@ -1,0 +1,15 @@
+#pragma once
+
+#include "CLocaleNumber.h"
+#include "spectrum/SpectrumRecords.h"
+#include "support/Result.h"
+
+#include <QStringView>
+
+namespace halvane {
+
+/// Reads a plain-text spectrum: one sample a line, wavelength then intensity, separated by spaces,
+/// tabs or commas; comment lines start with "#" or "//"; lines that do not convert are skipped.
+Result<ParsedData, FITSError> readTextSpectrum(QStringView text, int bucketCount, int displayBudget);
+
+} // namespace halvane

@@ -6,12 +6,11 @@
 #include "SavedAnnotationsChannel.h"
 #include "SpectralLineParsing.h"
 
-#include "support/Uuid.h"
 #include "support/Utf8Text.h"
+#include "support/Uuid.h"
 
 #include <QFile>
 #include <QHash>
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -32,26 +31,6 @@ std::vector<double> withoutNegativeZero(std::vector<double> wavelengths) {
 }
 
 } // namespace
-
-// Collects the change notifications of one operation and sends them when the outermost operation
-// ends, so that observers see each operation's result once, complete.
-class ChartSettingsStore::NotificationBatch {
-public:
-    explicit NotificationBatch(ChartSettingsStore& store)
-        : m_store(store) {
-        ++m_store.m_notificationBatchDepth;
-    }
-    ~NotificationBatch() {
-        if (--m_store.m_notificationBatchDepth == 0) {
-            m_store.flushNotifications();
-        }
-    }
-    NotificationBatch(const NotificationBatch&) = delete;
-    NotificationBatch& operator=(const NotificationBatch&) = delete;
-
-private:
-    ChartSettingsStore& m_store;
-};
 
 // Marks the store as taking state from disk or a snapshot rather than from the user, so that the
 // changes it makes are not written back; nests, restoring the previous state when it ends.
@@ -88,7 +67,8 @@ ChartSettingsStore::ChartSettingsStore(const QString& storageDirectory, const QS
                                        QObject* parent)
     : QObject(parent)
     , m_catalogueResourcePath(catalogueResourcePath)
-    , m_files(storageDirectory) {
+    , m_files(storageDirectory)
+    , m_changes(*this, fieldSignalsInOrder(), &ChartSettingsStore::changed) {
     hydrateFromDisk();
     m_savedAnnotationsSubscription =
         connect(&SavedAnnotationsChannel::instance(), &SavedAnnotationsChannel::savedAnnotationsDidChange,
@@ -106,7 +86,7 @@ void ChartSettingsStore::setLoadErrorMessage(const std::optional<QString>& messa
         return;
     }
     m_loadErrorMessage = message;
-    markChanged(loadErrorMessageField);
+    m_changes.markChanged(loadErrorMessageField);
 }
 
 void ChartSettingsStore::setCustomChartTitle(const QString& title) {
@@ -114,7 +94,7 @@ void ChartSettingsStore::setCustomChartTitle(const QString& title) {
         return;
     }
     m_customChartTitle = title;
-    markChanged(customChartTitleField);
+    m_changes.markChanged(customChartTitleField);
 }
 
 void ChartSettingsStore::setYAxisLabelOption(YAxisLabelOption option) {
@@ -122,36 +102,19 @@ void ChartSettingsStore::setYAxisLabelOption(YAxisLabelOption option) {
         return;
     }
     m_yAxisLabelOption = option;
-    markChanged(yAxisLabelOptionField);
+    m_changes.markChanged(yAxisLabelOptionField);
 }
 
-void ChartSettingsStore::markChanged(unsigned fields) {
-    m_pendingNotifications |= fields;
-    if (m_notificationBatchDepth == 0) {
-        flushNotifications();
-    }
-}
-
-void ChartSettingsStore::flushNotifications() {
-    const QPointer<ChartSettingsStore> alive(this);
-    while (alive && m_pendingNotifications != 0) {
-        const unsigned fields = std::exchange(m_pendingNotifications, 0U);
-        const std::pair<unsigned, void (ChartSettingsStore::*)()> signalsInOrder[] = {
-            {spectralLinesField, &ChartSettingsStore::spectralLinesChanged},
-            {annotationListsField, &ChartSettingsStore::annotationListsChanged},
-            {loadErrorMessageField, &ChartSettingsStore::loadErrorMessageChanged},
-            {customChartTitleField, &ChartSettingsStore::customChartTitleChanged},
-            {yAxisLabelOptionField, &ChartSettingsStore::yAxisLabelOptionChanged},
-        };
-        for (const auto& [field, signal] : signalsInOrder) {
-            if ((fields & field) != 0U && alive) {
-                Q_EMIT(this->*signal)();
-            }
-        }
-        if (alive) {
-            Q_EMIT changed();
-        }
-    }
+// The order in which one operation's changes are announced.
+std::span<const ChangeBatcher<ChartSettingsStore>::FieldSignal> ChartSettingsStore::fieldSignalsInOrder() {
+    static constexpr ChangeBatcher<ChartSettingsStore>::FieldSignal table[] = {
+        {spectralLinesField, &ChartSettingsStore::spectralLinesChanged},
+        {annotationListsField, &ChartSettingsStore::annotationListsChanged},
+        {loadErrorMessageField, &ChartSettingsStore::loadErrorMessageChanged},
+        {customChartTitleField, &ChartSettingsStore::customChartTitleChanged},
+        {yAxisLabelOptionField, &ChartSettingsStore::yAxisLabelOptionChanged},
+    };
+    return table;
 }
 
 // ---- changes of the lines and the lists ----
@@ -161,7 +124,7 @@ void ChartSettingsStore::setLineFlagAt(std::size_t index, bool enabled) {
         return;
     }
     m_spectralLines[index].isEnabled = enabled;
-    markChanged(spectralLinesField);
+    m_changes.markChanged(spectralLinesField);
     if (!m_isHydratingFromDisk) {
         persistCustomLinesIfNeeded();
     }
@@ -169,7 +132,7 @@ void ChartSettingsStore::setLineFlagAt(std::size_t index, bool enabled) {
 
 void ChartSettingsStore::spectralLinesStructureChanged() {
     m_customLinesMatchLastSaved = false;
-    markChanged(spectralLinesField);
+    m_changes.markChanged(spectralLinesField);
     if (!m_isHydratingFromDisk) {
         persistCustomLinesIfNeeded();
     }
@@ -188,13 +151,13 @@ void ChartSettingsStore::assignAnnotationLists(std::vector<AnnotationListEntry> 
         return;
     }
     m_annotationLists = std::move(lists);
-    markChanged(annotationListsField);
+    m_changes.markChanged(annotationListsField);
 }
 
 // ---- loading ----
 
 void ChartSettingsStore::hydrateFromDisk() {
-    NotificationBatch batch(*this);
+    const ChangeBatcher<ChartSettingsStore>::Batch batch(m_changes);
     const HydrationScope hydrating(*this);
     setLoadErrorMessage(std::nullopt);
     std::vector<SpectralLineEntry> lines = loadDefaultSpectralLines();
@@ -302,7 +265,7 @@ void ChartSettingsStore::handleSavedAnnotationsDidChange(ChartSettingsStore* sen
 }
 
 void ChartSettingsStore::reloadPersistedState() {
-    NotificationBatch batch(*this);
+    const ChangeBatcher<ChartSettingsStore>::Batch batch(m_changes);
     const HydrationScope hydrating(*this);
 
     std::vector<SpectralLineEntry> lines;
@@ -337,7 +300,7 @@ void ChartSettingsStore::reloadPersistedState() {
 // ---- operations ----
 
 void ChartSettingsStore::setLineEnabled(const QUuid& id, bool enabled) {
-    NotificationBatch batch(*this);
+    const ChangeBatcher<ChartSettingsStore>::Batch batch(m_changes);
     for (std::size_t i = 0; i < m_spectralLines.size(); ++i) {
         if (m_spectralLines[i].id == id) {
             setLineFlagAt(i, enabled);
@@ -356,7 +319,7 @@ bool ChartSettingsStore::isLineEnabled(const QUuid& id) const {
 }
 
 void ChartSettingsStore::enableLinesInRange(double lowerWavelength, double upperWavelength) {
-    NotificationBatch batch(*this);
+    const ChangeBatcher<ChartSettingsStore>::Batch batch(m_changes);
     for (std::size_t i = 0; i < m_spectralLines.size(); ++i) {
         const std::vector<double>& wavelengths = m_spectralLines[i].wavelengths;
         const bool inRange = std::any_of(wavelengths.begin(), wavelengths.end(), [&](double wavelength) {
@@ -369,7 +332,7 @@ void ChartSettingsStore::enableLinesInRange(double lowerWavelength, double upper
 }
 
 void ChartSettingsStore::disableAllLines() {
-    NotificationBatch batch(*this);
+    const ChangeBatcher<ChartSettingsStore>::Batch batch(m_changes);
     for (std::size_t i = 0; i < m_spectralLines.size(); ++i) {
         setLineFlagAt(i, false);
     }
@@ -380,7 +343,7 @@ void ChartSettingsStore::addCustomLine(const QString& label, double wavelength, 
     if (trimmed.isEmpty() || !std::isfinite(wavelength)) {
         return;
     }
-    NotificationBatch batch(*this);
+    const ChangeBatcher<ChartSettingsStore>::Batch batch(m_changes);
     m_spectralLines.push_back(
         SpectralLineEntry{makeRandomUuid(), trimmed, withoutNegativeZero({wavelength}), enabled, true});
     spectralLinesStructureChanged();
@@ -392,13 +355,13 @@ void ChartSettingsStore::removeLine(const QUuid& id) {
     if (found == m_spectralLines.end()) {
         return;
     }
-    NotificationBatch batch(*this);
+    const ChangeBatcher<ChartSettingsStore>::Batch batch(m_changes);
     m_spectralLines.erase(found);
     spectralLinesStructureChanged();
 }
 
 void ChartSettingsStore::restoreDefaults() {
-    NotificationBatch batch(*this);
+    const ChangeBatcher<ChartSettingsStore>::Batch batch(m_changes);
     const HydrationScope hydrating(*this);
     // Resetting removes the lines this window knows of; a file it could not read is kept aside.
     const PersistedFileChange reset = m_files.resetCustomLines();
@@ -420,7 +383,7 @@ std::optional<QUuid> ChartSettingsStore::saveCurrentAsList(const QString& name) 
     if (trimmed.isEmpty()) {
         return std::nullopt;
     }
-    NotificationBatch batch(*this);
+    const ChangeBatcher<ChartSettingsStore>::Batch batch(m_changes);
     QSet<QString> keys;
     for (const SpectralLineEntry& line : m_spectralLines) {
         if (line.isEnabled) {
@@ -440,13 +403,13 @@ QUuid ChartSettingsStore::storeList(const QString& trimmedName, const QSet<QStri
         if (match->name != trimmedName || match->enabledLineKeys != keys) {
             match->name = trimmedName;
             match->enabledLineKeys = keys;
-            markChanged(annotationListsField);
+            m_changes.markChanged(annotationListsField);
         }
     } else {
         listId = makeRandomUuid();
         m_annotationLists.push_back(AnnotationListEntry{listId, trimmedName, keys});
         sortAnnotationListsByName(m_annotationLists);
-        markChanged(annotationListsField);
+        m_changes.markChanged(annotationListsField);
     }
     saveAnnotationLists();
     return listId;
@@ -458,7 +421,7 @@ void ChartSettingsStore::enableLinesOfList(const QUuid& listId, bool switchOther
     if (list == m_annotationLists.end()) {
         return;
     }
-    NotificationBatch batch(*this);
+    const ChangeBatcher<ChartSettingsStore>::Batch batch(m_changes);
     const QSet<QString> keys = list->enabledLineKeys;
     for (std::size_t i = 0; i < m_spectralLines.size(); ++i) {
         const bool named = keys.contains(lineKey(m_spectralLines[i].label, m_spectralLines[i].wavelengths));
@@ -479,11 +442,11 @@ void ChartSettingsStore::appendAnnotationList(const QUuid& listId) {
 }
 
 void ChartSettingsStore::deleteAnnotationList(const QUuid& listId) {
-    NotificationBatch batch(*this);
+    const ChangeBatcher<ChartSettingsStore>::Batch batch(m_changes);
     const auto removed =
         std::erase_if(m_annotationLists, [&](const AnnotationListEntry& list) { return list.id == listId; });
     if (removed > 0) {
-        markChanged(annotationListsField);
+        m_changes.markChanged(annotationListsField);
     }
     saveAnnotationLists();
 }
@@ -506,7 +469,7 @@ Result<QUuid, AnnotationListImportError> ChartSettingsStore::importAnnotationLis
         return AnnotationListImportError::emptyImport;
     }
 
-    NotificationBatch batch(*this);
+    const ChangeBatcher<ChartSettingsStore>::Batch batch(m_changes);
     QSet<QString> knownKeys;
     knownKeys.reserve(static_cast<qsizetype>(m_spectralLines.size()));
     for (const SpectralLineEntry& line : m_spectralLines) {
@@ -540,7 +503,7 @@ ChartSettingsSnapshot ChartSettingsStore::makeSnapshot() const {
 }
 
 void ChartSettingsStore::restore(const ChartSettingsSnapshot& snapshot) {
-    NotificationBatch batch(*this);
+    const ChangeBatcher<ChartSettingsStore>::Batch batch(m_changes);
     const HydrationScope hydrating(*this);
     assignSpectralLines(snapshot.spectralLines);
     assignAnnotationLists(snapshot.annotationLists);

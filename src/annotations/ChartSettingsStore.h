@@ -4,6 +4,7 @@
 #include "AnnotationListImport.h"
 #include "SpectralLineRecords.h"
 
+#include "support/ChangeBatcher.h"
 #include "support/Result.h"
 
 #include <QMetaObject>
@@ -12,6 +13,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace halvane {
@@ -124,8 +126,6 @@ private:
         customChartTitleField = 1U << 3,
         yAxisLabelOptionField = 1U << 4,
     };
-    class NotificationBatch;
-
     class HydrationScope;
 
     void hydrateFromDisk();
@@ -149,8 +149,7 @@ private:
     void spectralLinesStructureChanged();
     void assignSpectralLines(std::vector<SpectralLineEntry> lines);
     void assignAnnotationLists(std::vector<AnnotationListEntry> lists);
-    void markChanged(unsigned fields);
-    void flushNotifications();
+    static std::span<const ChangeBatcher<ChartSettingsStore>::FieldSignal> fieldSignalsInOrder();
 
     QString m_catalogueResourcePath;
 
@@ -170,8 +169,7 @@ private:
 
     AnnotationFileStore m_files;
 
-    int m_notificationBatchDepth = 0;
-    unsigned m_pendingNotifications = 0;
+    ChangeBatcher<ChartSettingsStore> m_changes;
 };
 
 } // namespace halvane

@@ -9,26 +9,6 @@
 
 namespace halvane {
 
-// Collects the fields an operation changes and emits their signals once, when the outermost
-// operation is complete, so observers never see a half-applied snapshot or reset.
-class PlotWindowState::NotificationBatch {
-public:
-    explicit NotificationBatch(PlotWindowState& state)
-        : m_state(state) {
-        ++m_state.m_notificationBatchDepth;
-    }
-    ~NotificationBatch() {
-        if (--m_state.m_notificationBatchDepth == 0) {
-            m_state.flushNotifications();
-        }
-    }
-    NotificationBatch(const NotificationBatch&) = delete;
-    NotificationBatch& operator=(const NotificationBatch&) = delete;
-
-private:
-    PlotWindowState& m_state;
-};
-
 PlotWindowState::PlotWindowState(const QString& annotationStorageDirectory, QObject* parent)
     : PlotWindowState(annotationStorageDirectory, ChartSettingsStore::defaultCatalogueResourcePath(),
                       parent) {}
@@ -37,7 +17,8 @@ PlotWindowState::PlotWindowState(const QString& annotationStorageDirectory,
                                  const QString& catalogueResourcePath, QObject* parent)
     : QObject(parent)
     , m_windowID(makeRandomUuid())
-    , m_chartSettingsStore(annotationStorageDirectory, catalogueResourcePath) {
+    , m_chartSettingsStore(annotationStorageDirectory, catalogueResourcePath)
+    , m_changes(*this, fieldSignalsInOrder(), &PlotWindowState::changed) {
     connect(&m_seriesStore, &SeriesStore::changed, this, &PlotWindowState::scheduleSeriesListDelivery);
     // The flags are evaluated once for the list the window starts with, like every later value.
     scheduleSeriesListDelivery();
@@ -52,7 +33,7 @@ template <typename T> void PlotWindowState::assign(T& field, const T& value, Cha
         return;
     }
     field = value;
-    markChanged(which);
+    m_changes.markChanged(which);
 }
 
 void PlotWindowState::setIsSeriesSidebarPresented(bool isPresented) {
@@ -87,39 +68,21 @@ void PlotWindowState::setExportErrorMessage(const std::optional<QString>& messag
     assign(m_exportErrorMessage, message, exportErrorMessageField);
 }
 
-void PlotWindowState::markChanged(unsigned fields) {
-    m_pendingNotifications |= fields;
-    if (m_notificationBatchDepth == 0) {
-        flushNotifications();
-    }
-}
-
-void PlotWindowState::flushNotifications() {
-    // An observer may close the window (and so destroy this state) from inside a signal.
-    const QPointer<PlotWindowState> alive(this);
-    while (alive && m_pendingNotifications != 0) {
-        const unsigned fields = std::exchange(m_pendingNotifications, 0U);
-        const std::pair<unsigned, void (PlotWindowState::*)()> signalsInOrder[] = {
-            {isSeriesSidebarPresentedField, &PlotWindowState::isSeriesSidebarPresentedChanged},
-            {isFileImporterPresentedField, &PlotWindowState::isFileImporterPresentedChanged},
-            {zoomDomainField, &PlotWindowState::zoomDomainChanged},
-            {xAxisModeField, &PlotWindowState::xAxisModeChanged},
-            {velocityOverlaysField, &PlotWindowState::velocityOverlaysChanged},
-            {normaliseVelocityOverlaysField, &PlotWindowState::normaliseVelocityOverlaysChanged},
-            {velocityOverlayYShiftField, &PlotWindowState::velocityOverlayYShiftChanged},
-            {exportErrorMessageField, &PlotWindowState::exportErrorMessageChanged},
-            {hasLoadedSeriesField, &PlotWindowState::hasLoadedSeriesChanged},
-            {hasVisibleSeriesField, &PlotWindowState::hasVisibleSeriesChanged},
-        };
-        for (const auto& [field, signal] : signalsInOrder) {
-            if ((fields & field) != 0U && alive) {
-                Q_EMIT(this->*signal)();
-            }
-        }
-        if (alive) {
-            Q_EMIT changed();
-        }
-    }
+// The order in which one operation's changes are announced.
+std::span<const ChangeBatcher<PlotWindowState>::FieldSignal> PlotWindowState::fieldSignalsInOrder() {
+    static constexpr ChangeBatcher<PlotWindowState>::FieldSignal table[] = {
+        {isSeriesSidebarPresentedField, &PlotWindowState::isSeriesSidebarPresentedChanged},
+        {isFileImporterPresentedField, &PlotWindowState::isFileImporterPresentedChanged},
+        {zoomDomainField, &PlotWindowState::zoomDomainChanged},
+        {xAxisModeField, &PlotWindowState::xAxisModeChanged},
+        {velocityOverlaysField, &PlotWindowState::velocityOverlaysChanged},
+        {normaliseVelocityOverlaysField, &PlotWindowState::normaliseVelocityOverlaysChanged},
+        {velocityOverlayYShiftField, &PlotWindowState::velocityOverlayYShiftChanged},
+        {exportErrorMessageField, &PlotWindowState::exportErrorMessageChanged},
+        {hasLoadedSeriesField, &PlotWindowState::hasLoadedSeriesChanged},
+        {hasVisibleSeriesField, &PlotWindowState::hasVisibleSeriesChanged},
+    };
+    return table;
 }
 
 // ---- derived flags ----
@@ -145,7 +108,7 @@ void PlotWindowState::scheduleSeriesListDelivery() {
 }
 
 void PlotWindowState::receiveSeriesList(SeriesListSummary summary) {
-    NotificationBatch batch(*this);
+    const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
     assign(m_hasVisibleSeries, summary.hasVisibleSeries, hasVisibleSeriesField);
     if (summary.seriesCount == 0 && m_hasLoadedSeries) {
         resetPlotState();
@@ -154,7 +117,7 @@ void PlotWindowState::receiveSeriesList(SeriesListSummary summary) {
 }
 
 void PlotWindowState::resetPlotState() {
-    NotificationBatch batch(*this);
+    const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
     m_chartSettingsStore.setCustomChartTitle(QString());
     m_chartSettingsStore.setYAxisLabelOption(YAxisLabelOption::relativeIntensity);
     setZoomDomain(std::nullopt);
@@ -184,7 +147,7 @@ PlotWindowSnapshot PlotWindowState::makeSelectionSnapshot(Interval selectedWavel
 }
 
 void PlotWindowState::applySnapshot(const PlotWindowSnapshot& snapshot) {
-    NotificationBatch batch(*this);
+    const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
     setIsSeriesSidebarPresented(snapshot.isSeriesSidebarPresented);
     setZoomDomain(snapshot.zoomDomain);
     setXAxisMode(snapshot.xAxisMode);
@@ -198,7 +161,7 @@ void PlotWindowState::applySnapshot(const PlotWindowSnapshot& snapshot) {
 }
 
 void PlotWindowState::clearAll() {
-    NotificationBatch batch(*this);
+    const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
     m_seriesStore.clearAll();
     setExportErrorMessage(std::nullopt);
     setZoomDomain(std::nullopt);

@@ -3,9 +3,10 @@
 #include "PlotWindowSnapshot.h"
 
 #include "annotations/ChartSettingsStore.h"
-#include "spectrum/Interval.h"
 #include "data/SeriesStore.h"
 #include "plot/PlotAxisMode.h"
+#include "spectrum/Interval.h"
+#include "support/ChangeBatcher.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace halvane {
@@ -159,7 +161,6 @@ private:
         hasLoadedSeriesField = 1U << 8,
         hasVisibleSeriesField = 1U << 9,
     };
-    class NotificationBatch;
 
     /// What the derived flags need of one value of the series list.
     struct SeriesListSummary {
@@ -173,8 +174,7 @@ private:
     void resetPlotState();
 
     template <typename T> void assign(T& field, const T& value, ChangedField which);
-    void markChanged(unsigned fields);
-    void flushNotifications();
+    static std::span<const ChangeBatcher<PlotWindowState>::FieldSignal> fieldSignalsInOrder();
 
     QUuid m_windowID;
     QPointer<QObject> m_hostWindow;
@@ -194,8 +194,7 @@ private:
     bool m_hasLoadedSeries = false;
     bool m_hasVisibleSeries = false;
 
-    int m_notificationBatchDepth = 0;
-    unsigned m_pendingNotifications = 0;
+    ChangeBatcher<PlotWindowState> m_changes;
 };
 
 } // namespace halvane

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "support/CommandArguments.h"
+#include "CommandArguments.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "ExportArguments.h"
 
-#include "support/CommandArguments.h"
+#include "CommandArguments.h"
 
 #include "io/TextSpectrumReader.h"
 #include "support/Uuid.h"

@@ -2,8 +2,8 @@
 
 #include "ApplicationArguments.h"
 
+#include "CommandArguments.h"
 #include "data/SeriesStore.h"
-#include "support/CommandArguments.h"
 #include "windows/WindowPlotInputs.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "InfoCommand.h"
 
+#include "CommandArguments.h"
 #include "io/SpectrumFileLoader.h"
-#include "support/CommandArguments.h"
 #include "support/JsonText.h"
 
 #include <QFileInfo>

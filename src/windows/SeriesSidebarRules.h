@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/Result.h"
 #include "data/SeriesEntry.h"
+#include "support/Result.h"
 
 #include <QHash>
 #include <QLocale>

@@ -15,12 +15,15 @@ void SeriesStore::commitChange() {
 }
 
 Result<QUuid, SpectrumLoadError> SeriesStore::loadSeries(const QString& filePath) {
-    Result<ParsedData, SpectrumLoadError> parsed =
-        loadSpectrumFile(filePath, defaultBucketCount, defaultMaxDisplayPoints);
-    if (!parsed) {
-        return parsed.error();
+    return addReadSeries(loadSpectrumFile(filePath, defaultBucketCount, defaultMaxDisplayPoints), filePath);
+}
+
+Result<QUuid, SpectrumLoadError> SeriesStore::addReadSeries(Result<ParsedData, SpectrumLoadError> reading,
+                                                            const QString& filePath) {
+    if (!reading) {
+        return reading.error();
     }
-    return appendSeries(std::move(parsed).value(), filePath);
+    return appendSeries(std::move(reading).value(), filePath);
 }
 
 QUuid SeriesStore::appendSeries(ParsedData parsed, const QString& filePath) {

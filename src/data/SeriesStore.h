@@ -41,6 +41,11 @@ public:
     /// nothing changes, not even the colour rotation.
     Result<QUuid, SpectrumLoadError> loadSeries(const QString& filePath);
 
+    /// loadSeries with the file already read: appends the spectrum of `reading` (a reading of
+    /// `filePath`) the same way, or returns its error, changing nothing.
+    Result<QUuid, SpectrumLoadError> addReadSeries(Result<ParsedData, SpectrumLoadError> reading,
+                                                   const QString& filePath);
+
     /// Appends an already read spectrum exactly as loadSeries does after reading `filePath`.
     QUuid appendSeries(ParsedData parsed, const QString& filePath);
 

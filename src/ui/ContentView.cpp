@@ -471,9 +471,9 @@ void ContentView::deliverQueuedFiles() {
         m_hasPendingDelivery = true;
         return;
     }
-    const QStringList files = m_coordinator.takeQueuedFiles(m_state.windowID());
-    if (!files.isEmpty()) {
-        handleImport(files);
+    std::vector<OpenedFile> files = m_coordinator.takeQueuedFiles(m_state.windowID());
+    if (!files.empty()) {
+        importFiles(std::move(files));
     }
 }
 
@@ -482,17 +482,22 @@ void ContentView::handleImportFailure(const QString& description) {
 }
 
 void ContentView::handleImport(const QStringList& filePaths) {
-    if (filePaths.isEmpty()) {
+    importFiles(unreadFiles(filePaths));
+}
+
+void ContentView::importFiles(std::vector<OpenedFile> files) {
+    if (files.empty()) {
         setErrorMessage(QStringLiteral("No file selected."));
         return;
     }
     const bool wasEmpty = m_state.seriesStore().series().empty();
     QStringList failures;
     m_isImporting = true;
-    for (const QString& filePath : filePaths) {
-        const Result<QUuid, SpectrumLoadError> loaded = m_state.seriesStore().loadSeries(filePath);
+    for (OpenedFile& file : files) {
+        const Result<QUuid, SpectrumLoadError> loaded =
+            m_state.seriesStore().addReadSeries(file.takeReading(), file.path);
         if (!loaded) {
-            failures.append(QFileInfo(filePath).fileName() + QStringLiteral(": ") +
+            failures.append(QFileInfo(file.path).fileName() + QStringLiteral(": ") +
                             loaded.error().description());
         }
     }

@@ -3,6 +3,7 @@
 #include "plot/PlotCanvasInputs.h"
 #include "plotview/HoverOverlayWidget.h"
 #include "plotview/PlotExportService.h"
+#include "windows/OpenedFile.h"
 #include "windows/PlotWindowSnapshotStore.h"
 
 #include <QFileDialog>
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace halvane {
 class PlotCanvasWidget;
@@ -145,6 +147,9 @@ private:
     void registerWindowFiles();
     void handleSeriesChange();
     void deliverQueuedFiles();
+    /// handleImport for files that may have been read already (by routing): such a file is loaded
+    /// from that reading, not read again.
+    void importFiles(std::vector<OpenedFile> files);
     void installActions();
     void removeActions();
     void presentFileImporterIfRequested();

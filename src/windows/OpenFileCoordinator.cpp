@@ -2,26 +2,10 @@
 
 #include "OpenFileKeys.h"
 
-#include "io/SpectrumFileLoader.h"
-
 #include <algorithm>
 #include <utility>
 
 namespace halvane {
-
-namespace {
-
-// The target name in a FITS file's header; absent when the file cannot be read or parsed (the file
-// is then routed by its folder and fails to load in the window that gets it).
-std::optional<QString> targetNameOfFitsFile(const QString& filePath) {
-    const Result<ParsedData, SpectrumLoadError> parsed = loadSpectrumFile(filePath);
-    if (!parsed || !parsed->metadata) {
-        return std::nullopt;
-    }
-    return parsed->metadata->targetName;
-}
-
-} // namespace
 
 OpenFileCoordinator::OpenFileCoordinator(QObject* parent)
     : QObject(parent) {}
@@ -52,16 +36,18 @@ std::optional<QUuid> OpenFileCoordinator::windowShowing(const QString& key,
 }
 
 std::optional<QUuid> OpenFileCoordinator::routeTarget(const QString& filePath) const {
-    if (isFitsFileLocation(filePath)) {
-        if (const std::optional<QString> targetName = targetNameOfFitsFile(filePath)) {
-            if (const std::optional<QString> key = targetKey(*targetName)) {
-                if (const std::optional<QUuid> window = windowShowing(*key, &WindowKeys::targetKeys)) {
-                    return window;
-                }
+    return routeTargetOf(OpenedFile::readForRouting(filePath));
+}
+
+std::optional<QUuid> OpenFileCoordinator::routeTargetOf(const OpenedFile& file) const {
+    if (const std::optional<QString> targetName = file.targetName()) {
+        if (const std::optional<QString> key = targetKey(*targetName)) {
+            if (const std::optional<QUuid> window = windowShowing(*key, &WindowKeys::targetKeys)) {
+                return window;
             }
         }
     }
-    const std::optional<QString> key = folderKey(filePath);
+    const std::optional<QString> key = folderKey(file.path);
     if (!key) {
         return std::nullopt;
     }
@@ -75,8 +61,8 @@ void OpenFileCoordinator::announceDelivery() {
     Q_EMIT deliveryVersionChanged();
 }
 
-void OpenFileCoordinator::enqueue(const QString& filePath, const QUuid& windowID) {
-    m_queuedFilesByWindowID[windowID].append(filePath);
+void OpenFileCoordinator::enqueue(OpenedFile file, const QUuid& windowID) {
+    m_queuedFilesByWindowID[windowID].push_back(std::move(file));
     announceDelivery();
 }
 
@@ -86,17 +72,17 @@ bool OpenFileCoordinator::handleOpenedFiles(const QStringList& filePaths) {
     if (firstFits == filePaths.end()) {
         return false;
     }
-    const QString filePath = *firstFits;
-    std::optional<QUuid> target = routeTarget(filePath);
+    OpenedFile file = OpenedFile::readForRouting(*firstFits);
+    std::optional<QUuid> target = routeTargetOf(file);
     if (!target && !m_activeWindowID) {
-        m_unassignedFiles.append(filePath);
+        m_unassignedFiles.push_back(std::move(file));
         announceDelivery();
         return true;
     }
     if (!target) {
         target = m_activeWindowID;
     }
-    enqueue(filePath, *target);
+    enqueue(std::move(file), *target);
     return true;
 }
 
@@ -104,12 +90,13 @@ bool OpenFileCoordinator::handleOpenedURL(const QString& filePath, const QUuid& 
     if (!isFitsFileLocation(filePath)) {
         return false;
     }
-    const std::optional<QUuid> target = routeTarget(filePath);
+    OpenedFile file = OpenedFile::readForRouting(filePath);
+    const std::optional<QUuid> target = routeTargetOf(file);
     if (target && *target != receivingWindowID) {
-        enqueue(filePath, *target);
+        enqueue(std::move(file), *target);
         return true;
     }
-    enqueue(filePath, receivingWindowID);
+    enqueue(std::move(file), receivingWindowID);
     return false;
 }
 
@@ -127,33 +114,44 @@ void OpenFileCoordinator::registerWindowFiles(const QUuid& windowID, const QSet<
 }
 
 void OpenFileCoordinator::assignUnassignedFiles() {
-    if (m_unassignedFiles.isEmpty()) {
+    if (m_unassignedFiles.empty()) {
         return;
     }
     // Route everything first and settle the unassigned list before the first announcement: windows
     // take their files from inside deliveryVersionChanged(), and the active one takes the
     // unassigned files with them, so the lists must already be final when it looks.
-    std::vector<std::pair<QString, QUuid>> routed;
-    QStringList stillUnassigned;
-    for (const QString& filePath : std::as_const(m_unassignedFiles)) {
-        if (const std::optional<QUuid> target = routeTarget(filePath)) {
-            routed.emplace_back(filePath, *target);
+    std::vector<std::pair<OpenedFile, QUuid>> routed;
+    std::vector<OpenedFile> stillUnassigned;
+    for (OpenedFile& file : m_unassignedFiles) {
+        if (const std::optional<QUuid> target = routeTargetOf(file)) {
+            routed.emplace_back(std::move(file), *target);
         } else {
-            stillUnassigned.append(filePath);
+            stillUnassigned.push_back(std::move(file));
         }
     }
     m_unassignedFiles = std::move(stillUnassigned);
-    for (const auto& [filePath, windowID] : routed) {
-        enqueue(filePath, windowID);
+    for (auto& [file, windowID] : routed) {
+        enqueue(std::move(file), windowID);
     }
 }
 
-QStringList OpenFileCoordinator::takeQueuedFiles(const QUuid& windowID) {
-    QStringList files = m_queuedFilesByWindowID.take(windowID);
-    if (m_activeWindowID == windowID && !m_unassignedFiles.isEmpty()) {
-        files.append(std::exchange(m_unassignedFiles, QStringList()));
+std::vector<OpenedFile> OpenFileCoordinator::takeQueuedFiles(const QUuid& windowID) {
+    std::vector<OpenedFile> files = m_queuedFilesByWindowID.take(windowID);
+    if (m_activeWindowID == windowID && !m_unassignedFiles.empty()) {
+        for (OpenedFile& file : std::exchange(m_unassignedFiles, {})) {
+            files.push_back(std::move(file));
+        }
     }
     return files;
+}
+
+QStringList OpenFileCoordinator::queuedFiles(const QUuid& windowID) const {
+    const auto found = m_queuedFilesByWindowID.constFind(windowID);
+    return found == m_queuedFilesByWindowID.constEnd() ? QStringList() : pathsOf(*found);
+}
+
+QStringList OpenFileCoordinator::unassignedFiles() const {
+    return pathsOf(m_unassignedFiles);
 }
 
 void OpenFileCoordinator::removeWindow(const QUuid& windowID) {

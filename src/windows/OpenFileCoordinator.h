@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OpenedFile.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -21,15 +23,17 @@ namespace halvane {
 /// their files from per-window queues whenever deliveryVersion changes and load them as an import.
 ///
 /// File locations are absolute local paths (QString), as the series store keeps them; callers make
-/// them absolute. Window ids are PlotWindowState::windowID(). Files are never checked for existence
-/// here: the receiving window reports what fails to load.
+/// them absolute. Window ids are PlotWindowState::windowID(). A FITS file is read once, when it is
+/// first routed; that reading travels with the file (OpenedFile) to the window that loads it, which
+/// reports what failed to load.
 ///
 /// The window side of the protocol, carried out by every plot window:
 /// 1. when it appears: registerWindowFiles() with windowFolderKeys()/windowTargetKeys() of its series,
 ///    then assignUnassignedFiles(), then setActiveWindowID(own id), then takeQueuedFiles(own id);
 /// 2. whenever its series list changes: registerWindowFiles() again, then assignUnassignedFiles();
 /// 3. whenever it becomes the active tab of the active frame: setActiveWindowID(own id);
-/// 4. on every deliveryVersionChanged(): takeQueuedFiles(own id) and load what it returns;
+/// 4. on every deliveryVersionChanged(): takeQueuedFiles(own id) and load what it returns from
+///    each file's reading (OpenedFile::takeReading), never by reading the file again;
 /// 5. for a file handed to it directly: handleOpenedURL(); when that returns true and the window has
 ///    no series it closes, when it returns false and it has no series it becomes a tab of another
 ///    frame (both deferred to the event loop);
@@ -69,9 +73,10 @@ public:
     /// for it; the others stay unassigned, in their order. Does nothing while none is unassigned.
     void assignUnassignedFiles();
 
-    /// Removes and returns the files queued for `windowID`, in arrival order. The active window also
-    /// takes every unassigned file, after its own. Does not change deliveryVersion.
-    QStringList takeQueuedFiles(const QUuid& windowID);
+    /// Removes and returns the files queued for `windowID`, in arrival order, each with the reading
+    /// its routing made. The active window also takes every unassigned file, after its own. Does not
+    /// change deliveryVersion.
+    std::vector<OpenedFile> takeQueuedFiles(const QUuid& windowID);
 
     /// Forgets a closing window: its keys and its queued files (dropped unloaded); clears the active
     /// window when it was this one.
@@ -84,10 +89,10 @@ public:
     /// that does, else absent. Reads a FITS file whole; never creates windows or changes state.
     std::optional<QUuid> routeTarget(const QString& filePath) const;
 
-    /// The files waiting in `windowID`'s queue, without taking them.
-    QStringList queuedFiles(const QUuid& windowID) const { return m_queuedFilesByWindowID.value(windowID); }
-    /// The files waiting for a window, in arrival order.
-    const QStringList& unassignedFiles() const { return m_unassignedFiles; }
+    /// The paths of the files waiting in `windowID`'s queue, without taking them.
+    QStringList queuedFiles(const QUuid& windowID) const;
+    /// The paths of the files waiting for a window, in arrival order.
+    QStringList unassignedFiles() const;
 
     /// How many windows have their files registered.
     qsizetype registeredWindowCount() const { return qsizetype(m_windowKeys.size()); }
@@ -105,14 +110,16 @@ private:
         QSet<QString> targetKeys;
     };
 
-    void enqueue(const QString& filePath, const QUuid& windowID);
+    /// routeTarget for a file already read for routing: decides by its reading, reads nothing.
+    std::optional<QUuid> routeTargetOf(const OpenedFile& file) const;
+    void enqueue(OpenedFile file, const QUuid& windowID);
     void announceDelivery();
     const WindowKeys* keysOfWindow(const QUuid& windowID) const;
     std::optional<QUuid> windowShowing(const QString& key, QSet<QString> WindowKeys::*keySet) const;
 
     long long m_deliveryVersion = 0;
-    QHash<QUuid, QStringList> m_queuedFilesByWindowID;
-    QStringList m_unassignedFiles;
+    QHash<QUuid, std::vector<OpenedFile>> m_queuedFilesByWindowID;
+    std::vector<OpenedFile> m_unassignedFiles;
     std::vector<WindowKeys> m_windowKeys; ///< in order of first registration
     std::optional<QUuid> m_activeWindowID;
 };

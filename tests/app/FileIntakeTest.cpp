@@ -46,7 +46,7 @@ TEST_F(FileIntakeTest, EveryFitsFileIsARequestOfItsOwnAndTextWaitsForAWindow) {
     // The first window appears and takes everything.
     const QUuid window = QUuid::createUuid();
     m_coordinator.setActiveWindowID(window);
-    EXPECT_EQ(m_coordinator.takeQueuedFiles(window).size(), 3);
+    EXPECT_EQ(m_coordinator.takeQueuedFiles(window).size(), 3U);
     m_hasActiveWindow = true;
     intake.deliverWaitingFiles();
     EXPECT_EQ(m_loaded, (QStringList{QStringLiteral("/data/notes.txt"), QStringLiteral("/data/-style")}));

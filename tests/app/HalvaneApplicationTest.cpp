@@ -643,6 +643,44 @@ TEST(HalvaneProcesses, TheSocketServesLaunchesPastSilentAndMalformedClientsAndSu
     EXPECT_TRUE(third.readAllStandardOutput().contains("painted 1"));
 }
 
+// Launching the viewer on one FITS file opens that file once: the reading that routed it to its
+// window is the one the window loads.
+TEST(HalvaneProcesses, LaunchingOnOneFitsFileOpensItOnce) {
+#ifndef HALVANE_STRACE
+    GTEST_SKIP()
+        << "strace was not found when the tests were configured (scripts/ensure-deps test installs it)";
+#else
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString spectrum = folder.filePath(QStringLiteral("vega.fits"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HALVANE_SAMPLE_SPECTRUM), spectrum));
+    const QString trace = folder.filePath(QStringLiteral("opened.trace"));
+
+    QProcess viewer;
+    viewer.setProcessEnvironment(isolatedViewerEnvironment(folder, QStringLiteral("exit-loaded")));
+    viewer.start(QStringLiteral(HALVANE_STRACE),
+                 {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
+                  QStringLiteral("trace=open,openat,openat2,creat"), QStringLiteral("-o"), trace,
+                  QStringLiteral(HALVANE_BINARY), spectrum});
+    ASSERT_TRUE(viewer.waitForFinished(60000));
+    ASSERT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().toStdString();
+    ASSERT_TRUE(viewer.readAllStandardOutput().contains("painted 1")) << "the file was not shown";
+
+    QFile traced(trace);
+    ASSERT_TRUE(traced.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList opens;
+    const QByteArray quotedPath = '"' + spectrum.toUtf8() + '"';
+    while (!traced.atEnd()) {
+        const QByteArray line = traced.readLine();
+        if (line.contains(quotedPath)) {
+            opens.append(QString::fromUtf8(line.trimmed()));
+        }
+    }
+    EXPECT_EQ(opens.size(), 1) << opens.join(u'\n').toStdString();
+#endif
+}
+
 // A file named like one of Qt's own options opens as a file, also in the viewer.
 TEST(HalvaneProcesses, AFileNamedLikeAQtOptionOpensAsAFile) {
     QTemporaryDir folder;

@@ -179,7 +179,7 @@ TEST_F(OpenFileCoordinatorTest, AFileHandedToOneWindow) {
 
         EXPECT_TRUE(m_coordinator.unassignedFiles().isEmpty());
         if (each.expectedQueue) {
-            EXPECT_EQ(m_coordinator.takeQueuedFiles(*each.expectedQueue), QStringList{path});
+            EXPECT_EQ(pathsOf(m_coordinator.takeQueuedFiles(*each.expectedQueue)), QStringList{path});
             EXPECT_EQ(m_coordinator.deliveryVersion(), versionBefore + 1);
         } else {
             EXPECT_EQ(whereIs(path), '-');
@@ -193,14 +193,52 @@ TEST_F(OpenFileCoordinatorTest, ACorruptFileFailsToLoadInTheWindowItWasRoutedTo)
     m_coordinator.setActiveWindowID(idOf('C'));
     ASSERT_TRUE(m_coordinator.handleOpenedFiles({corrupt}));
 
-    const QStringList delivered = m_coordinator.takeQueuedFiles(*idOf('B'));
-    ASSERT_EQ(delivered, QStringList{corrupt});
+    std::vector<OpenedFile> delivered = m_coordinator.takeQueuedFiles(*idOf('B'));
+    ASSERT_EQ(pathsOf(delivered), QStringList{corrupt});
     SeriesStore windowSeries;
-    const auto loaded = windowSeries.loadSeries(delivered.front());
+    const auto loaded = windowSeries.addReadSeries(delivered.front().takeReading(), corrupt);
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.error().kind, SpectrumLoadError::Kind::invalidSpectrum);
     EXPECT_EQ(loaded.error(), loadSpectrumFile(corrupt).error()) << "the reader's own message";
     EXPECT_FALSE(loaded.error().description().isEmpty());
+}
+
+// The reading made for routing is the one the window loads: a file changed or removed after it was
+// routed is loaded as it was then, and a waiting file is routed again by that reading.
+TEST_F(OpenFileCoordinatorTest, AFileIsReadOnceWhenRoutedAndTheWindowLoadsThatReading) {
+    const QString path = file("stars/vega2.fits", fitsSpectrum("Vega"));
+    const Result<ParsedData, SpectrumLoadError> asRouted = loadSpectrumFile(path);
+    ASSERT_TRUE(asRouted);
+    ASSERT_TRUE(m_coordinator.handleOpenedFiles({path}));
+    ASSERT_EQ(whereIs(path), 'A');
+    file("stars/vega2.fits", "SIMPLE  = garbage written after routing");
+
+    std::vector<OpenedFile> delivered = m_coordinator.takeQueuedFiles(*idOf('A'));
+    ASSERT_EQ(pathsOf(delivered), QStringList{path});
+    SeriesStore windowSeries;
+    ASSERT_TRUE(windowSeries.addReadSeries(delivered.front().takeReading(), path));
+    EXPECT_EQ(windowSeries.series().front().points->size(), asRouted->points.size());
+    EXPECT_EQ(windowSeries.series().front().range, asRouted->range);
+    EXPECT_EQ(windowSeries.series().front().targetName, std::optional<QString>(QStringLiteral("Vega")));
+}
+
+TEST(OpenFileCoordinatorStart, AWaitingFileIsRoutedAgainByItsFirstReading) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString path = windowtest::writeFile(root, QStringLiteral("night/vega.fits"), fitsSpectrum("Vega"));
+    OpenFileCoordinator coordinator;
+    ASSERT_TRUE(coordinator.handleOpenedFiles({path}));
+    ASSERT_EQ(coordinator.unassignedFiles(), QStringList{path});
+    ASSERT_TRUE(QFile::remove(path));
+
+    // Only the target leads to this window (it shows nothing of the file's folder); a reading made
+    // now would fail and fall through to the folder.
+    const QUuid vegaWindow = QUuid::createUuid();
+    coordinator.registerWindowFiles(vegaWindow, {}, {QStringLiteral("vega")});
+    coordinator.assignUnassignedFiles();
+    std::vector<OpenedFile> delivered = coordinator.takeQueuedFiles(vegaWindow);
+    ASSERT_EQ(pathsOf(delivered), QStringList{path});
+    EXPECT_TRUE(delivered.front().takeReading()) << "loaded from the reading, not from the removed file";
 }
 
 TEST_F(OpenFileCoordinatorTest, RegisteringReplacesAWindowsKeys) {
@@ -224,7 +262,7 @@ TEST_F(OpenFileCoordinatorTest, AClosingWindowDropsItsQueueAndItsActiveRole) {
 
     m_coordinator.removeWindow(*idOf('A'));
     EXPECT_EQ(m_coordinator.activeWindowID(), std::nullopt);
-    EXPECT_TRUE(m_coordinator.takeQueuedFiles(*idOf('A')).isEmpty());
+    EXPECT_TRUE(m_coordinator.takeQueuedFiles(*idOf('A')).empty());
     // Its keys are gone too: the same target now waits for a window.
     const QString next = file("stars/next.fits", fitsSpectrum("Vega"));
     ASSERT_TRUE(m_coordinator.handleOpenedFiles({next}));
@@ -253,11 +291,11 @@ TEST(OpenFileCoordinatorStart, FilesOpenedBeforeAnyWindowAreLoadedByTheFirstWind
     coordinator.assignUnassignedFiles();
     EXPECT_EQ(coordinator.deliveryVersion(), 3);
     const QUuid otherWindow = QUuid::createUuid();
-    EXPECT_TRUE(coordinator.takeQueuedFiles(otherWindow).isEmpty()) << "only the active window takes them";
+    EXPECT_TRUE(coordinator.takeQueuedFiles(otherWindow).empty()) << "only the active window takes them";
     coordinator.setActiveWindowID(window);
-    EXPECT_EQ(coordinator.takeQueuedFiles(window), (QStringList{first, second, third}));
+    EXPECT_EQ(pathsOf(coordinator.takeQueuedFiles(window)), (QStringList{first, second, third}));
     EXPECT_TRUE(coordinator.unassignedFiles().isEmpty());
-    EXPECT_TRUE(coordinator.takeQueuedFiles(window).isEmpty());
+    EXPECT_TRUE(coordinator.takeQueuedFiles(window).empty());
     EXPECT_EQ(coordinator.deliveryVersion(), 3) << "taking files is no delivery";
 }
 
@@ -278,7 +316,7 @@ TEST(OpenFileCoordinatorStart, WaitingFilesGoToAWindowWhoseKeysMatchThemEachExac
         const QUuid window = QUuid::createUuid();
         QStringList loaded;
         QObject::connect(&coordinator, &OpenFileCoordinator::deliveryVersionChanged,
-                         [&] { loaded += coordinator.takeQueuedFiles(window); });
+                         [&] { loaded += pathsOf(coordinator.takeQueuedFiles(window)); });
         if (windowIsActive) {
             coordinator.setActiveWindowID(window);
         }

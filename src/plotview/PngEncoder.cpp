@@ -1,5 +1,7 @@
 #include "PngEncoder.h"
 
+#include "support/HugePageAdvice.h"
+
 #include <QImage>
 #include <QtEndian>
 
@@ -71,6 +73,8 @@ Scanlines upFilteredScanlines(const QImage& image, bool hasAlpha) {
     Scanlines scanlines;
     scanlines.size = (rowBytes + 1) * static_cast<std::size_t>(image.height());
     scanlines.bytes = std::make_unique_for_overwrite<unsigned char[]>(scanlines.size);
+    // 19 MB of fresh memory for an export: in 4 KiB pages, touching it costs more than filtering it.
+    adviseHugePages(scanlines.bytes.get(), scanlines.size);
     std::vector<unsigned char> previous(rowBytes, 0);
     std::vector<unsigned char> current(rowBytes);
     unsigned char* out = scanlines.bytes.get();

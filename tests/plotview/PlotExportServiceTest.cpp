@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <random>
 
 using namespace halvane;
@@ -99,6 +101,30 @@ bool haveSamePixels(const QImage& a, const QImage& b) {
     return true;
 }
 
+// A plot on a translucent canvas inside a transparent margin: flat areas of three alpha levels,
+// antialiased lines whose edges mix colour and coverage, and text.
+QImage translucentPlot(QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF canvas = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(40, 40, -40, -40);
+    painter.fillRect(canvas, QColor(255, 255, 255, 160));
+    QPolygonF spectrum;
+    for (double x = canvas.left(); x <= canvas.right(); x += 0.5) {
+        spectrum << QPointF(x, canvas.center().y() + 0.3 * canvas.height() * std::sin(x / 37.0));
+    }
+    painter.setPen(QPen(QColor(30, 80, 200, 200), 3));
+    painter.drawPolyline(spectrum);
+    painter.setPen(QPen(QColor(200, 40, 40), 1.5));
+    painter.drawLine(QPointF(canvas.center().x(), canvas.top()),
+                     QPointF(canvas.center().x(), canvas.bottom()));
+    painter.setPen(Qt::black);
+    painter.drawText(canvas.adjusted(8, 8, 0, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("H-alpha"));
+    painter.end();
+    return image;
+}
+
 TEST(PlotExportRender, ImageIs3200By2000WithTheWindowBackgroundAndTheCanvasInsideTheMargin) {
     const ChartStyle style = exportStyle();
     const QImage image = renderExportImage(makeExportView(seriesInputs(), style), exportRenderScale);
@@ -173,7 +199,10 @@ TEST(PngEncoder, RoundTripsEveryPixelOfOpaqueAndTranslucentImages) {
         {"1 x 1", randomImage({1, 1}, QImage::Format_RGB32)},
         {"noise 317 x 211", randomImage({317, 211}, QImage::Format_RGB32)},
         {"translucent noise 64 x 3", randomImage({64, 3}, QImage::Format_ARGB32)},
-        // A run longer than twice the Adler-32 modulus inside one row.
+        {"translucent plot 800 x 500", translucentPlot({800, 500})},
+        // Incompressible, so its stream spans several IDAT chunks.
+        {"translucent noise 640 x 480", randomImage({640, 480}, QImage::Format_ARGB32)},
+        // Rows far longer than deflate's 32 KiB window, each one flat run.
         {"flat 70000 x 2",
          [] {
              QImage flat(70000, 2, QImage::Format_RGB32);
@@ -196,6 +225,23 @@ TEST(PngEncoder, RoundTripsEveryPixelOfOpaqueAndTranslucentImages) {
     const Result<QByteArray, ExportError> nothing = encodePng(QImage());
     ASSERT_FALSE(nothing.hasValue());
     EXPECT_EQ(nothing.error(), ExportError::pngEncodingFailed());
+}
+
+TEST(PngEncoder, StoresPlotsInAFractionOfTheirPixelBytes) {
+    // A plot is mostly flat background: storing it near its raw size means the compression is lost.
+    const struct {
+        const char* name;
+        QImage image;
+    } cases[] = {
+        {"rendered export",
+         renderExportImage(makeExportView(seriesInputs(), exportStyle()), exportRenderScale)},
+        {"translucent plot 800 x 500", translucentPlot({800, 500})},
+    };
+    for (const auto& c : cases) {
+        const qsizetype pixelBytes =
+            qsizetype(c.image.width()) * c.image.height() * (c.image.hasAlphaChannel() ? 4 : 3);
+        EXPECT_LT(encodePlotPng(c.image).size(), pixelBytes / 20) << c.name;
+    }
 }
 
 class PlotExportServiceTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 // program, hang it or make it allocate beyond what the file really holds.
 #include "io/FitsTestFiles.h"
 #include "io/GzipTestFiles.h"
+#include "support/OtherUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -31,7 +33,6 @@ namespace {
 // Enough for the program and a few hundred megabytes of real content; far below what the gzip
 // bomb below expands to.
 constexpr rlim_t addressSpaceLimitBytes = rlim_t(1) << 30;
-constexpr uid_t nobodyUid = 65534;
 
 struct InfoRun {
     int exitCode = -1;
@@ -41,9 +42,9 @@ struct InfoRun {
 
 // `halvane --info path` with the address space limited to addressSpaceLimitBytes. AddressSanitizer
 // reserves terabytes of shadow memory, so there the largest single allocation is limited instead.
-// `asUser` runs it as another user (possible when the test runs as root, where file permissions
-// would not apply otherwise).
-InfoRun runInfo(const QString& path, std::optional<uid_t> asUser = std::nullopt) {
+// `asOtherUser` runs its copy of the program as another user (possible when the test runs as root,
+// where file permissions would not apply otherwise).
+InfoRun runInfo(const QString& path, const OtherUserStage* asOtherUser = nullptr) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
@@ -54,16 +55,23 @@ InfoRun runInfo(const QString& path, std::optional<uid_t> asUser = std::nullopt)
                            QStringLiteral(":allocator_may_return_null=1:max_allocation_size_mb=1024"));
 #endif
     process.setProcessEnvironment(environment);
-    process.setChildProcessModifier([asUser] {
+    const bool isOtherUser = asOtherUser != nullptr;
+    process.setChildProcessModifier([isOtherUser] {
 #ifndef HALVANE_TEST_UNDER_ASAN
         const rlimit limit{addressSpaceLimitBytes, addressSpaceLimitBytes};
         ::setrlimit(RLIMIT_AS, &limit);
 #endif
-        if (asUser && (::setgid(*asUser) != 0 || ::setuid(*asUser) != 0)) {
+        if (isOtherUser && !becomeOtherUser()) {
             ::_exit(97);
         }
     });
-    process.start(QStringLiteral(HALVANE_BINARY), {QStringLiteral("--info"), path});
+    const QString program = isOtherUser ? asOtherUser->program() : QStringLiteral(HALVANE_BINARY);
+    process.start(program, {QStringLiteral("--info"), path});
+    if (!process.waitForStarted()) {
+        ADD_FAILURE() << "cannot start " << program.toStdString() << ": "
+                      << process.errorString().toStdString();
+        return {};
+    }
     if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
@@ -252,17 +260,25 @@ TEST(HostileFiles, AFileThatVanishedOrIsNotReadableIsReportedByName) {
     EXPECT_EQ(errorOf(vanished),
               QStringLiteral("The file \u201Cgone.fits\u201D could not be read: No such file or directory."));
 
-    const QString locked =
-        writeFile(folder, QStringLiteral("locked.fits"), fitstest::spectrumFile(16, {1, 2, 3}));
-    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
-    // Root reads any file: the program then runs as an ordinary user, who may enter the folder.
-    std::optional<uid_t> user;
-    if (::geteuid() == 0) {
-        user = nobodyUid;
-        ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                             QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    // Root reads any file: the program then runs as another user, from a folder that user may enter
+    // (the build folder may sit where it cannot), so that only the file itself keeps it out.
+    std::optional<OtherUserStage> stage;
+    if (whyNoOtherUser().isEmpty()) {
+        Result<OtherUserStage, QString> prepared = OtherUserStage::prepare(QStringLiteral(HALVANE_BINARY));
+        ASSERT_TRUE(prepared) << prepared.error().toStdString();
+        stage.emplace(std::move(prepared).value());
     }
-    const InfoRun denied = runInfo(locked, user);
+    const QByteArray lockedBytes = fitstest::spectrumFile(16, {1, 2, 3});
+    QString locked;
+    if (stage) {
+        const Result<Done, QString> written = stage->writeFile(QStringLiteral("locked.fits"), lockedBytes);
+        ASSERT_TRUE(written) << written.error().toStdString();
+        locked = stage->filePath(QStringLiteral("locked.fits"));
+    } else {
+        locked = writeFile(folder, QStringLiteral("locked.fits"), lockedBytes);
+    }
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    const InfoRun denied = runInfo(locked, stage ? &*stage : nullptr);
     EXPECT_EQ(errorOf(denied),
               QStringLiteral("The file \u201Clocked.fits\u201D could not be read: Permission denied."));
 }

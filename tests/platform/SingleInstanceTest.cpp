@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/OpenRequestMessage.h"
+#include "support/OtherUser.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
@@ -206,22 +207,29 @@ TEST_F(SingleInstanceTest, OnlyAProcessOfThisUserIsServed) {
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
 
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "a process of another user can only be started as root";
+    if (const QString why = whyNoOtherUser(); !why.isEmpty()) {
+        GTEST_SKIP() << why.toStdString();
     }
     ASSERT_TRUE(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                     QFile::ExeOther));
     ASSERT_TRUE(QFile::setPermissions(first.socketPath(), QFile::ReadOwner | QFile::WriteOwner |
                                                               QFile::ReadOther | QFile::WriteOther));
-    constexpr uid_t nobody = 65534;
+    // Connecting takes write permission on the socket file, and every folder above it entered.
+    const Result<Done, QString> reachable = otherUserMay(W_OK, first.socketPath());
+    ASSERT_TRUE(reachable) << reachable.error().toStdString();
+    // The stranger runs a copy of the helper: the build folder may sit where it cannot go.
+    const Result<OtherUserStage, QString> stage =
+        OtherUserStage::prepare(QStringLiteral(HALVANE_SINGLE_INSTANCE_HELPER));
+    ASSERT_TRUE(stage) << stage.error().toStdString();
     QProcess stranger;
     stranger.setChildProcessModifier([] {
-        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+        if (!becomeOtherUser()) {
             ::_exit(97);
         }
     });
-    stranger.start(QStringLiteral(HALVANE_SINGLE_INSTANCE_HELPER),
-                   {QStringLiteral("forward"), folder(), QStringLiteral("/stranger.fits")});
+    stranger.start(stage->program(), {QStringLiteral("forward"), folder(), QStringLiteral("/stranger.fits")});
+    ASSERT_TRUE(stranger.waitForStarted())
+        << "cannot start " << stage->program().toStdString() << ": " << stranger.errorString().toStdString();
     ASSERT_TRUE(stranger.waitForFinished(10000));
     EXPECT_NE(stranger.exitCode(), 97) << "could not become another user";
     EXPECT_NE(stranger.exitCode(), 3) << "the stranger must not take over";

@@ -295,9 +295,9 @@ Result<QByteArray, FITSError> fitsBytesOfCompressedFile(QByteArray fileBytes, qs
     if (!hasGzipSignature(fileBytes)) {
         return fileBytes;
     }
-    // The buffer grows with the reader's needs as they become known (the data it reads at once).
+    // A usual file is needed whole, and its trailer tells that size: one buffer holds it.
     GzipInflation inflation(fileBytes, maxInflatedBytes);
-    if (std::optional<FITSError> failure = inflation.start(0)) {
+    if (std::optional<FITSError> failure = inflation.start(initialOutputBytes(fileBytes, maxInflatedBytes))) {
         return *failure;
     }
     // Block by block as the reader's needs become known; what follows them is never decompressed.

@@ -29,7 +29,7 @@ Result<QByteArray, FITSError> inflateGzip(QByteArrayView compressed,
 /// by block, then the data they declare), which the reader reads exactly as the whole content; else
 /// the bytes unchanged (browsers save a download they decompressed on the fly under the compressed
 /// name). A size the headers declare beyond `maxInflatedBytes` is refused before it is decompressed;
-/// when the reader's bytes end where the stream ends, its checksum and length are checked too.
+/// when the reader's bytes end where a gzip member ends, its checksum and length are checked too.
 Result<QByteArray, FITSError> fitsBytesOfCompressedFile(QByteArray fileBytes,
                                                         qsizetype maxInflatedBytes = maxInflatedFitsBytes);
 

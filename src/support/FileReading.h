@@ -13,7 +13,7 @@ struct FileReadError {
         isFolder,       ///< the path names a folder
         notRegularFile, ///< a named pipe, device, socket or other special file: refused unread
         openFailed,     ///< the file could not be opened (missing, no permission, ...)
-        readFailed,     ///< opened, but reading failed part way
+        readFailed,     ///< opened, but reading failed before the end
     };
 
     Kind kind = Kind::openFailed;

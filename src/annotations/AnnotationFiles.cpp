@@ -18,6 +18,7 @@ Result<QByteArray, QString> readAnnotationFile(const QString& path) {
     switch (bytes.error().kind) {
     case FileReadError::Kind::isFolder:
         return QStringLiteral("“%1” is a folder, not a file.").arg(name);
+    case FileReadError::Kind::notRegularFile:
     case FileReadError::Kind::openFailed:
         return QStringLiteral("The file “%1” could not be opened (%2).").arg(name, bytes.error().reason);
     case FileReadError::Kind::readFailed:

@@ -1,6 +1,5 @@
 #include "FitsExtensions.h"
 
-#include "FitsBinaryTable.h"
 #include "FitsKeywords.h"
 #include "SpectrumSampleCollector.h"
 
@@ -74,6 +73,19 @@ HduDataSize hduDataSize(const FitsHeader& header, qsizetype availableBytes) {
     return HduDataSize{HduDataSize::Kind::known, qsizetype(*bytes)};
 }
 
+ExtensionSpectrum extensionSpectrumOf(const FitsHeader& extension) {
+    const QString extensionType = textKeyword(extension, u"XTENSION"_s).value_or(QString());
+    if (extensionType == u"IMAGE" && integerKeyword(extension, u"NAXIS"_s) == 1) {
+        return ExtensionSpectrum{ExtensionSpectrum::Kind::image, std::nullopt};
+    }
+    if (extensionType == u"BINTABLE") {
+        if (std::optional<TableSpectrumLayout> layout = findTableSpectrumLayout(extension)) {
+            return ExtensionSpectrum{ExtensionSpectrum::Kind::table, std::move(layout)};
+        }
+    }
+    return ExtensionSpectrum{};
+}
+
 Result<ParsedData, FITSError> readSpectrumFromExtensions(QByteArrayView fileBytes, const FitsHeader& primary,
                                                          int bucketCount, int displayBudget) {
     // Without axes the primary HDU has no data: the first extension starts right after its header.
@@ -84,21 +96,20 @@ Result<ParsedData, FITSError> readSpectrumFromExtensions(QByteArrayView fileByte
             return parsedHeader.error();
         }
         const FitsHeader& extension = *parsedHeader;
-        const QString extensionType = textKeyword(extension, u"XTENSION"_s).value_or(QString());
         const auto headerText = [&]() -> QString {
             return primary.headerText + u'\n' + extension.headerText;
         };
 
-        if (extensionType == u"IMAGE" && integerKeyword(extension, u"NAXIS"_s) == 1) {
+        const ExtensionSpectrum spectrum = extensionSpectrumOf(extension);
+        if (spectrum.kind == ExtensionSpectrum::Kind::image) {
             return readImageHduSpectrum(hduBytes, extension, NonFiniteSamples::leaveOut,
                                         metadataOf(primary, &extension), headerText(), bucketCount,
                                         displayBudget);
         }
-        if (extensionType == u"BINTABLE") {
-            if (const std::optional<TableSpectrumLayout> layout = findTableSpectrumLayout(extension)) {
-                return readTableSpectrum(hduBytes, extension, *layout, metadataOf(primary, &extension),
-                                         headerText(), bucketCount, displayBudget);
-            }
+        if (spectrum.kind == ExtensionSpectrum::Kind::table) {
+            return readTableSpectrum(hduBytes, extension, *spectrum.tableLayout,
+                                     metadataOf(primary, &extension), headerText(), bucketCount,
+                                     displayBudget);
         }
 
         const HduDataSize size = hduDataSize(extension, hduBytes.size() - extension.dataOffsetBytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FitsBinaryTable.h"
 #include "FitsReader.h"
 #include "spectrum/SpectrumRecords.h"
 #include "support/Result.h"
@@ -25,6 +26,20 @@ struct HduDataSize {
 /// PCOUNT defaults to 0 and GCOUNT to 1), checked against the `availableBytes` after the header
 /// with overflow-safe arithmetic.
 HduDataSize hduDataSize(const FitsHeader& header, qsizetype availableBytes);
+
+/// What the extension walk makes of one extension header.
+struct ExtensionSpectrum {
+    enum class Kind {
+        image, ///< an IMAGE with NAXIS = 1: the walk reads it and ends
+        table, ///< a BINTABLE with spectrum columns (`tableLayout`): the walk reads it and ends
+        none,  ///< anything else: the walk passes over its data to the next extension
+    };
+    Kind kind = Kind::none;
+    std::optional<TableSpectrumLayout> tableLayout;
+};
+
+/// The spectrum an extension header offers the walk, if any.
+ExtensionSpectrum extensionSpectrumOf(const FitsHeader& extension);
 
 /// Reads the spectrum of a file whose primary HDU has no data (NAXIS = 0): the extensions are
 /// walked in file order and the first usable one is read, an IMAGE with NAXIS = 1 or a BINTABLE

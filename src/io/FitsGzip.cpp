@@ -1,5 +1,7 @@
 #include "FitsGzip.h"
 
+#include "FitsReadExtent.h"
+
 #include "support/HugePageAdvice.h"
 
 #include <zlib.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -57,9 +60,18 @@ private:
     int m_status = Z_STREAM_ERROR;
 };
 
-// The first buffer size: the uncompressed size of the last member modulo 2^32, as its trailer
-// claims, bounded by a multiple of the input and by the limit (plus the one byte that detects
-// passing it).
+// The most output a size claimed by the file (its trailer, its headers) is trusted for in advance:
+// a multiple of the input.
+qsizetype trustedOutputBytes(qsizetype compressedBytes) {
+    return compressedBytes >
+                   (std::numeric_limits<qsizetype>::max() - minimumGrowthBytes) / trustedExpansionFactor
+               ? std::numeric_limits<qsizetype>::max()
+               : compressedBytes * trustedExpansionFactor + minimumGrowthBytes;
+}
+
+// The first buffer size of a whole decompression: the uncompressed size of the last member modulo
+// 2^32, as its trailer claims, bounded by the trusted size and by the limit (plus the one byte that
+// detects passing it).
 qsizetype initialOutputBytes(QByteArrayView compressed, qsizetype maxInflatedBytes) {
     qsizetype claimed = minimumGrowthBytes;
     if (compressed.size() >= 18) {
@@ -67,12 +79,17 @@ qsizetype initialOutputBytes(QByteArrayView compressed, qsizetype maxInflatedByt
         claimed = qsizetype(quint32(trailer[0]) | quint32(trailer[1]) << 8 | quint32(trailer[2]) << 16 |
                             quint32(trailer[3]) << 24);
     }
-    const qsizetype trusted =
-        compressed.size() >
-                (std::numeric_limits<qsizetype>::max() - minimumGrowthBytes) / trustedExpansionFactor
-            ? std::numeric_limits<qsizetype>::max()
-            : compressed.size() * trustedExpansionFactor + minimumGrowthBytes;
-    return std::clamp(claimed, qsizetype(1), std::min(trusted, maxInflatedBytes + 1));
+    return std::clamp(claimed, qsizetype(1),
+                      std::min(trustedOutputBytes(compressed.size()), maxInflatedBytes + 1));
+}
+
+// The buffer size after a full one: straight to the target when that is trusted, else doubled, so
+// that the buffer grows with what is actually decompressed; never past the limit plus one byte.
+qsizetype grownOutputBytes(qsizetype currentBytes, qsizetype targetBytes, qsizetype compressedBytes,
+                           qsizetype maxInflatedBytes) {
+    const qsizetype doubled = currentBytes + std::max(currentBytes, minimumGrowthBytes);
+    const qsizetype trustedTarget = std::min(targetBytes, trustedOutputBytes(compressedBytes));
+    return std::min(maxInflatedBytes + 1, std::max(doubled, trustedTarget));
 }
 
 // Resizes `bytes`, or reports that the memory could not be had (Qt throws std::bad_alloc then).
@@ -83,6 +100,160 @@ bool tryResize(QByteArray& bytes, qsizetype size) {
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+// A gzip file decompressed in order, only as far as asked: one member or several in a row.
+class GzipInflation {
+public:
+    GzipInflation(QByteArrayView compressed, qsizetype maxInflatedBytes)
+        : m_compressed(compressed)
+        , m_maxInflatedBytes(maxInflatedBytes) {}
+
+    // Checks the signature and readies zlib and a first buffer of `initialBytes`.
+    std::optional<FITSError> start(qsizetype initialBytes) {
+        if (!hasGzipSignature(m_compressed)) {
+            return damaged();
+        }
+        if (!m_inflater.isReady()) {
+            return outOfMemory();
+        }
+        // A bomb may ask for far more than the process can have: a failed allocation is a refusal
+        // with our message, never the end of the program.
+        if (!tryResize(m_output, initialBytes)) {
+            return outOfMemory();
+        }
+        adviseHugePages(m_output.constData(), std::size_t(m_output.size()));
+        return std::nullopt;
+    }
+
+    // Decompresses until `targetBytes` are out (at most one byte past the limit, which proves the
+    // stream passes it) or the last member has ended.
+    std::optional<FITSError> inflateTo(qsizetype targetBytes) {
+        z_stream& stream = m_inflater.stream();
+        while (m_produced < targetBytes) {
+            if (m_isAtMemberEnd) {
+                // Concatenated gzip files decompress to the concatenation of their contents; bytes
+                // after the last member are ignored, as gzip does.
+                if (!hasGzipSignature(remainingInput())) {
+                    m_hasEnded = true;
+                    return std::nullopt;
+                }
+                if (inflateReset(&stream) != Z_OK) {
+                    return damaged();
+                }
+                m_isAtMemberEnd = false;
+            }
+            if (m_produced == m_output.size()) {
+                const qsizetype grown =
+                    grownOutputBytes(m_output.size(), targetBytes, m_compressed.size(), m_maxInflatedBytes);
+                if (!tryResize(m_output, grown)) {
+                    return outOfMemory();
+                }
+                adviseHugePages(m_output.constData(), std::size_t(m_output.size()));
+            }
+            const qsizetype room = std::min(m_output.size(), targetBytes) - m_produced;
+            stream.next_out = reinterpret_cast<Bytef*>(m_output.data() + m_produced);
+            stream.avail_out = uInt(std::min(room, zlibSliceBytes));
+            const uInt offeredOutput = stream.avail_out;
+            const auto [status, consumed] = inflateSome();
+            const qsizetype written = qsizetype(offeredOutput - stream.avail_out);
+            m_produced += written;
+            switch (status) {
+            case Z_STREAM_END:
+                m_isAtMemberEnd = true;
+                continue;
+            case Z_OK:
+            case Z_BUF_ERROR:
+                // Without progress and with room left, zlib needs input that the file does not have.
+                if (m_inputOffset == m_compressed.size() && stream.avail_out > 0) {
+                    return incomplete();
+                }
+                // With input and room offered, zlib always moves; a stall would otherwise loop forever.
+                if (consumed == 0 && written == 0 && stream.avail_out > 0) {
+                    return damaged();
+                }
+                continue;
+            case Z_MEM_ERROR:
+                return outOfMemory();
+            default: // Z_DATA_ERROR (also a wrong checksum or length), Z_NEED_DICT, Z_STREAM_ERROR
+                return damaged();
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Whether the member being decompressed ends right after the bytes out so far, looked at
+    // without producing a byte more: if it does, its checksum and length are checked as a whole
+    // decompression checks them, and a file cut off or damaged there fails as it would.
+    // A FITS file usually ends where the reader's bytes end, so its trailer is checked this way.
+    std::optional<FITSError> checkEndAfterOutput() {
+        if (m_hasEnded || m_isAtMemberEnd) {
+            return std::nullopt;
+        }
+        z_stream& stream = m_inflater.stream();
+        Bytef unused = 0;
+        stream.next_out = &unused;
+        stream.avail_out = 0;
+        const int status = inflateSome().status;
+        switch (status) {
+        case Z_STREAM_END:
+            m_isAtMemberEnd = true;
+            return std::nullopt;
+        case Z_OK:
+        case Z_BUF_ERROR:
+            // Stopped at a byte to produce, which means more content follows; or at the end of a
+            // file that ends inside the member.
+            return m_inputOffset == m_compressed.size() ? std::optional<FITSError>(incomplete())
+                                                        : std::nullopt;
+        case Z_MEM_ERROR:
+            return outOfMemory();
+        default:
+            return damaged();
+        }
+    }
+
+    bool hasEnded() const { return m_hasEnded; }
+    qsizetype producedBytes() const { return m_produced; }
+    QByteArrayView output() const { return QByteArrayView(m_output).first(m_produced); }
+
+    QByteArray takeOutput() {
+        m_output.resize(m_produced);
+        return std::move(m_output);
+    }
+
+private:
+    struct InflateStep {
+        int status = Z_OK;
+        qsizetype consumed = 0;
+    };
+
+    QByteArrayView remainingInput() const { return m_compressed.sliced(m_inputOffset); }
+
+    // One call of inflate with the input left (in slices zlib can count).
+    InflateStep inflateSome() {
+        z_stream& stream = m_inflater.stream();
+        stream.next_in =
+            const_cast<Bytef*>(reinterpret_cast<const Bytef*>(m_compressed.data() + m_inputOffset));
+        stream.avail_in = uInt(std::min(m_compressed.size() - m_inputOffset, zlibSliceBytes));
+        const uInt offeredInput = stream.avail_in;
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        const qsizetype consumed = qsizetype(offeredInput - stream.avail_in);
+        m_inputOffset += consumed;
+        return InflateStep{status, consumed};
+    }
+
+    QByteArrayView m_compressed;
+    qsizetype m_maxInflatedBytes = 0;
+    InflateStream m_inflater;
+    QByteArray m_output;
+    qsizetype m_produced = 0;
+    qsizetype m_inputOffset = 0;
+    bool m_isAtMemberEnd = false; ///< the last member decompressed so far has ended
+    bool m_hasEnded = false;      ///< no member follows it
+};
+
+FITSError tooLarge(qsizetype maxInflatedBytes) {
+    return FITSError{FITSError::Kind::unsupportedFormat, inflatedTooLargeMessage(maxInflatedBytes)};
 }
 
 } // namespace
@@ -106,85 +277,49 @@ QString inflatedTooLargeMessage(qsizetype maxInflatedBytes) {
 }
 
 Result<QByteArray, FITSError> inflateGzip(QByteArrayView compressed, qsizetype maxInflatedBytes) {
-    if (!hasGzipSignature(compressed)) {
-        return damaged();
+    GzipInflation inflation(compressed, maxInflatedBytes);
+    if (std::optional<FITSError> failure =
+            inflation.start(initialOutputBytes(compressed, maxInflatedBytes))) {
+        return *failure;
     }
-    InflateStream inflater;
-    if (!inflater.isReady()) {
-        return outOfMemory();
+    if (std::optional<FITSError> failure = inflation.inflateTo(maxInflatedBytes + 1)) {
+        return *failure;
     }
-    z_stream& stream = inflater.stream();
-
-    // The buffer may hold one byte more than the limit: producing that byte proves the stream
-    // passes the limit, without asking zlib whether more would follow.
-    // A bomb may ask for far more than the process can have: a failed allocation is a refusal
-    // with our message, never the end of the program.
-    QByteArray output;
-    if (!tryResize(output, initialOutputBytes(compressed, maxInflatedBytes))) {
-        return outOfMemory();
+    if (inflation.producedBytes() > maxInflatedBytes) {
+        return tooLarge(maxInflatedBytes);
     }
-    adviseHugePages(output.constData(), std::size_t(output.size()));
-    qsizetype produced = 0;
-    const auto* input = reinterpret_cast<const Bytef*>(compressed.data());
-    qsizetype inputLeft = compressed.size();
-    for (;;) {
-        if (produced == output.size()) {
-            const qsizetype grown =
-                std::min(maxInflatedBytes + 1, output.size() + std::max(output.size(), minimumGrowthBytes));
-            if (!tryResize(output, grown)) {
-                return outOfMemory();
-            }
-        }
-        stream.next_in = const_cast<Bytef*>(input);
-        stream.avail_in = uInt(std::min(inputLeft, zlibSliceBytes));
-        stream.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
-        stream.avail_out = uInt(std::min(output.size() - produced, zlibSliceBytes));
-        const uInt offeredInput = stream.avail_in;
-        const uInt offeredOutput = stream.avail_out;
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        const qsizetype consumed = qsizetype(offeredInput - stream.avail_in);
-        const qsizetype written = qsizetype(offeredOutput - stream.avail_out);
-        input += consumed;
-        inputLeft -= consumed;
-        produced += written;
-        if (produced > maxInflatedBytes) {
-            return FITSError{FITSError::Kind::unsupportedFormat, inflatedTooLargeMessage(maxInflatedBytes)};
-        }
-        switch (status) {
-        case Z_STREAM_END:
-            // Concatenated gzip files decompress to the concatenation of their contents.
-            if (hasGzipSignature(QByteArrayView(reinterpret_cast<const char*>(input), inputLeft))) {
-                if (inflateReset(&stream) != Z_OK) {
-                    return damaged();
-                }
-                continue;
-            }
-            output.resize(produced);
-            return output;
-        case Z_OK:
-        case Z_BUF_ERROR:
-            // Without progress and with room left, zlib needs input that the file does not have.
-            if (inputLeft == 0 && stream.avail_out > 0) {
-                return incomplete();
-            }
-            // With input and room offered, zlib always moves; a stall would otherwise loop forever.
-            if (consumed == 0 && written == 0 && stream.avail_out > 0) {
-                return damaged();
-            }
-            continue;
-        case Z_MEM_ERROR:
-            return outOfMemory();
-        default: // Z_DATA_ERROR (also a wrong checksum or length), Z_NEED_DICT, Z_STREAM_ERROR
-            return damaged();
-        }
-    }
+    return inflation.takeOutput();
 }
 
 Result<QByteArray, FITSError> fitsBytesOfCompressedFile(QByteArray fileBytes, qsizetype maxInflatedBytes) {
     if (!hasGzipSignature(fileBytes)) {
         return fileBytes;
     }
-    return inflateGzip(fileBytes, maxInflatedBytes);
+    // A usual file is needed whole, and its trailer tells that size: one buffer holds it.
+    GzipInflation inflation(fileBytes, maxInflatedBytes);
+    if (std::optional<FITSError> failure = inflation.start(initialOutputBytes(fileBytes, maxInflatedBytes))) {
+        return *failure;
+    }
+    // Block by block as the reader's needs become known; what follows them is never decompressed.
+    FitsReadNeed need = nextFitsReadNeed(QByteArrayView(), FitsReadCursor{});
+    while (need.kind == FitsReadNeed::Kind::moreBytes) {
+        // A size the headers declare beyond the limit is refused before any of it is decompressed.
+        if (need.requiredBytes > maxInflatedBytes) {
+            return tooLarge(maxInflatedBytes);
+        }
+        const qsizetype target = std::min(need.wantedBytes, maxInflatedBytes);
+        if (std::optional<FITSError> failure = inflation.inflateTo(target)) {
+            return *failure;
+        }
+        if (inflation.producedBytes() < target) {
+            return inflation.takeOutput(); // the file ends first: the reader judges what it holds
+        }
+        need = nextFitsReadNeed(inflation.output(), need.cursor);
+    }
+    if (std::optional<FITSError> failure = inflation.checkEndAfterOutput()) {
+        return *failure;
+    }
+    return inflation.takeOutput();
 }
 
 } // namespace halvane

@@ -24,9 +24,12 @@ bool hasGzipSignature(QByteArrayView bytes);
 Result<QByteArray, FITSError> inflateGzip(QByteArrayView compressed,
                                           qsizetype maxInflatedBytes = maxInflatedFitsBytes);
 
-/// The FITS bytes of a file named as gzip-compressed FITS: decompressed when the content is gzip,
-/// else the bytes unchanged (browsers save a download they decompressed on the fly under the
-/// compressed name).
+/// The FITS bytes of a file named as gzip-compressed FITS: when the content is gzip, its first
+/// bytes decompressed only as far as the FITS reader needs them (nextFitsReadNeed: the headers block
+/// by block, then the data they declare), which the reader reads exactly as the whole content; else
+/// the bytes unchanged (browsers save a download they decompressed on the fly under the compressed
+/// name). A size the headers declare beyond `maxInflatedBytes` is refused before it is decompressed;
+/// when the reader's bytes end where a gzip member ends, its checksum and length are checked too.
 Result<QByteArray, FITSError> fitsBytesOfCompressedFile(QByteArray fileBytes,
                                                         qsizetype maxInflatedBytes = maxInflatedFitsBytes);
 

@@ -92,24 +92,32 @@ bool isEndCard(QByteArrayView card) {
 
 } // namespace
 
-Result<FitsHeader, FITSError> parseHeaderCards(QByteArrayView fileBytes) {
-    // Find the END card first, so that a file without one costs no allocation.
-    qsizetype endCardOffset = -1;
-    for (qsizetype offset = 0; fileBytes.size() - offset >= cardLength; offset += cardLength) {
-        const QByteArrayView card = fileBytes.sliced(offset, cardLength);
+HeaderEndSearch findHeaderEnd(QByteArrayView headerBytes, qsizetype fromOffsetBytes) {
+    qsizetype offset = fromOffsetBytes;
+    for (; headerBytes.size() - offset >= cardLength; offset += cardLength) {
+        const QByteArrayView card = headerBytes.sliced(offset, cardLength);
         for (const char byte : card) {
             if (static_cast<unsigned char>(byte) >= 0x80) {
-                return FITSError{FITSError::Kind::invalidHeader, u"FITS header contains non-ASCII data."_s};
+                return HeaderEndSearch{HeaderEndSearch::Kind::nonAscii, offset};
             }
         }
         if (isEndCard(card)) {
-            endCardOffset = offset;
-            break;
+            return HeaderEndSearch{HeaderEndSearch::Kind::found, offset};
         }
     }
-    if (endCardOffset < 0) {
+    return HeaderEndSearch{HeaderEndSearch::Kind::notYet, offset};
+}
+
+Result<FitsHeader, FITSError> parseHeaderCards(QByteArrayView fileBytes) {
+    // Find the END card first, so that a file without one costs no allocation.
+    const HeaderEndSearch search = findHeaderEnd(fileBytes);
+    if (search.kind == HeaderEndSearch::Kind::nonAscii) {
+        return FITSError{FITSError::Kind::invalidHeader, u"FITS header contains non-ASCII data."_s};
+    }
+    if (search.kind == HeaderEndSearch::Kind::notYet) {
         return FITSError{FITSError::Kind::invalidHeader, u"FITS header missing END card."_s};
     }
+    const qsizetype endCardOffset = search.offsetBytes;
 
     FitsHeader header;
     header.headerText.reserve(endCardOffset + cardLength);
@@ -260,9 +268,7 @@ collectImageSamples(const uchar* data, qsizetype count, const FitsSpectralAxis& 
 
 } // namespace
 
-Result<ParsedData, FITSError> readImageHduSpectrum(QByteArrayView hduBytes, const FitsHeader& header,
-                                                   NonFiniteSamples policy, ParsedMetadata metadata,
-                                                   QString headerText, int bucketCount, int displayBudget) {
+Result<ImageSampleLayout, FITSError> imageSampleLayoutOf(const FitsHeader& header) {
     const std::optional<long long> sampleCount = integerKeyword(header, u"NAXIS1"_s);
     if (!sampleCount || *sampleCount < 1) {
         return unsupportedFormat(u"Missing or invalid NAXIS1 in FITS header."_s);
@@ -271,7 +277,6 @@ Result<ParsedData, FITSError> readImageHduSpectrum(QByteArrayView hduBytes, cons
     if (!bitpix) {
         return unsupportedFormat(u"Missing BITPIX in FITS header."_s);
     }
-    const QString unsupportedBitpixMessage = u"Unsupported BITPIX "_s + QString::number(*bitpix) + u"."_s;
     qsizetype sampleWidthBytes = 0;
     switch (*bitpix) {
     case 8:
@@ -289,31 +294,44 @@ Result<ParsedData, FITSError> readImageHduSpectrum(QByteArrayView hduBytes, cons
         sampleWidthBytes = 8;
         break;
     default:
-        return unsupportedFormat(unsupportedBitpixMessage);
+        return unsupportedFormat(u"Unsupported BITPIX "_s + QString::number(*bitpix) + u"."_s);
     }
+    return ImageSampleLayout{*sampleCount, sampleWidthBytes, *bitpix};
+}
+
+Result<ParsedData, FITSError> readImageHduSpectrum(QByteArrayView hduBytes, const FitsHeader& header,
+                                                   NonFiniteSamples policy, ParsedMetadata metadata,
+                                                   QString headerText, int bucketCount, int displayBudget) {
+    const Result<ImageSampleLayout, FITSError> layout = imageSampleLayoutOf(header);
+    if (!layout) {
+        return layout.error();
+    }
+    const long long sampleCount = layout->count;
+    const long long bitpix = layout->bitpix;
+    const qsizetype sampleWidthBytes = layout->widthBytes;
 
     // Compares counts of whole samples, never NAXIS1 x width, so a huge NAXIS1 cannot overflow;
     // nothing is allocated before the file is known to hold all samples.
     if (hduBytes.size() < header.dataOffsetBytes ||
-        (hduBytes.size() - header.dataOffsetBytes) / sampleWidthBytes < *sampleCount) {
+        (hduBytes.size() - header.dataOffsetBytes) / sampleWidthBytes < sampleCount) {
         return FITSError{FITSError::Kind::invalidData, u"FITS data is shorter than expected."_s};
     }
-    if (*bitpix == 64) {
-        return unsupportedFormat(unsupportedBitpixMessage);
+    if (bitpix == 64) {
+        return unsupportedFormat(u"Unsupported BITPIX 64."_s);
     }
 
     const FitsSpectralAxis axis = spectralAxisOf(header);
     const double zero = floatKeyword(header, u"BZERO"_s).value_or(0.0);
     const double scale = floatKeyword(header, u"BSCALE"_s).value_or(1.0);
     const auto* data = reinterpret_cast<const uchar*>(hduBytes.data()) + header.dataOffsetBytes;
-    const qsizetype count = qsizetype(*sampleCount);
+    const qsizetype count = qsizetype(sampleCount);
     // Sample types without a vector decode of their own pair two per-sample decodes.
     const auto collect = [&](auto decode) {
         return collectImageSamples(data, count, axis, zero, scale, policy, decode,
                                    DecodedPair<decltype(decode)>{data, decode}, std::move(metadata),
                                    std::move(headerText), bucketCount, displayBudget);
     };
-    switch (*bitpix) {
+    switch (bitpix) {
     case 8:
         return collect([](const uchar* bytes, qsizetype i) { return double(bytes[i]); });
     case 16:

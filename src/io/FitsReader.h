@@ -19,6 +19,23 @@ struct FitsHeader {
     QString headerText;                    ///< every card up to END, trailing spaces cut, joined by "\n"
 };
 
+/// How far the search for a header's END card got in the bytes at hand.
+struct HeaderEndSearch {
+    enum class Kind {
+        found,    ///< `offsetBytes` is the offset of the END card
+        nonAscii, ///< the card at `offsetBytes`, before any END, holds a non-ASCII byte
+        notYet,   ///< no END among the whole cards at hand: `offsetBytes` bytes of cards were searched
+    };
+    Kind kind = Kind::notYet;
+    qsizetype offsetBytes = 0;
+
+    bool operator==(const HeaderEndSearch&) const = default;
+};
+
+/// Searches the 80-character cards of `headerBytes` for END, the way parseHeaderCards does, from
+/// `fromOffsetBytes` on (a multiple of 80 whose cards an earlier search went through).
+HeaderEndSearch findHeaderEnd(QByteArrayView headerBytes, qsizetype fromOffsetBytes = 0);
+
 /// Reads the 80-character cards up to END. Fails with invalidHeader for a missing END card or a
 /// non-ASCII byte in a card.
 Result<FitsHeader, FITSError> parseHeaderCards(QByteArrayView fileBytes);
@@ -37,6 +54,20 @@ std::optional<QString> fitsTextValue(const QString& valueText);
 /// BZERO/BSCALE and a linear CRVAL1/CDELT1 (or CD1_1)/CRPIX1 wavelength axis, log-linear with
 /// DC-FLAG = 1). A primary HDU without data (NAXIS = 0) hands over to the first usable extension.
 Result<ParsedData, FITSError> readFITSSpectrum(QByteArrayView fileBytes, int bucketCount, int displayBudget);
+
+/// The samples of a 1-D image as its header declares them.
+struct ImageSampleLayout {
+    long long count = 0;      ///< NAXIS1, at least 1
+    qsizetype widthBytes = 0; ///< |BITPIX| / 8
+    long long bitpix = 0;     ///< 8, 16, 32, 64, -32 or -64
+
+    bool operator==(const ImageSampleLayout&) const = default;
+};
+
+/// NAXIS1 and BITPIX of a 1-D image header, checked in the reader's order before it looks at the
+/// data: "Missing or invalid NAXIS1 in FITS header.", "Missing BITPIX in FITS header.",
+/// "Unsupported BITPIX n." (BITPIX 64 passes here; the reader refuses it once the data is there).
+Result<ImageSampleLayout, FITSError> imageSampleLayoutOf(const FitsHeader& header);
 
 /// Reads the 1-D image of one HDU whose NAXIS is 1, from the NAXIS1 check on, as a primary image is
 /// read: `hduBytes` runs from the HDU's first card to the end of the file and `header` is its parsed

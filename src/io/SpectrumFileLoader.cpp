@@ -104,9 +104,8 @@ Result<ParsedData, SpectrumLoadError> loadSpectrumFileWhole(const QString& fileP
                                                             int displayBudget) {
     Result<QByteArray, FileReadError> bytes = readWholeFile(filePath);
     if (!bytes) {
-        // The system's own words for every failure; Qt's wording for a folder would stand out.
-        const bool isFolder = bytes.error().kind == FileReadError::Kind::isFolder;
-        return unreadable(filePath, isFolder ? QStringLiteral("Is a directory") : bytes.error().reason);
+        // The system's own words for every failure, a folder's and a named pipe's included.
+        return unreadable(filePath, bytes.error().reason);
     }
     const SpectrumFileFormat format = spectrumFileFormatForPath(filePath);
     if (format == SpectrumFileFormat::gzipCompressedFits) {

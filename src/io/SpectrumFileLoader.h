@@ -56,8 +56,8 @@ QStringList fitsFileNamePatterns();
 Result<QString, SpectrumLoadError> decodeUtf8Text(QByteArrayView bytes, const QString& fileName);
 
 /// Reads and parses one spectrum file the way a window loads it: the extension picks the FITS or
-/// the text reader (a compressed FITS file is decompressed in memory first), both get `bucketCount` buckets
-/// and a display budget of `displayBudget` points.
+/// the text reader (a compressed FITS file is decompressed in memory first, as far as the reader
+/// needs), both get `bucketCount` buckets and a display budget of `displayBudget` points.
 Result<ParsedData, SpectrumLoadError> loadSpectrumFile(const QString& filePath,
                                                        int bucketCount = defaultBucketCount,
                                                        int displayBudget = defaultMaxDisplayPoints);

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
+
+#include <sys/stat.h>
 
 using namespace halvane;
 
@@ -65,6 +68,16 @@ TEST(AnnotationFiles, ReadingDescribesMissingFilesAndFolders) {
     const auto isFolder = readAnnotationFile(folder.path());
     ASSERT_FALSE(isFolder);
     EXPECT_TRUE(isFolder.error().contains(QStringLiteral("is a folder"))) << isFolder.error().toStdString();
+}
+
+TEST(AnnotationFiles, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("custom-spectral-lines.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const auto result = readAnnotationFile(path);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(),
+              QStringLiteral("The file “custom-spectral-lines.json” could not be opened (Is a named pipe)."));
 }
 
 TEST(AnnotationFiles, NamesTheKeptFileAfterTheUtcTime) {

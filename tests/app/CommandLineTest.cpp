@@ -4,12 +4,14 @@
 #include "io/SpectrumFileFixtures.h"
 #include "support/RunHalvane.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
 
 using namespace halvane;
 
@@ -177,4 +179,35 @@ TEST(HalvaneProgram, WithoutADisplayTheViewerSaysSoAndPointsToTheCommandModes) {
             << result.standardError.toStdString();
         EXPECT_TRUE(result.standardError.contains("--info")) << result.standardError.toStdString();
     }
+}
+
+TEST(HalvaneProgram, ANamedPipeIsRefusedAtOnceWhileTheOtherFilesAreRead) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_FALSE(writeFile(folder, QStringLiteral("star.txt"), textSpectrum({{6563.0, 2.0}, {6561.0, 4.0}}))
+                     .isEmpty());
+    ASSERT_FALSE(writeFile(folder, QStringLiteral("vega.fits"), fitstest::spectrumFile(16, {10, 20, 30, 40}))
+                     .isEmpty());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.fits"))).constData(), 0600), 0);
+    // Nothing ever writes to the pipe: a program that opened it for reading would wait for ever, so
+    // any bound tells the two apart; this one is short of runHalvane's usual two minutes.
+    constexpr int blockedAfterMs = 10000;
+
+    const HalvaneRun info =
+        runHalvane(words({"--info", "vega.fits", "pipe.fits", "star.txt"}), folder.path(), blockedAfterMs);
+    EXPECT_EQ(info.exitCode, 1) << info.standardError.toStdString();
+    const QList<QByteArray> lines = outputLines(info.standardOutput);
+    ASSERT_EQ(lines.size(), 3) << info.standardOutput.toStdString();
+    EXPECT_EQ(jsonObject(lines[0]).value(QStringLiteral("points")).toInt(), 4);
+    EXPECT_EQ(lines[1],
+              QByteArray("{\"file\":\"pipe.fits\",\"error\":\"The file \xE2\x80\x9Cpipe.fits\xE2\x80\x9D "
+                         "could not be read: Is a named pipe.\"}"));
+    EXPECT_EQ(jsonObject(lines[2]).value(QStringLiteral("points")).toInt(), 2);
+
+    const HalvaneRun exported =
+        runHalvane(words({"--export", "plot.png", "star.txt", "pipe.fits"}), folder.path(), blockedAfterMs);
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_TRUE(exported.errorText().contains(
+        QStringLiteral("pipe.fits: The file \u201Cpipe.fits\u201D could not be read: Is a named pipe.")))
+        << exported.standardError.toStdString();
 }

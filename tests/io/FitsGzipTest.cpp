@@ -1,18 +1,25 @@
 // The in-memory gzip decompression of compressed FITS files: complete and concatenated streams,
-// damaged and cut-off ones, and the bound on the decompressed size.
+// damaged and cut-off ones, the bound on the decompressed size, and decompression only as far as
+// the FITS reader needs.
 
+#include "FitsTestFiles.h"
 #include "GzipTestFiles.h"
+#include "SameRead.h"
 
 #include "io/FitsGzip.h"
+#include "io/FitsReader.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <vector>
 
 using namespace halvane;
 
 using namespace Qt::StringLiterals;
 using gziptest::gzipCompressed;
+using gziptest::gzipOfHeadThenZeros;
 
 namespace {
 
@@ -143,6 +150,97 @@ TEST(FitsBytesOfCompressedFile, PassesBytesThatAreNotGzipThrough) {
     const Result<QByteArray, FITSError> inflated = halvane::fitsBytesOfCompressedFile(gzipCompressed(plain));
     ASSERT_TRUE(inflated);
     EXPECT_EQ(*inflated, plain);
+}
+
+// ---- only as far as the reader needs ---------------------------------------------------------
+
+Result<ParsedData, FITSError> readFits(QByteArrayView bytes) {
+    return readFITSSpectrum(bytes, defaultBucketCount, defaultMaxDisplayPoints);
+}
+
+std::vector<double> wave(std::size_t count) {
+    std::vector<double> values(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = 1000.0 + 100.0 * std::sin(double(i) * 0.01);
+    }
+    return values;
+}
+
+TEST(FitsBytesOfCompressedFile, InflatesTheHeadersThenTheDeclaredDataAndNothingAfter) {
+    using namespace fitstest;
+    const QByteArray image = spectrumFile(-64, wave(3000), {valueCard("OBJECT", "'Vega'")});
+    const QByteArray inExtension =
+        emptyPrimary({valueCard("OBJECT", "'Deneb'")}) + imageExtension(-32, wave(5000));
+    const QByteArray moreSpectra = imageExtension(16, {1, 2, 3}) + imageExtension(16, {4, 5, 6});
+    const qint64 tailZeroBytes = qint64(4) << 20;
+    struct Case {
+        const char* label;
+        QByteArray compressed;
+        QByteArray content;  ///< what the whole stream decompresses to
+        QByteArray expected; ///< its first bytes, which the reader needs
+    };
+    const std::vector<Case> cases = {
+        {"an image, then 4 MiB of zeros in the same member", gzipOfHeadThenZeros(image, tailZeroBytes),
+         image + QByteArray(tailZeroBytes, '\0'), image},
+        {"an image, then a member of further spectra", gzipCompressed(image) + gzipCompressed(moreSpectra),
+         image + moreSpectra, image},
+        {"an image, then a member that is damaged",
+         gzipCompressed(image) + QByteArray("\x1F\x8B\x08\x00", 4) + QByteArray("not deflate data at all"),
+         image, image},
+        {"an extension, then further spectra", gzipCompressed(inExtension + moreSpectra),
+         inExtension + moreSpectra, inExtension},
+        {"an extension in three members",
+         gzipCompressed(inExtension.first(1000)) + gzipCompressed(inExtension.sliced(1000, 5000)) +
+             gzipCompressed(inExtension.sliced(6000) + moreSpectra),
+         inExtension + moreSpectra, inExtension},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.compressed.isEmpty()) << c.label;
+        const Result<QByteArray, FITSError> inflated = halvane::fitsBytesOfCompressedFile(c.compressed);
+        ASSERT_TRUE(inflated) << c.label << ": " << messageOf(inflated).toStdString();
+        EXPECT_EQ(inflated->size(), c.expected.size()) << c.label;
+        EXPECT_TRUE(*inflated == c.expected) << c.label;
+        halvane::testing_support::expectSameRead(readFits(*inflated), readFits(c.content), c.label);
+    }
+    // The zeros are really there for a decompression that does not stop.
+    const Result<QByteArray, FITSError> whole = halvane::inflateGzip(cases[0].compressed);
+    ASSERT_TRUE(whole) << messageOf(whole).toStdString();
+    EXPECT_TRUE(*whole == cases[0].content);
+}
+
+TEST(FitsBytesOfCompressedFile, AStreamCutOffOrDamagedBeforeTheReadersEndFailsAsBefore) {
+    const QByteArray compressed = gzipCompressed(fitstest::spectrumFile(-32, wave(2000)));
+    for (qsizetype length = 2; length < compressed.size(); ++length) {
+        const Result<QByteArray, FITSError> result =
+            halvane::fitsBytesOfCompressedFile(compressed.first(length));
+        EXPECT_EQ(messageOf(result), incomplete) << "length " << length;
+    }
+    // The member ends where the reader's bytes end, so its checksum and length are still checked.
+    for (const qsizetype offset : {compressed.size() - 8, compressed.size() - 1}) {
+        QByteArray bytes = compressed;
+        bytes[offset] = char(bytes[offset] ^ 0x21);
+        EXPECT_EQ(messageOf(halvane::fitsBytesOfCompressedFile(bytes)), damaged) << "offset " << offset;
+    }
+}
+
+TEST(FitsBytesOfCompressedFile, ADeclaredSizeBeyondTheBoundIsRefusedBeforeItIsInflated) {
+    using namespace fitstest;
+    const qsizetype bound = qsizetype(1) << 20;
+    const QString tooLarge = halvane::inflatedTooLargeMessage(bound);
+    // The stream holds only the header: the refusal comes from what it declares.
+    const QByteArray declaringTooMuch = gzipCompressed(header(primaryCards(8, bound - 2880 + 1)));
+    EXPECT_EQ(messageOf(halvane::fitsBytesOfCompressedFile(declaringTooMuch, bound)), tooLarge);
+    const QByteArray skippingTooMuch =
+        gzipCompressed(emptyPrimary() + header({valueCard("XTENSION", "'IMAGE   '"), valueCard("BITPIX", "8"),
+                                                valueCard("NAXIS", "2"), valueCard("NAXIS1", "1024"),
+                                                valueCard("NAXIS2", "1024")}));
+    EXPECT_EQ(messageOf(halvane::fitsBytesOfCompressedFile(skippingTooMuch, bound)), tooLarge);
+    // Up to the bound, the same header is read to the end of its data.
+    const QByteArray declaringTheBound = header(primaryCards(8, bound - 2880));
+    const Result<QByteArray, FITSError> atTheBound =
+        halvane::fitsBytesOfCompressedFile(gzipOfHeadThenZeros(declaringTheBound, qint64(4) << 20), bound);
+    ASSERT_TRUE(atTheBound) << messageOf(atTheBound).toStdString();
+    EXPECT_EQ(atTheBound->size(), bound);
 }
 
 } // namespace

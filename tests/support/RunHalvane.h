@@ -23,9 +23,10 @@ struct HalvaneRun {
 };
 
 /// Runs the program with `arguments` in `workingDirectory` (the test's own when empty), without any
-/// display and with no platform chosen, as a script on a headless machine would; waits up to two
-/// minutes for it to end.
-inline HalvaneRun runHalvane(const QStringList& arguments, const QString& workingDirectory = {}) {
+/// display and with no platform chosen, as a script on a headless machine would; waits up to
+/// `timeoutMs` (two minutes unless told) for it to end, and ends it when it has not.
+inline HalvaneRun runHalvane(const QStringList& arguments, const QString& workingDirectory = {},
+                             int timeoutMs = 120000) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
@@ -36,7 +37,13 @@ inline HalvaneRun runHalvane(const QStringList& arguments, const QString& workin
         process.setWorkingDirectory(workingDirectory);
     }
     process.start(QStringLiteral(HALVANE_BINARY), arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "halvane did not finish within " << timeoutMs << " ms";
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit) {
         ADD_FAILURE() << "halvane did not finish normally: " << process.errorString().toStdString();
         return {};
     }

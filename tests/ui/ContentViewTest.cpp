@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -34,6 +36,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace halvane;
@@ -197,6 +200,27 @@ TEST_F(ContentViewTest, QueuedFilesLoadInOneImportListingTheFileThatFailed) {
     EXPECT_EQ(m_view->windowTitle(), QStringLiteral("first.fits + 1 more"));
     EXPECT_EQ(m_coordinator.activeWindowID(), m_state->windowID());
     EXPECT_TRUE(m_coordinator.unassignedFiles().isEmpty());
+}
+
+TEST_F(ContentViewTest, ANamedPipeAmongTheOpenedFilesIsReportedWhileTheOthersLoad) {
+    const QString first = write(QStringLiteral("in/first.fits"), windowtest::fitsSpectrum("Vega"));
+    const QString pipe = QDir(m_root.path()).filePath(QStringLiteral("in/pipe.fits"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString third = write(QStringLiteral("in/third.fits"), windowtest::fitsSpectrum("Vega"));
+    // Nothing writes to the pipe: reading it, to route it by its target or to load it, would hold
+    // the window (and this test) for ever.
+    for (const QString& file : {first, pipe, third}) {
+        ASSERT_TRUE(m_coordinator.handleOpenedFiles({file}));
+    }
+
+    m_view->contentAppeared();
+
+    ASSERT_EQ(m_state->seriesStore().series().size(), 2U);
+    EXPECT_EQ(m_state->seriesStore().series()[0].name, QStringLiteral("first.fits"));
+    EXPECT_EQ(m_state->seriesStore().series()[1].name, QStringLiteral("third.fits"));
+    EXPECT_EQ(m_view->errorMessage(),
+              QStringLiteral("Failed to load:\npipe.fits: The file \u201Cpipe.fits\u201D could not be read: "
+                             "Is a named pipe."));
 }
 
 TEST_F(ContentViewTest, FilesDeliveredLaterLoadAndTheNextSuccessClearsTheMessage) {

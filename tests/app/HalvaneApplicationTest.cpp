@@ -93,8 +93,9 @@ protected:
         ASSERT_NE(menu, nullptr) << menuTitle.toStdString();
         WAIT_UNTIL(menu->isVisible());
         // The offscreen platform activates the menu's window late and does not hand activation back
-        // to the frame when it closes, as a desktop does: wait for the one, then do the other.
-        QTest::qWaitFor([&] { return QApplication::activeWindow() == menu; }, 2000);
+        // to the frame when it closes, as a desktop does: wait for the one, then do the other. Where
+        // activation never comes the click below still reaches the menu, so a timeout is no failure.
+        static_cast<void>(QTest::qWaitFor([&] { return QApplication::activeWindow() == menu; }, 2000));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action(command)).center());
         WAIT_UNTIL(!menu->isVisible());
         activate(inFrame);

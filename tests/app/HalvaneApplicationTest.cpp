@@ -658,8 +658,16 @@ TEST(HalvaneProcesses, LaunchingOnOneFitsFileOpensItOnce) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(HALVANE_SAMPLE_SPECTRUM), spectrum));
     const QString trace = folder.filePath(QStringLiteral("opened.trace"));
 
+    QProcessEnvironment environment = isolatedViewerEnvironment(folder, QStringLiteral("exit-loaded"));
+    // LeakSanitizer cannot work in a traced process (in the sanitizer build); leaks are the other
+    // tests' to find.
+    QString sanitizerOptions = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!sanitizerOptions.isEmpty()) {
+        sanitizerOptions += u':';
+    }
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), sanitizerOptions + QStringLiteral("detect_leaks=0"));
     QProcess viewer;
-    viewer.setProcessEnvironment(isolatedViewerEnvironment(folder, QStringLiteral("exit-loaded")));
+    viewer.setProcessEnvironment(environment);
     viewer.start(QStringLiteral(HALVANE_STRACE),
                  {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
                   QStringLiteral("trace=open,openat,openat2,creat"), QStringLiteral("-o"), trace,

@@ -57,6 +57,12 @@ std::vector<double> niceTickValues(const Interval& domain, int targetCount = 6, 
 /// nothing, the value truncated toward zero written as a decimal integer.
 QString xTickLabelText(double value, const std::function<QString(double)>& formatter);
 
+/// The text of an x tick label that needs `fractionDigits` digits after the decimal separator: with
+/// none, as above; otherwise the value in fixed notation in `locale`, by the rule of formatAxisNumber.
+/// The window's formatter writes whole numbers only, so finer strides cannot go through it.
+QString xTickLabelText(double value, int fractionDigits, const std::function<QString(double)>& formatter,
+                       const QLocale& locale = QLocale());
+
 /// The y tick label format for the shown y interval (absent = chosen by the chart).
 AxisNumberFormat yAxisLabelFormat(const OptionalInterval& yDomain);
 
@@ -64,7 +70,8 @@ AxisNumberFormat yAxisLabelFormat(const OptionalInterval& yDomain);
 /// no limit in scientific notation.
 double minimumLabelStep(const AxisNumberFormat& format);
 
-/// A y tick value written in `format` in `locale`.
+/// An axis value written in `format` in `locale`, never with group separators: the x labels of
+/// the window are written without them, and both axes follow one rule.
 QString formatAxisNumber(double value, const AxisNumberFormat& format, const QLocale& locale = QLocale());
 
 /// Greedy label thinning: given the extents of the labels along the axis (ascending, in points),

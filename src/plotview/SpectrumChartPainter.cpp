@@ -206,8 +206,8 @@ ChartLayout computeLayout(const QRectF& bounds, const SpectrumChartInputs& input
         const XLabelWidth measure = [&](double value, int digits) {
             return labelMetrics.horizontalAdvance(xTickLabelText(value, digits, inputs.xLabelFormatter));
         };
-        // The labels' own widths narrow the plot they are spread over; a second choice at the
-        // narrower width settles it (its labels are never wider than the first choice's).
+        // The labels' own widths set the side margins and so narrow the plot they are spread over:
+        // the stride is chosen again at the narrower width until its labels fit there.
         XAxisMarks marks =
             chooseXAxisMarks(inputs.view.xAxisMode, xDomain, plotWidthFor(0.0), measure, xLabelMinimumGap);
         for (int pass = 0; pass < 3; ++pass) {

@@ -126,15 +126,17 @@ TEST(ChartLabelLayout, NoTwoCatalogueLabelsOverlapOverTheOpticalRange) {
     ASSERT_GT(catalogue.size(), 100U);
     const Interval domain{3500.0, 7500.0};
     const ChartStyle style = lightStyle();
+    const QImage exportDevice = whiteImage({16, 16}, 2.0);
     for (const SizeCase& size : sizes) {
         SCOPED_TRACE(size.name);
+        const QPaintDevice* device = std::string(size.name) == "export" ? &exportDevice : nullptr;
         SpectrumChartInputs inputs = axisOnlyInputs(PlotXAxisMode::wavelength(), domain);
         inputs.spectralLines = catalogue;
-        const QRectF area = plotAreaRect(chartBounds(size), inputs, style);
+        const QRectF area = plotAreaRect(chartBounds(size), inputs, style, device);
         // A legend in the upper right, as one series draws it.
         const std::vector<QRectF> legend{QRectF(area.right() - 150, area.top() + 10, 140, 30)};
         const std::vector<PlacedLineMarker> markers =
-            placeSpectralLineMarkers(area, domain, catalogue, style, legend, nullptr);
+            placeSpectralLineMarkers(area, domain, catalogue, style, legend, device);
         ASSERT_GT(markers.size(), 100U);
         std::vector<QRectF> boxes;
         QSet<QString> shown;

@@ -31,9 +31,8 @@ inline constexpr int roundStrideMaximumLabels = 10;
 /// for strides of 1 and above, one for 0.1 to 0.5, two for 0.01 to 0.05, ...
 int fractionDigitsForStride(double stride);
 
-/// The round stride for a width: the 1-2-5 stride (times a power of ten) whose multiples inside
-/// `domain` number between 4 and 10, minor ticks at a fifth of it (a half for a stride of 2), labels
-/// on the major ticks.
+/// The mark strides for a round (1, 2 or 5 times a power of ten) label stride: major ticks and
+/// labels at the stride, minor ticks at a fifth of it (a half for a stride of 2).
 XAxisTickStrides roundTickStrides(double stride);
 
 /// Whether every label at `stride` inside `domain`, drawn centred on its value across a plot

@@ -2,6 +2,8 @@
 # Runs the plot benchmarks and prints their figures and ratios:
 #   - chart_paint: one full chart repaint at window and at export size (ten 2,000,000-sample series),
 #     each with its drawn points chosen afresh, and one after a single series was shifted;
+#   - chart_layout: the x stride choice from measured labels, the legend corner's point counts and the
+#     stacking of the whole default catalogue's line labels;
 #   - plot_canvas_benchmark: one pointer move over the window's plot with its repaint (target under
 #     1 ms, no chart re-render), and the export's render and PNG encoding stages;
 #   - `halvane --export` of a realistic 2,000,000-sample FITS spectrum, end to end as a process, side
@@ -27,6 +29,12 @@ spectrum="$work/benchmark-spectrum.fits"
 if [[ ! -s "$spectrum" || "$root/bench/plot/make_benchmark_spectrum.py" -nt "$spectrum" ]]; then
     echo "Writing the 2,000,000-sample benchmark spectrum to ${spectrum#"$root"/}"
     "$python" "$root/bench/plot/make_benchmark_spectrum.py" "$spectrum"
+fi
+
+chart_layout="$build_dir/bench/plot/chart_layout"
+if [[ -x "$chart_layout" ]]; then
+    echo "== Label and legend placement =="
+    "$chart_layout" --benchmark_out="$work/chart_layout.json" --benchmark_out_format=json 2>/dev/null
 fi
 
 results_chart="$work/chart_paint.json"

@@ -129,6 +129,14 @@ QString xTickLabelText(double value, const std::function<QString(double)>& forma
     return QString::number(truncated, 'f', 0);
 }
 
+QString xTickLabelText(double value, int fractionDigits, const std::function<QString(double)>& formatter,
+                       const QLocale& locale) {
+    if (fractionDigits <= 0) {
+        return xTickLabelText(value, formatter);
+    }
+    return formatAxisNumber(value, {AxisNumberFormat::Notation::fixed, fractionDigits}, locale);
+}
+
 AxisNumberFormat yAxisLabelFormat(const OptionalInterval& yDomain) {
     if (!yDomain) {
         return {AxisNumberFormat::Notation::fixed, 1};
@@ -149,10 +157,12 @@ AxisNumberFormat yAxisLabelFormat(const OptionalInterval& yDomain) {
 }
 
 QString formatAxisNumber(double value, const AxisNumberFormat& format, const QLocale& locale) {
+    QLocale ungrouped = locale;
+    ungrouped.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     if (format.notation == AxisNumberFormat::Notation::scientific) {
-        return locale.toString(value, 'e', std::max(0, format.digits - 1));
+        return ungrouped.toString(value, 'e', std::max(0, format.digits - 1));
     }
-    return locale.toString(value, 'f', format.digits);
+    return ungrouped.toString(value, 'f', format.digits);
 }
 
 std::vector<int> thinnedLabelIndices(std::span<const Interval> extents, double minimumGap) {

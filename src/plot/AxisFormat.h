@@ -39,8 +39,10 @@ inline constexpr int maxTickCount = 2000;
 /// The title below the x axis: "Wavelength (Å)" or "Velocity (km/s)".
 QString xAxisTitle(const PlotXAxisMode& mode);
 
-/// The x tick strides for an axis mode and the shown x interval (width d): wavelength mode switches
-/// at d = 200, 500 and 1000 Å; velocity mode is always 100 / 500 km/s.
+/// The designed x tick strides for an axis mode and the shown x interval (width d): wavelength mode
+/// switches at d = 200, 500 and 1000 Å; velocity mode is always 100 / 500 km/s. These rows give no
+/// label below 10 Å and dozens above 10,000 Å, so the chart draws chooseXAxisMarks (XAxisMarks.h),
+/// which keeps a row only where its labels are few enough and fit.
 XAxisTickStrides xAxisTickStrides(const PlotXAxisMode& mode, const Interval& xDomain);
 
 /// The multiples of `stride` inside `domain` (ends included), ascending. Empty for a stride that is
@@ -57,6 +59,12 @@ std::vector<double> niceTickValues(const Interval& domain, int targetCount = 6, 
 /// nothing, the value truncated toward zero written as a decimal integer.
 QString xTickLabelText(double value, const std::function<QString(double)>& formatter);
 
+/// The text of an x tick label that needs `fractionDigits` digits after the decimal separator: with
+/// none, as above; otherwise the value in fixed notation in `locale`, by the rule of formatAxisNumber.
+/// The window's formatter writes whole numbers only, so finer strides cannot go through it.
+QString xTickLabelText(double value, int fractionDigits, const std::function<QString(double)>& formatter,
+                       const QLocale& locale = QLocale());
+
 /// The y tick label format for the shown y interval (absent = chosen by the chart).
 AxisNumberFormat yAxisLabelFormat(const OptionalInterval& yDomain);
 
@@ -64,12 +72,13 @@ AxisNumberFormat yAxisLabelFormat(const OptionalInterval& yDomain);
 /// no limit in scientific notation.
 double minimumLabelStep(const AxisNumberFormat& format);
 
-/// A y tick value written in `format` in `locale`.
+/// An axis value written in `format` in `locale`, never with group separators: the x labels of
+/// the window are written without them, and both axes follow one rule.
 QString formatAxisNumber(double value, const AxisNumberFormat& format, const QLocale& locale = QLocale());
 
-/// Greedy label thinning: given the extents of the labels along the axis (ascending, in points),
-/// keeps the first label and every later one that starts at least `minimumGap` after the end of
-/// the last kept one. Returns the kept indices, ascending.
+/// Greedy label thinning (the y axis; the x axis chooses a stride that never needs it): given the extents of
+/// the labels along the axis (ascending, in points), keeps the first label and every later one that starts at
+/// least `minimumGap` after the end of the last kept one. Returns the kept indices, ascending.
 std::vector<int> thinnedLabelIndices(std::span<const Interval> extents, double minimumGap);
 
 } // namespace halvane

@@ -7,6 +7,8 @@
 #include "platform/PaletteColors.h"
 #include "plot/AxisFormat.h"
 #include "plot/ChartPoints.h"
+#include "plot/LegendCorner.h"
+#include "plot/XAxisMarks.h"
 #include "reduction/SpectrumReduction.h"
 #include "support/UpperVectorState.h"
 
@@ -17,6 +19,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace halvane {
@@ -30,7 +33,8 @@ constexpr double majorTickLength = 12.0;
 constexpr double yTickLength = 12.0;
 constexpr double tickStrokeWidth = 1.5;
 constexpr double labelGap = 14.0;           // between the axis line and its labels
-constexpr double labelMinimumSpacing = 4.0; // between two kept labels
+constexpr double labelMinimumSpacing = 4.0; // between two kept y labels
+constexpr double xLabelMinimumGap = 8.0;    // between two x labels: the stride is chosen to keep it
 constexpr double frameStrokeWidth = 1.5;
 constexpr double xTitleSpacing = 8.0; // between the chart and the x axis title
 constexpr double lineStrokeWidth = 1.0;
@@ -68,7 +72,7 @@ struct ChartLayout {
     Interval yRange{0.0, 1.0};
     std::vector<double> minorTicks; // x positions, points
     std::vector<double> majorTicks; // x positions, points
-    std::vector<AxisLabel> xLabels; // kept after thinning, left to right
+    std::vector<AxisLabel> xLabels; // every label at the label stride, left to right
     std::vector<double> yTicks;     // y positions, points
     std::vector<AxisLabel> yLabels; // kept after thinning, top to bottom
     double labelHeight = 0.0;
@@ -184,26 +188,53 @@ ChartLayout computeLayout(const QRectF& bounds, const SpectrumChartInputs& input
 
     const Interval& xDomain = inputs.xDomain;
     layout.isXUsable = isUsableDomain(xDomain);
+    const double yMargin = yLabels.empty() ? yTickLength : yLabelWidth + labelGap;
+    const auto leftMarginFor = [&](double xLabelWidth) {
+        return edgeMargin + std::max(yMargin, xLabelWidth / 2.0);
+    };
+    const auto rightMarginFor = [&](double xLabelWidth) {
+        return edgeMargin + std::max(frameStrokeWidth, xLabelWidth / 2.0);
+    };
+    const auto plotWidthFor = [&](double xLabelWidth) {
+        return std::max(0.0, bounds.width() - leftMarginFor(xLabelWidth) - rightMarginFor(xLabelWidth));
+    };
     std::vector<double> minorValues;
     std::vector<double> majorValues;
     std::vector<AxisLabel> xLabels;
     double xLabelWidth = 0.0;
     if (layout.isXUsable) {
-        const XAxisTickStrides strides = xAxisTickStrides(inputs.view.xAxisMode, xDomain);
-        minorValues = tickValues(xDomain, strides.minorStride);
-        majorValues = tickValues(xDomain, strides.majorStride);
-        for (const double value :
-             tickValues(xDomain, strides.labelsOnMajorTicks ? strides.majorStride : strides.labelStride)) {
-            AxisLabel label{value, xTickLabelText(value, inputs.xLabelFormatter), 0.0};
-            label.width = labelMetrics.horizontalAdvance(label.text);
-            xLabelWidth = std::max(xLabelWidth, label.width);
-            xLabels.push_back(std::move(label));
+        const XLabelWidth measure = [&](double value, int digits) {
+            return labelMetrics.horizontalAdvance(xTickLabelText(value, digits, inputs.xLabelFormatter));
+        };
+        // The labels' own widths set the side margins and so narrow the plot they are spread over:
+        // the stride is chosen again at the narrower width until its labels fit there.
+        XAxisMarks marks =
+            chooseXAxisMarks(inputs.view.xAxisMode, xDomain, plotWidthFor(0.0), measure, xLabelMinimumGap);
+        for (int pass = 0; pass < 3; ++pass) {
+            xLabels.clear();
+            xLabelWidth = 0.0;
+            const XAxisTickStrides& strides = marks.strides;
+            const double labelStride = strides.labelsOnMajorTicks ? strides.majorStride : strides.labelStride;
+            for (const double value : tickValues(xDomain, labelStride)) {
+                AxisLabel label{value, xTickLabelText(value, marks.fractionDigits, inputs.xLabelFormatter),
+                                0.0};
+                label.width = labelMetrics.horizontalAdvance(label.text);
+                xLabelWidth = std::max(xLabelWidth, label.width);
+                xLabels.push_back(std::move(label));
+            }
+            const double plotWidth = plotWidthFor(xLabelWidth);
+            if (pass == 2 ||
+                labelsFit(xDomain, labelStride, marks.fractionDigits, plotWidth, measure, xLabelMinimumGap)) {
+                break;
+            }
+            marks = chooseXAxisMarks(inputs.view.xAxisMode, xDomain, plotWidth, measure, xLabelMinimumGap);
         }
+        minorValues = tickValues(xDomain, marks.strides.minorStride);
+        majorValues = tickValues(xDomain, marks.strides.majorStride);
     }
 
-    const double leftMargin =
-        edgeMargin + std::max({yLabels.empty() ? yTickLength : yLabelWidth + labelGap, xLabelWidth / 2.0});
-    const double rightMargin = edgeMargin + std::max(frameStrokeWidth, xLabelWidth / 2.0);
+    const double leftMargin = leftMarginFor(xLabelWidth);
+    const double rightMargin = rightMarginFor(xLabelWidth);
     const double topMargin = edgeMargin + std::max(frameStrokeWidth, layout.labelHeight / 2.0);
     const double bottomMargin = labelGap + layout.labelHeight;
     const double left = bounds.left() + leftMargin;
@@ -224,11 +255,7 @@ ChartLayout computeLayout(const QRectF& bounds, const SpectrumChartInputs& input
         for (AxisLabel& label : xLabels) {
             label.position = xOf(label.position);
         }
-        std::vector<Interval> extents;
-        for (const AxisLabel& label : xLabels) {
-            extents.push_back({label.position - label.width / 2.0, label.position + label.width / 2.0});
-        }
-        layout.xLabels = thinnedLabels(std::move(xLabels), extents);
+        layout.xLabels = std::move(xLabels);
     }
     if (yRange) {
         const double scale = height / (yRange->hi - yRange->lo);
@@ -397,42 +424,84 @@ void paintLines(QPainter& painter, const ChartLayout& layout, const SpectrumChar
     painter.restore();
 }
 
-void paintLegend(QPainter& painter, const QRectF& area, const std::vector<ChartLine>& lines,
-                 const ChartStyle& style) {
+// The legend's content and size; it is placed once the corner is known.
+struct LegendBox {
+    std::vector<QString> names; // shown names, elided to fit
+    QString moreText;           // "+ n more" when not every name fits, else empty
+    double nameWidth = 0.0;
+    double rowHeight = 0.0;
+    QSizeF size;
+};
+
+std::optional<LegendBox> legendBox(const QRectF& area, const std::vector<ChartLine>& lines,
+                                   const ChartStyle& style, const QPaintDevice* device) {
     if (lines.empty() || area.isEmpty()) {
-        return;
+        return std::nullopt;
     }
-    const QFontMetricsF metrics(style.axisLabelFont, painter.device());
-    const double rowHeight = metrics.height();
+    const QFontMetricsF metrics = metricsFor(style.axisLabelFont, device);
+    LegendBox legend;
+    legend.rowHeight = metrics.height();
     const double availableHeight = area.height() - 2.0 * legendInset - 2.0 * legendPadding;
-    const int maxRows =
-        static_cast<int>(std::floor((availableHeight + legendRowSpacing) / (rowHeight + legendRowSpacing)));
+    const int maxRows = static_cast<int>(
+        std::floor((availableHeight + legendRowSpacing) / (legend.rowHeight + legendRowSpacing)));
     const double maxNameWidth =
         area.width() * legendMaxWidthFraction - 2.0 * legendPadding - legendSampleLength - legendSampleGap;
     if (maxRows < 1 || maxNameWidth < metrics.averageCharWidth() * 3.0) {
-        return;
+        return std::nullopt;
     }
     // When the names do not all fit, the last row says how many were left out.
     const int lineCount = static_cast<int>(lines.size());
     const int shownLines = lineCount <= maxRows ? lineCount : maxRows - 1;
-    std::vector<QString> names;
-    double nameWidth = 0.0;
     for (int i = 0; i < shownLines; ++i) {
-        names.push_back(
+        legend.names.push_back(
             metrics.elidedText(lines[static_cast<std::size_t>(i)].colorKey, Qt::ElideRight, maxNameWidth));
-        nameWidth = std::max(nameWidth, metrics.horizontalAdvance(names.back()));
+        legend.nameWidth = std::max(legend.nameWidth, metrics.horizontalAdvance(legend.names.back()));
     }
-    QString moreText;
     if (shownLines < lineCount) {
-        moreText = u"+ "_s + QString::number(lineCount - shownLines) + u" more"_s;
-        nameWidth =
-            std::max(nameWidth, metrics.horizontalAdvance(moreText) - legendSampleLength - legendSampleGap);
+        legend.moreText = u"+ "_s + QString::number(lineCount - shownLines) + u" more"_s;
+        legend.nameWidth = std::max(legend.nameWidth, metrics.horizontalAdvance(legend.moreText) -
+                                                          legendSampleLength - legendSampleGap);
     }
-    const int rows = shownLines + (moreText.isEmpty() ? 0 : 1);
-    const double boxWidth = 2.0 * legendPadding + legendSampleLength + legendSampleGap + nameWidth;
-    const double boxHeight = 2.0 * legendPadding + rows * rowHeight + (rows - 1) * legendRowSpacing;
-    const QRectF box(area.right() - legendInset - boxWidth, area.top() + legendInset, boxWidth, boxHeight);
+    const int rows = shownLines + (legend.moreText.isEmpty() ? 0 : 1);
+    legend.size = QSizeF(2.0 * legendPadding + legendSampleLength + legendSampleGap + legend.nameWidth,
+                         2.0 * legendPadding + rows * legend.rowHeight + (rows - 1) * legendRowSpacing);
+    return legend;
+}
 
+// The legend's rectangle: in the corner of the plot area that hides the fewest of the points the
+// lines are drawn through (the reduced points, not the stored samples), found by binary search on x
+// per line, so a repaint pays for the points under the four candidate boxes only.
+QRectF legendRect(const QRectF& area, const QSizeF& size, const SpectrumChartInputs& inputs,
+                  const ChartLayout& layout, const std::vector<ChartLine>& lines,
+                  const std::vector<LineData>& lineData) {
+    std::array<std::size_t, 4> covered{};
+    if (layout.isXUsable && layout.isYUsable) {
+        const Interval& x = inputs.xDomain;
+        const Interval& y = layout.yRange;
+        const auto xAt = [&](double px) { return x.lo + (px - area.left()) / area.width() * (x.hi - x.lo); };
+        const auto yAt = [&](double py) {
+            return y.lo + (area.bottom() - py) / area.height() * (y.hi - y.lo);
+        };
+        for (std::size_t c = 0; c < plotCorners.size(); ++c) {
+            const QRectF box = cornerRect(area, size, legendInset, plotCorners[c]);
+            const Interval xRange{xAt(box.left()), xAt(box.right())};
+            const Interval yRange{yAt(box.bottom()), yAt(box.top())};
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const LineData& data = lineData[i];
+                covered[c] +=
+                    data.usesSamples
+                        ? countSamplesInBox(data.samples.samples,
+                                            seriesPlotMapping(*lines[i].series, inputs.view.xAxisMode),
+                                            xRange, yRange)
+                        : countPointsInBox(data.points, xRange, yRange);
+            }
+        }
+    }
+    return cornerRect(area, size, legendInset, leastCoveredCorner(covered));
+}
+
+void paintLegend(QPainter& painter, const QRectF& box, const LegendBox& legend,
+                 const std::vector<ChartLine>& lines, const QRectF& area, const ChartStyle& style) {
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -444,25 +513,27 @@ void paintLegend(QPainter& painter, const QRectF& area, const std::vector<ChartL
     painter.setBrush(fill);
     painter.drawRect(box);
     painter.setFont(style.axisLabelFont);
+    const double rowHeight = legend.rowHeight;
     double y = box.top() + legendPadding;
     const double sampleLeft = box.left() + legendPadding;
     const double textLeft = sampleLeft + legendSampleLength + legendSampleGap;
-    for (int i = 0; i < shownLines; ++i) {
+    for (std::size_t i = 0; i < legend.names.size(); ++i) {
         const double centre = y + rowHeight / 2.0;
-        QPen samplePen(lineColor(lines[static_cast<std::size_t>(i)], style), legendSampleWidth);
+        QPen samplePen(lineColor(lines[i], style), legendSampleWidth);
         samplePen.setCapStyle(Qt::FlatCap);
         painter.setPen(samplePen);
         painter.drawLine(QPointF(sampleLeft, centre), QPointF(sampleLeft + legendSampleLength, centre));
         painter.setPen(style.primaryColor);
-        painter.drawText(QRectF(textLeft, y, nameWidth + 1.0, rowHeight),
+        painter.drawText(QRectF(textLeft, y, legend.nameWidth + 1.0, rowHeight),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                         names[static_cast<std::size_t>(i)]);
+                         legend.names[i]);
         y += rowHeight + legendRowSpacing;
     }
-    if (!moreText.isEmpty()) {
+    if (!legend.moreText.isEmpty()) {
         painter.setPen(style.primaryColor);
         painter.drawText(QRectF(sampleLeft, y, box.right() - legendPadding - sampleLeft, rowHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, moreText);
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                         legend.moreText);
     }
     painter.restore();
 }
@@ -546,9 +617,18 @@ QRectF paintSpectrumChart(QPainter& painter, const QRectF& bounds, const Spectru
     painter.save();
     painter.setClipRect(bounds, Qt::IntersectClip);
     paintLines(painter, layout, inputs, lines, lineData, style, direct);
-    paintLegend(painter, layout.plotArea, lines, style);
+    const std::optional<LegendBox> legend = legendBox(layout.plotArea, lines, style, painter.device());
+    std::vector<QRectF> legendRects;
+    if (legend) {
+        legendRects.push_back(legendRect(layout.plotArea, legend->size, inputs, layout, lines, lineData));
+    }
     paintAxes(painter, layout, style);
-    paintSpectralLines(painter, layout.plotArea, inputs.annotationXDomain, inputs.spectralLines, style);
+    // Line labels keep clear of the legend; the legend, drawn last, lies over the rules that pass it.
+    paintSpectralLines(painter, layout.plotArea, inputs.annotationXDomain, inputs.spectralLines, style,
+                       legendRects);
+    if (legend) {
+        paintLegend(painter, legendRects.front(), *legend, lines, layout.plotArea, style);
+    }
     painter.restore();
     return layout.plotArea;
 }
@@ -561,6 +641,20 @@ QRectF plotAreaRect(const QRectF& bounds, const SpectrumChartInputs& inputs, con
         linePoints = computeLinePoints(inputs, chartLines(inputs));
     }
     return computeLayout(bounds, inputs, style, device, shownYRange(inputs, linePoints)).plotArea;
+}
+
+std::vector<ChartXLabel> chartXLabels(const QRectF& bounds, const SpectrumChartInputs& inputs,
+                                      const ChartStyle& style, const QPaintDevice* device) {
+    std::vector<std::vector<PlotPoint>> linePoints;
+    if (!inputs.yDomain && isUsableDomain(inputs.xDomain)) {
+        linePoints = computeLinePoints(inputs, chartLines(inputs));
+    }
+    std::vector<ChartXLabel> labels;
+    for (const AxisLabel& label :
+         computeLayout(bounds, inputs, style, device, shownYRange(inputs, linePoints)).xLabels) {
+        labels.push_back({label.position, label.text, label.width});
+    }
+    return labels;
 }
 
 } // namespace halvane

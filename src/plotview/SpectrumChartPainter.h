@@ -4,6 +4,9 @@
 #include "plot/SpectrumChartInputs.h"
 
 #include <QRectF>
+#include <QString>
+
+#include <vector>
 
 class QPainter;
 class QPaintDevice;
@@ -22,5 +25,18 @@ QRectF paintSpectrumChart(QPainter& painter, const QRectF& bounds, const Spectru
 /// Text is measured for `device` (the target of the later paint) or, when null, the screen.
 QRectF plotAreaRect(const QRectF& bounds, const SpectrumChartInputs& inputs, const ChartStyle& style,
                     const QPaintDevice* device = nullptr);
+
+/// One x tick label as the chart draws it: the x of its value (logical coordinates), its text and
+/// its drawn width.
+struct ChartXLabel {
+    double x = 0.0;
+    QString text;
+    double width = 0.0;
+};
+
+/// The x tick labels paintSpectrumChart draws for these arguments, left to right; text is measured for
+/// `device` or, when null, the screen.
+std::vector<ChartXLabel> chartXLabels(const QRectF& bounds, const SpectrumChartInputs& inputs,
+                                      const ChartStyle& style, const QPaintDevice* device = nullptr);
 
 } // namespace halvane

@@ -1,13 +1,14 @@
 #include "WindowPlotInputs.h"
 
 #include "PlotTitles.h"
+#include "plot/AxisFormat.h"
 
 namespace halvane {
 
 std::function<QString(double)> makeXLabelFormatter(const QLocale& locale) {
-    QLocale formatLocale = locale;
-    formatLocale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return [formatLocale](double value) { return formatLocale.toString(value, 'f', 0); };
+    return [locale](double value) {
+        return formatAxisNumber(value, {AxisNumberFormat::Notation::fixed, 0}, locale);
+    };
 }
 
 PlotCanvasInputs windowPlotCanvasInputs(const WindowPlotContent& content,

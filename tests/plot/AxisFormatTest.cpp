@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace halvane;
@@ -177,6 +178,30 @@ TEST(FormatAxisNumber, FollowsFormatAndLocale) {
     EXPECT_EQ(formatAxisNumber(20000.0, {N::scientific, 3}, c), QStringLiteral("2.00e+04"));
     EXPECT_EQ(formatAxisNumber(-0.00123456, {N::scientific, 3}, c), QStringLiteral("-1.23e-03"));
     EXPECT_EQ(formatAxisNumber(0.25, {N::fixed, 2}, QLocale(QLocale::German)), QStringLiteral("0,25"));
+}
+
+TEST(FormatAxisNumber, BothAxesWriteThousandsWithoutGroupSeparators) {
+    using N = AxisNumberFormat::Notation;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const std::function<QString(double)> wholeNumbers = [](double v) { return QString::number(v, 'f', 0); };
+    const struct {
+        const char* name;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"y axis, English", formatAxisNumber(1500.0, {N::fixed, 1}, english), QStringLiteral("1500.0")},
+        {"y axis, German", formatAxisNumber(-1500.25, {N::fixed, 2}, german), QStringLiteral("-1500,25")},
+        {"x axis with decimals, English", xTickLabelText(12500.5, 1, wholeNumbers, english),
+         QStringLiteral("12500.5")},
+        {"x axis with decimals, German", xTickLabelText(6562.75, 2, wholeNumbers, german),
+         QStringLiteral("6562,75")},
+        {"x axis whole numbers go through the window's formatter",
+         xTickLabelText(17300.0, 0, wholeNumbers, german), QStringLiteral("17300")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.text, c.expected) << c.name;
+    }
 }
 
 TEST(ThinnedLabelIndices, GreedyWithMinimumGap) {

@@ -563,4 +563,12 @@ QRectF plotAreaRect(const QRectF& bounds, const SpectrumChartInputs& inputs, con
     return computeLayout(bounds, inputs, style, device, shownYRange(inputs, linePoints)).plotArea;
 }
 
+std::optional<Interval> chartYRange(const SpectrumChartInputs& inputs) {
+    std::vector<std::vector<PlotPoint>> linePoints;
+    if (!inputs.yDomain && isUsableDomain(inputs.xDomain)) {
+        linePoints = computeLinePoints(inputs, chartLines(inputs));
+    }
+    return shownYRange(inputs, linePoints);
+}
+
 } // namespace halvane

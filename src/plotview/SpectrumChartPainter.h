@@ -5,6 +5,8 @@
 
 #include <QRectF>
 
+#include <optional>
+
 class QPainter;
 class QPaintDevice;
 
@@ -22,5 +24,9 @@ QRectF paintSpectrumChart(QPainter& painter, const QRectF& bounds, const Spectru
 /// Text is measured for `device` (the target of the later paint) or, when null, the screen.
 QRectF plotAreaRect(const QRectF& bounds, const SpectrumChartInputs& inputs, const ChartStyle& style,
                     const QPaintDevice* device = nullptr);
+
+/// The y interval the chart's axis spans for `inputs` (the one paintSpectrumChart draws against):
+/// the given y domain, or the chart's own choice from the drawn points; absent when not usable.
+std::optional<Interval> chartYRange(const SpectrumChartInputs& inputs);
 
 } // namespace halvane

@@ -6,6 +6,8 @@
 #     stacking of the whole default catalogue's line labels;
 #   - plot_canvas_benchmark: one pointer move over the window's plot with its repaint (target under
 #     1 ms, no chart re-render), and the export's render and PNG encoding stages;
+#   - flux_readout_benchmark: the flux readout's nearest-sample lookup and its choice of sample on a
+#     pointer move, in wavelength mode and in a velocity plot with overlays;
 #   - `halvane --export` of a realistic 2,000,000-sample FITS spectrum, end to end as a process, side
 #     by side in the same run with matplotlib_export.py saving a 3200 x 2000 PNG of the same file
 #     (astropy + matplotlib); target: Halvane at least 10 times faster.
@@ -48,6 +50,13 @@ else
 fi
 echo "== Pointer layer and export stages =="
 "$canvas_bench" --benchmark_out="$results_canvas" --benchmark_out_format=json 2>/dev/null
+flux_bench="$build_dir/bench/plot/flux_readout_benchmark"
+if [[ -x "$flux_bench" ]]; then
+    echo "== Flux readout: the sample under the pointer in a 2,000,000-sample spectrum =="
+    "$flux_bench" 2>/dev/null
+else
+    echo "bench/plot: $flux_bench is not built; skipping the flux readout" >&2
+fi
 
 echo "== halvane --export versus matplotlib, $runs runs each, alternating =="
 "$python" - "$root" "$halvane" "$spectrum" "$work" "$runs" "$results_chart" "$results_canvas" <<'PY'

@@ -58,6 +58,20 @@ void HoverOverlayWidget::setHoveredWavelength(std::optional<double> wavelength) 
     setState(state);
 }
 
+void HoverOverlayWidget::setFluxMarker(const std::optional<FluxMarker>& marker) {
+    if (m_fluxMarker == marker) {
+        return;
+    }
+    QRegion dirty;
+    for (const std::optional<FluxMarker>& shown : {m_fluxMarker, marker}) {
+        if (shown) {
+            dirty += fluxMarkerBounds(shown->centre).toAlignedRect();
+        }
+    }
+    m_fluxMarker = marker;
+    update(dirty);
+}
+
 std::optional<double> HoverOverlayWidget::valueAt(QPointF position) const {
     if (!m_plotFrame) {
         return std::nullopt;
@@ -112,7 +126,7 @@ void HoverOverlayWidget::paintEvent(QPaintEvent*) {
         hoverLineSegment(m_state.hoveredWavelength, m_plotFrame, m_xDomain, m_minorTickLength, height());
     const std::optional<QRectF> band =
         selectionBandRect(m_state.dragStartValue, m_state.currentDragValue, m_plotFrame, m_xDomain);
-    if (!line && !band) {
+    if (!line && !band && !m_fluxMarker) {
         return;
     }
     QPainter painter(this);
@@ -125,6 +139,10 @@ void HoverOverlayWidget::paintEvent(QPaintEvent*) {
         QColor fill = hoverRed;
         fill.setAlphaF(selectionBandOpacity);
         painter.fillRect(*band, fill);
+    }
+    if (m_fluxMarker) {
+        // Over the hover line, which passes through it whenever the sample lies under the pointer.
+        paintFluxMarker(painter, *m_fluxMarker);
     }
 }
 

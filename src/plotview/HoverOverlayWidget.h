@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FluxMarkerPainter.h"
 #include "plot/HoverOverlayRules.h"
 #include "spectrum/Interval.h"
 
@@ -48,6 +49,10 @@ public:
     void setHoveredWavelength(std::optional<double> wavelength);
     std::optional<double> hoveredWavelength() const { return m_state.hoveredWavelength; }
 
+    /// The marker of the sample the flux readout reads, in this layer's coordinates; absent hides it.
+    void setFluxMarker(const std::optional<FluxMarker>& marker);
+    const std::optional<FluxMarker>& fluxMarker() const { return m_fluxMarker; }
+
     /// The marked range (Å), absent without a complete selection.
     OptionalInterval selection() const {
         return selectedRange(m_state.dragStartValue, m_state.currentDragValue);
@@ -85,6 +90,7 @@ private:
     double m_minorTickLength = 8.0;
     HoverOverlayActions m_actions;
     HoverPointerState m_state;
+    std::optional<FluxMarker> m_fluxMarker;
     bool m_isPointerInside = false; ///< the pointer was last seen on the plot rectangle
     bool m_isTrackingPress = false; ///< the left button went down on the plot rectangle
     QPointer<QMenu> m_menu;

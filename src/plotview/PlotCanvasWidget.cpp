@@ -2,9 +2,12 @@
 
 #include "ChartStyle.h"
 #include "PlotCanvasPainter.h"
+#include "SpectrumChartPainter.h"
 #include "SpectrumChartWidget.h"
+#include "platform/PaletteColors.h"
 #include "plot/PlotCanvasLayout.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -31,6 +34,7 @@ void PlotCanvasWidget::setInputs(PlotCanvasInputs inputs) {
     const bool titlesChanged =
         inputs.titleText != m_inputs.titleText || inputs.yAxisLabel != m_inputs.yAxisLabel;
     m_inputs = std::move(inputs);
+    m_chartYRange.reset();
     m_chart->setInputs(spectrumChartInputs(m_inputs));
     if (m_isInteractive && isNewData) {
         // The layer's identity is the data revision: new series data starts a fresh layer, so a
@@ -56,8 +60,17 @@ void PlotCanvasWidget::setInteractive(bool isInteractive) {
     createHoverOverlay();
 }
 
+void PlotCanvasWidget::setSelectedSeriesIds(const QSet<QUuid>& ids) {
+    if (m_selectedSeriesIds == ids) {
+        return;
+    }
+    m_selectedSeriesIds = ids;
+    refreshFluxSample();
+}
+
 void PlotCanvasWidget::setHoveredWavelength(std::optional<double> wavelength) {
     m_hoveredWavelength = wavelength;
+    refreshFluxSample();
     if (m_overlay) {
         m_overlay->setHoveredWavelength(wavelength);
     }
@@ -95,6 +108,7 @@ void PlotCanvasWidget::createHoverOverlay() {
     connect(m_overlay, &HoverOverlayWidget::hoveredWavelengthChanged, this,
             [this](std::optional<double> value) {
                 m_hoveredWavelength = value;
+                refreshFluxSample();
                 Q_EMIT hoveredWavelengthChanged(value);
             });
     m_overlay->setActions(m_actions);
@@ -113,6 +127,29 @@ void PlotCanvasWidget::configureHoverOverlay() {
     m_overlay->setXDomain(canvasAnnotationXDomain(m_inputs));
     m_overlay->setPlotFrame(m_plotFrame);
     m_overlay->setContextMenuEnabled(!m_inputs.chart.view.xAxisMode.isVelocity());
+    refreshFluxSample();
+}
+
+void PlotCanvasWidget::refreshFluxSample() {
+    m_fluxSample = fluxReadoutSample(m_inputs.chart, m_selectedSeriesIds, m_hoveredWavelength);
+    placeFluxMarker();
+}
+
+void PlotCanvasWidget::placeFluxMarker() {
+    if (!m_overlay) {
+        return;
+    }
+    std::optional<FluxMarker> marker;
+    if (m_fluxSample && m_plotFrame) {
+        if (!m_chartYRange) {
+            m_chartYRange = chartYRange(m_inputs.chart);
+        }
+        if (*m_chartYRange) {
+            marker = fluxMarkerFor(*m_fluxSample, m_inputs.chart, *m_plotFrame, **m_chartYRange,
+                                   isDarkPalette(palette()));
+        }
+    }
+    m_overlay->setFluxMarker(marker);
 }
 
 void PlotCanvasWidget::setPlotFrame(const QRectF& plotFrame) {
@@ -120,6 +157,7 @@ void PlotCanvasWidget::setPlotFrame(const QRectF& plotFrame) {
     if (m_overlay) {
         m_overlay->setPlotFrame(m_plotFrame);
     }
+    placeFluxMarker();
 }
 
 void PlotCanvasWidget::layoutChildren() {
@@ -133,6 +171,14 @@ void PlotCanvasWidget::layoutChildren() {
 
 void PlotCanvasWidget::resizeEvent(QResizeEvent*) {
     layoutChildren();
+}
+
+void PlotCanvasWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        // The marker takes its line's colour for the new appearance.
+        placeFluxMarker();
+    }
 }
 
 void PlotCanvasWidget::paintEvent(QPaintEvent*) {

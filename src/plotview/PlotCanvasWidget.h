@@ -1,9 +1,12 @@
 #pragma once
 
 #include "HoverOverlayWidget.h"
+#include "plot/FluxReadout.h"
 #include "plot/PlotCanvasInputs.h"
 
 #include <QPointer>
+#include <QSet>
+#include <QUuid>
 #include <QWidget>
 
 #include <optional>
@@ -35,6 +38,12 @@ public:
     void setHoveredWavelength(std::optional<double> wavelength);
     std::optional<double> hoveredWavelength() const { return m_hoveredWavelength; }
 
+    /// The series selected in the window's sidebar: the flux readout reads the first of them that is
+    /// drawn (fluxReadoutSample).
+    void setSelectedSeriesIds(const QSet<QUuid>& ids);
+    /// The sample the flux readout reads at the hovered wavelength; the pointer layer marks it.
+    const std::optional<FluxSample>& fluxSample() const { return m_fluxSample; }
+
     /// The window's zoom writer and the menu actions handed to the pointer layer.
     void setActions(HoverOverlayActions actions);
 
@@ -57,6 +66,7 @@ Q_SIGNALS:
     void hoveredWavelengthChanged(std::optional<double> wavelength);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -65,12 +75,18 @@ private:
     void createHoverOverlay();
     void configureHoverOverlay();
     void setPlotFrame(const QRectF& plotFrame);
+    void refreshFluxSample();
+    void placeFluxMarker();
 
     PlotCanvasInputs m_inputs;
     bool m_isInteractive = true;
     std::optional<double> m_hoveredWavelength;
     HoverOverlayActions m_actions;
     std::optional<QRectF> m_plotFrame;
+    QSet<QUuid> m_selectedSeriesIds;
+    std::optional<FluxSample> m_fluxSample;
+    /// The chart's y range for the current inputs, found when a marker is first placed.
+    std::optional<std::optional<Interval>> m_chartYRange;
     SpectrumChartWidget* m_chart = nullptr;
     QPointer<HoverOverlayWidget> m_overlay;
 };

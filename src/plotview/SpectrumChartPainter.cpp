@@ -657,4 +657,12 @@ std::vector<ChartXLabel> chartXLabels(const QRectF& bounds, const SpectrumChartI
     return labels;
 }
 
+std::optional<Interval> chartYRange(const SpectrumChartInputs& inputs) {
+    std::vector<std::vector<PlotPoint>> linePoints;
+    if (!inputs.yDomain && isUsableDomain(inputs.xDomain)) {
+        linePoints = computeLinePoints(inputs, chartLines(inputs));
+    }
+    return shownYRange(inputs, linePoints);
+}
+
 } // namespace halvane

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -38,5 +39,9 @@ struct ChartXLabel {
 /// `device` or, when null, the screen.
 std::vector<ChartXLabel> chartXLabels(const QRectF& bounds, const SpectrumChartInputs& inputs,
                                       const ChartStyle& style, const QPaintDevice* device = nullptr);
+
+/// The y interval the chart's axis spans for `inputs` (the one paintSpectrumChart draws against):
+/// the given y domain, or the chart's own choice from the drawn points; absent when not usable.
+std::optional<Interval> chartYRange(const SpectrumChartInputs& inputs);
 
 } // namespace halvane

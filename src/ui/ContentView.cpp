@@ -7,6 +7,7 @@
 #include "io/SpectrumFileLoader.h"
 #include "plotview/PlotCanvasWidget.h"
 #include "windows/ChartSettingsInspectorPreference.h"
+#include "windows/FluxReadoutRules.h"
 #include "windows/HoverReadoutRules.h"
 #include "windows/OpenFileCoordinator.h"
 #include "windows/OpenFileKeys.h"
@@ -132,6 +133,10 @@ ContentView::ContentView(PlotWindowState& state, OpenFileCoordinator& coordinato
     layout->addWidget(m_columns);
 
     connect(m_sidebar, &SeriesSidebarView::clearAllRequested, this, [this] { m_state.clearAll(); });
+    connect(m_sidebar, &SeriesSidebarView::selectedSeriesIdsChanged, this, [this](const QSet<QUuid>& ids) {
+        m_canvas->setSelectedSeriesIds(ids);
+        refreshReadout();
+    });
     VelocityPlotActions velocityActions;
     velocityActions.applyOverlay = [this](const VelocityOverlayUpdate& update) {
         m_state.setXAxisMode(update.xAxisMode);
@@ -228,6 +233,7 @@ void ContentView::rebuildCanvas() {
     canvas->setInteractive(true);
     canvas->setActions(canvasActions());
     canvas->setInputs(m_inputs);
+    canvas->setSelectedSeriesIds(m_sidebar->selectedSeriesIds());
     canvas->setHoveredWavelength(m_hoveredWavelength);
     connect(canvas, &PlotCanvasWidget::hoveredWavelengthChanged, this,
             [this](std::optional<double> wavelength) { setHoveredWavelength(wavelength); });
@@ -309,6 +315,11 @@ void ContentView::refreshReadout() {
         hoverReadoutLabel(mode),
         hoverReadoutValue(mode, m_hoveredWavelength, m_hoverLabelFormatter, m_xLabelFormatter),
         hoverReadoutValueWidth(mode), hoverReadoutAccessibleName(mode));
+    const std::optional<FluxSample>& flux = m_canvas->fluxSample();
+    m_readout->setFluxReadout(
+        fluxReadoutLabel(),
+        fluxReadoutValue(flux ? std::optional<double>(flux->point.y) : std::nullopt, m_inputs.chart.yDomain),
+        fluxReadoutValueWidth(), fluxReadoutAccessibleName());
     placeReadout();
 }
 

@@ -324,21 +324,29 @@ void SeriesSidebarView::handleStoreChange() {
     if (!m_store) {
         return;
     }
+    const QSet<QUuid> selectedBefore = m_selectedSeriesIds;
     m_selectedSeriesIds = pruneSelection(m_selectedSeriesIds, m_store->series());
     showSelectionInTable();
     syncShiftFieldsFromSelection();
     refreshButtons();
     refreshFitsHeader();
+    if (m_selectedSeriesIds != selectedBefore) {
+        Q_EMIT selectedSeriesIdsChanged(m_selectedSeriesIds);
+    }
     m_seriesPane->updateGeometry();
     m_splitView->updateGeometry();
 }
 
 void SeriesSidebarView::setSelection(const QSet<QUuid>& ids) {
+    const bool isChange = ids != m_selectedSeriesIds;
     m_selectedSeriesIds = ids;
     showSelectionInTable();
     syncShiftFieldsFromSelection();
     refreshButtons();
     refreshFitsHeader();
+    if (isChange) {
+        Q_EMIT selectedSeriesIdsChanged(m_selectedSeriesIds);
+    }
 }
 
 void SeriesSidebarView::takeTableSelection() {
@@ -356,6 +364,7 @@ void SeriesSidebarView::takeTableSelection() {
     syncShiftFieldsFromSelection();
     refreshButtons();
     refreshFitsHeader();
+    Q_EMIT selectedSeriesIdsChanged(m_selectedSeriesIds);
 }
 
 void SeriesSidebarView::showSelectionInTable() {

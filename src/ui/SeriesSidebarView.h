@@ -52,6 +52,8 @@ public:
 Q_SIGNALS:
     /// "Clear All": the window state's clearAll.
     void clearAllRequested();
+    /// The rows selected in the table changed (by the user, a colour change or a store change).
+    void selectedSeriesIdsChanged(const QSet<QUuid>& ids);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -6,8 +6,6 @@ namespace halvane {
 
 namespace {
 
-const QString absentValue = QStringLiteral("\u2014");
-
 QString formatted(const std::function<QString(double)>& formatter, double value, int fallbackDigits) {
     QString text = formatter ? formatter(value) : QString();
     if (text.isEmpty()) {
@@ -22,6 +20,10 @@ std::function<QString(double)> makeHoverLabelFormatter(const QLocale& locale) {
     QLocale formatLocale = locale;
     formatLocale.setNumberOptions(QLocale::OmitGroupSeparator);
     return [formatLocale](double value) { return formatLocale.toString(value, 'f', 3); };
+}
+
+QString hoverReadoutAbsentValue() {
+    return QStringLiteral("\u2014");
 }
 
 QString hoverReadoutLabel(const PlotXAxisMode& mode) {
@@ -40,7 +42,7 @@ QString hoverReadoutValue(const PlotXAxisMode& mode, std::optional<double> hover
                           const std::function<QString(double)>& hoverLabelFormatter,
                           const std::function<QString(double)>& xLabelFormatter) {
     if (!hoveredWavelength) {
-        return absentValue;
+        return hoverReadoutAbsentValue();
     }
     if (mode.isVelocity()) {
         const double velocityKmS = (*hoveredWavelength / mode.referenceWavelength - 1.0) * speedOfLight;

@@ -14,6 +14,9 @@ namespace halvane {
 /// three fraction digits.
 std::function<QString(double)> makeHoverLabelFormatter(const QLocale& locale = QLocale());
 
+/// What a readout shows while the pointer is not over the plot: "—" (an em dash).
+QString hoverReadoutAbsentValue();
+
 /// The readout's label: "Velocity:" in velocity mode, else "Wavelength:".
 QString hoverReadoutLabel(const PlotXAxisMode& mode);
 

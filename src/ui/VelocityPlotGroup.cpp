@@ -91,6 +91,7 @@ VelocityPlotGroup::VelocityPlotGroup(QWidget* parent)
     // limits), and 12 points between the groups rather than 18, so that both share one row in the
     // narrowest sidebar.
     const auto fitWidth = [](QDoubleSpinBox* stepper, const QString& widestText) {
+        // The arrows and the frame take 24 pixels beside the text.
         stepper->setFixedWidth(stepper->fontMetrics().horizontalAdvance(widestText) + 24);
     };
     fitWidth(m_velocityRangeStepper, QStringLiteral("30000"));

@@ -1,5 +1,7 @@
 #include "AppearancePalettes.h"
 
+#include "PaletteColors.h"
+
 namespace halvane {
 
 namespace {
@@ -49,7 +51,7 @@ QPalette lightAppearancePalette() {
         .alternateBase = QColor(246, 246, 248),
         .toolTipBase = QColor(255, 255, 255),
         .toolTipText = QColor(28, 28, 30),
-        .placeholderText = QColor(135, 135, 140),
+        .placeholderText = QColor(104, 104, 109),
         .text = QColor(28, 28, 30),
         .button = QColor(236, 236, 239),
         .buttonText = QColor(28, 28, 30),
@@ -70,6 +72,9 @@ QPalette lightAppearancePalette() {
 
 // Fields (base) are lighter than the window in the dark palette: Fusion outlines radio buttons,
 // check boxes and fields in a darkened window colour, which would vanish against a darker base.
+// The lighter fields leave less room for quieter text, so the placeholder grey is light enough for
+// captions on the alternate base too, and the highlight is dark enough for white text yet still
+// stands out from the window as a focus outline.
 QPalette darkAppearancePalette() {
     return makePalette({
         .window = QColor(44, 44, 47),
@@ -78,7 +83,7 @@ QPalette darkAppearancePalette() {
         .alternateBase = QColor(70, 70, 74),
         .toolTipBase = QColor(56, 56, 60),
         .toolTipText = QColor(235, 235, 240),
-        .placeholderText = QColor(140, 140, 146),
+        .placeholderText = QColor(182, 182, 188),
         .text = QColor(235, 235, 240),
         .button = QColor(70, 70, 74),
         .buttonText = QColor(235, 235, 240),
@@ -88,7 +93,7 @@ QPalette darkAppearancePalette() {
         .mid = QColor(38, 38, 41),
         .dark = QColor(24, 24, 26),
         .shadow = QColor(0, 0, 0),
-        .highlight = QColor(10, 132, 255),
+        .highlight = QColor(0, 114, 234),
         .highlightedText = QColor(255, 255, 255),
         .link = QColor(90, 170, 255),
         .linkVisited = QColor(180, 140, 255),
@@ -97,10 +102,14 @@ QPalette darkAppearancePalette() {
     });
 }
 
+QColor errorTextColor(const QPalette& palette) {
+    return isDarkPalette(palette) ? QColor(255, 105, 97) : QColor(215, 0, 21);
+}
+
 QColor secondaryTextColor(const QPalette& palette) {
     const QColor text = palette.color(QPalette::WindowText);
     const QColor window = palette.color(QPalette::Window);
-    const auto blend = [](int from, int towards) { return int(from * 0.6 + towards * 0.4 + 0.5); };
+    const auto blend = [](int from, int towards) { return int(from * 0.7 + towards * 0.3 + 0.5); };
     return QColor(blend(text.red(), window.red()), blend(text.green(), window.green()),
                   blend(text.blue(), window.blue()));
 }

@@ -1,10 +1,12 @@
 #include "ChartSettingsView.h"
 
+#include "ItemViewFocusFrame.h"
 #include "PanelStyle.h"
 #include "PlotVerticalSplitView.h"
 #include "SpectralLineTableModel.h"
 #include "annotations/ChartSettingsRules.h"
 #include "annotations/ChartSettingsStore.h"
+#include "platform/AppearancePalettes.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -95,6 +97,9 @@ QWidget* ChartSettingsView::buildAnnotationsPane() {
     m_lineTable->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lineTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_lineTable->setWordWrap(false);
+    // Tab moves on to the next control; the arrow keys move between rows.
+    m_lineTable->setTabKeyNavigation(false);
+    showFocusFrameWhileFocused(m_lineTable);
     m_lineTable->setTextElideMode(Qt::ElideRight);
     m_lineTable->verticalHeader()->hide();
     m_lineTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -132,6 +137,8 @@ QWidget* ChartSettingsView::buildControlsPane() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The controls inside take the focus; the area itself would be a stop that shows nothing.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setMinimumHeight(int(controlsPaneMinHeight));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -286,7 +293,7 @@ void ChartSettingsView::showEvent(QShowEvent* event) {
 }
 
 void ChartSettingsView::refreshSecondaryColor() {
-    m_lineModel->setSecondaryTextColor(palette().color(QPalette::PlaceholderText));
+    m_lineModel->setSecondaryTextColor(palette().color(secondaryTextRole));
 }
 
 void ChartSettingsView::refreshLines() {

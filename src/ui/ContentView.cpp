@@ -2,9 +2,11 @@
 
 #include "ChartSettingsView.h"
 #include "HoverReadoutView.h"
+#include "PanelStyle.h"
 #include "SeriesSidebarView.h"
 #include "VelocityPlotGroup.h"
 #include "io/SpectrumFileLoader.h"
+#include "platform/AppearancePalettes.h"
 #include "plotview/PlotCanvasWidget.h"
 #include "windows/ChartSettingsInspectorPreference.h"
 #include "windows/FluxReadoutRules.h"
@@ -50,6 +52,10 @@ QLabel* makeMessageLabel(QWidget* parent, const QString& accessibleName) {
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setAccessibleName(accessibleName);
+    // The column is a stack from the top: a message keeps its own height and its text sits at
+    // the top of it, also when no plot below takes the remaining height.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     label->hide();
     return label;
 }
@@ -194,13 +200,10 @@ QWidget* ContentView::buildDetailColumn() {
 
     m_errorLabel = makeMessageLabel(detail, QStringLiteral("Error"));
     m_exportErrorLabel = makeMessageLabel(detail, QStringLiteral("Export Error"));
-    for (QLabel* label : {m_errorLabel, m_exportErrorLabel}) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor(Qt::red));
-        label->setPalette(palette);
-    }
+    useErrorTextColor(m_errorLabel);
+    useErrorTextColor(m_exportErrorLabel);
     m_hiddenSeriesLabel = makeMessageLabel(detail, QStringLiteral("Hidden Series"));
-    m_hiddenSeriesLabel->setForegroundRole(QPalette::PlaceholderText);
+    m_hiddenSeriesLabel->setForegroundRole(secondaryTextRole);
     m_hiddenSeriesLabel->setText(QStringLiteral("All series are hidden. Use the Series sidebar to enable."));
 
     m_plotStack = new QWidget(detail);

@@ -1,7 +1,8 @@
 #include "PanelStyle.h"
 
-#include "platform/PaletteColors.h"
+#include "platform/AppearancePalettes.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPalette>
 
@@ -9,13 +10,44 @@ namespace halvane {
 
 namespace {
 
-void useSecondaryTextColor(QLabel* label) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-    label->setPalette(palette);
-}
+// Keeps a label's text in the error red of whichever appearance its palette currently has: a
+// colour copied once would stay the light red after a switch to dark (or the reverse).
+class ErrorTextColorKeeper : public QObject {
+public:
+    explicit ErrorTextColorKeeper(QLabel* label)
+        : QObject(label)
+        , m_label(label) {
+        apply();
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_label && event->type() == QEvent::PaletteChange) {
+            apply();
+        }
+        return false;
+    }
+
+private:
+    void apply() {
+        QPalette palette = m_label->palette();
+        const QColor red = errorTextColor(palette);
+        // Setting the palette sends another palette change; an unchanged colour ends the round.
+        if (palette.color(QPalette::WindowText) != red) {
+            palette.setColor(QPalette::WindowText, red);
+            m_label->setPalette(palette);
+        }
+    }
+
+    QLabel* m_label;
+};
 
 } // namespace
+
+void useErrorTextColor(QLabel* label) {
+    new ErrorTextColorKeeper(label);
+}
 
 QLabel* makeCaptionLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -28,10 +60,7 @@ QLabel* makeErrorLabel(QWidget* parent) {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette palette = label->palette();
-    // The system red of both appearances; readable on light and dark windows.
-    palette.setColor(QPalette::WindowText, isDarkPalette(palette) ? QColor(255, 69, 58) : QColor(215, 0, 21));
-    label->setPalette(palette);
+    useErrorTextColor(label);
     label->hide();
     return label;
 }
@@ -45,7 +74,7 @@ void showMessage(QLabel* label, const QString& message) {
 QLabel* makeSecondaryLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    useSecondaryTextColor(label);
+    label->setForegroundRole(secondaryTextRole);
     return label;
 }
 

@@ -19,10 +19,14 @@ QLabel* makeCaptionLabel(const QString& text, QWidget* parent = nullptr);
 /// showMessage gives it a text.
 QLabel* makeErrorLabel(QWidget* parent = nullptr);
 
+/// Draws `label` in the error red of its palette's appearance, now and after every palette change.
+void useErrorTextColor(QLabel* label);
+
 /// Shows `message` in an error label, or hides it for an empty message.
 void showMessage(QLabel* label, const QString& message);
 
-/// A label for a secondary note ("No series loaded."), plain text.
+/// A label for a secondary note or caption ("No series loaded.", "Chart title"), plain text, drawn
+/// in the palette's secondary text role.
 QLabel* makeSecondaryLabel(const QString& text, QWidget* parent = nullptr);
 
 } // namespace halvane

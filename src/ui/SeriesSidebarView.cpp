@@ -1,12 +1,14 @@
 #include "SeriesSidebarView.h"
 
 #include "FitsHeaderLinesModel.h"
+#include "ItemViewFocusFrame.h"
 #include "PanelStyle.h"
 #include "PlotVerticalSplitView.h"
 #include "SeriesColorPanel.h"
 #include "SeriesTableModel.h"
 #include "VelocityPlotGroup.h"
 #include "data/SeriesStore.h"
+#include "platform/AppearancePalettes.h"
 #include "platform/PaletteColors.h"
 #include "windows/SeriesSidebarRules.h"
 
@@ -159,6 +161,9 @@ QWidget* SeriesSidebarView::buildSeriesPane() {
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);
+    // Tab moves on to the next control; the arrow keys move between rows.
+    m_table->setTabKeyNavigation(false);
+    showFocusFrameWhileFocused(m_table);
     m_table->setTextElideMode(Qt::ElideRight);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -220,6 +225,8 @@ QWidget* SeriesSidebarView::buildDetailPane() {
     controlsScroll->setWidgetResizable(true);
     controlsScroll->setFrameShape(QFrame::NoFrame);
     controlsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The controls inside take the focus; the area itself would be a stop that shows nothing.
+    controlsScroll->setFocusPolicy(Qt::NoFocus);
     auto* controls = new QWidget;
     auto* controlsColumn = new QVBoxLayout(controls);
     controlsColumn->setContentsMargins(0, 0, 0, 0);
@@ -238,6 +245,7 @@ QWidget* SeriesSidebarView::buildDetailPane() {
     m_fitsHeaderView = new FitsHeaderListView(m_fitsHeaderLines);
     m_fitsHeaderView->setAccessibleName(QStringLiteral("FITS header text"));
     m_fitsHeaderView->setFrameShape(QFrame::NoFrame);
+    showFocusFrameWhileFocused(m_fitsHeaderView);
     QFont monospaced = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     monospaced.setPointSize(10);
     m_fitsHeaderView->setFont(monospaced);
@@ -317,7 +325,7 @@ void SeriesSidebarView::changeEvent(QEvent* event) {
 
 void SeriesSidebarView::refreshAppearance() {
     m_model->setDarkAppearance(isDarkPalette(palette()));
-    m_model->setSecondaryTextColor(palette().color(QPalette::PlaceholderText));
+    m_model->setSecondaryTextColor(palette().color(secondaryTextRole));
 }
 
 void SeriesSidebarView::handleStoreChange() {

@@ -85,28 +85,37 @@ VelocityPlotGroup::VelocityPlotGroup(QWidget* parent)
     m_yShiftStepper->setAccessibleName(QStringLiteral("Y Shift"));
     // Practically unbounded; the spin box needs limits, and its width follows them.
     m_yShiftStepper->setRange(-99999.0, 99999.0);
-    // Wide enough for the usual values; the spin box would otherwise size itself for its limits.
-    const int stepperWidth = m_yShiftStepper->fontMetrics().horizontalAdvance(QStringLiteral("-30000")) + 32;
-    m_yShiftStepper->setFixedWidth(stepperWidth);
-    m_velocityRangeStepper->setFixedWidth(stepperWidth);
     m_yShiftStepper->setSingleStep(velocityOverlayYShiftStep);
     m_yShiftStepper->setValue(0.0);
+    // Each stepper as wide as its usual values (the spin box would otherwise size itself for its
+    // limits), and 12 points between the groups rather than 18, so that both share one row in the
+    // narrowest sidebar.
+    const auto fitWidth = [](QDoubleSpinBox* stepper, const QString& widestText) {
+        // The arrows and the frame take 24 pixels beside the text.
+        stepper->setFixedWidth(stepper->fontMetrics().horizontalAdvance(widestText) + 24);
+    };
+    fitWidth(m_velocityRangeStepper, QStringLiteral("30000"));
+    fitWidth(m_yShiftStepper, QStringLiteral("-10.5"));
 
-    // X Range and Y Shift each take a row, aligned with the rows above: side by side they do not fit
-    // the narrowest sidebar.
-    QHBoxLayout* xRangeRow = makeRow(12);
-    xRangeRow->addWidget(makeRowCaption(QStringLiteral("X Range"), m_velocityRangeStepper));
-    xRangeRow->addWidget(m_velocityRangeStepper);
-    xRangeRow->addStretch(1);
-    column->addLayout(xRangeRow);
+    QHBoxLayout* rangeRow = makeRow(12);
+    auto* xRangeGroup = new QHBoxLayout;
+    xRangeGroup->setSpacing(4);
+    QLabel* xRangeCaption = makeCaptionLabel(QStringLiteral("X Range"));
+    xRangeCaption->setBuddy(m_velocityRangeStepper);
+    xRangeGroup->addWidget(xRangeCaption);
+    xRangeGroup->addWidget(m_velocityRangeStepper);
+    rangeRow->addLayout(xRangeGroup);
     m_yShiftGroup = new QWidget;
     auto* yShiftLayout = new QHBoxLayout(m_yShiftGroup);
     yShiftLayout->setContentsMargins(0, 0, 0, 0);
-    yShiftLayout->setSpacing(12);
-    yShiftLayout->addWidget(makeRowCaption(QStringLiteral("Y Shift"), m_yShiftStepper));
+    yShiftLayout->setSpacing(4);
+    QLabel* yShiftCaption = makeCaptionLabel(QStringLiteral("Y Shift"));
+    yShiftCaption->setBuddy(m_yShiftStepper);
+    yShiftLayout->addWidget(yShiftCaption);
     yShiftLayout->addWidget(m_yShiftStepper);
-    yShiftLayout->addStretch(1);
-    column->addWidget(m_yShiftGroup);
+    rangeRow->addWidget(m_yShiftGroup);
+    rangeRow->addStretch(1);
+    column->addLayout(rangeRow);
 
     m_errorLabel = makeErrorLabel();
     column->addWidget(m_errorLabel);

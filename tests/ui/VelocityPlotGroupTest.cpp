@@ -1,7 +1,9 @@
 #include "ui/VelocityPlotGroup.h"
 
 #include "PanelTestSupport.h"
+#include "ui/PanelStyle.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace halvane {
@@ -228,6 +231,50 @@ TEST_F(VelocityPlotGroupTest, CreateIsDisabledWithoutSeries) {
     show();
     m_group->setHasSeries(false);
     EXPECT_FALSE(findNamed<QPushButton>(m_group.get(), QStringLiteral("Create"))->isEnabled());
+}
+
+// "X Range" and "Y Shift" share one row, at the ideal sidebar width and at the width the group has
+// in the narrowest sidebar (its column less the sidebar's insets), where the action row above
+// already sets the group's minimum width.
+TEST_F(VelocityPlotGroupTest, XRangeAndYShiftShareOneRowThatFitsTheNarrowestSidebar) {
+    show();
+    const int narrowest = sidePanelMinimumWidthPoints - 2 * 16;
+    for (const int width : {sidePanelIdealWidthPoints - 2 * 16, narrowest}) {
+        SCOPED_TRACE("group width " + std::to_string(width));
+        m_group->resize(width, 260);
+        QApplication::processEvents();
+        ASSERT_EQ(m_group->width(), width)
+            << "the group's minimum is wider: " << m_group->minimumSizeHint().width();
+        std::vector<QWidget*> row;
+        for (QLabel* caption : m_group->findChildren<QLabel*>()) {
+            if (caption->text() == QStringLiteral("X Range") ||
+                caption->text() == QStringLiteral("Y Shift")) {
+                row.push_back(caption);
+            }
+        }
+        ASSERT_EQ(row.size(), 2U) << "the two captions";
+        row.push_back(xRange());
+        row.push_back(yShift());
+        const QRect xRangeRect(xRange()->mapTo(m_group.get(), QPoint(0, 0)), xRange()->size());
+        const QRect contents = m_group->contentsRect();
+        for (QWidget* widget : row) {
+            const QRect rect(widget->mapTo(m_group.get(), QPoint(0, 0)), widget->size());
+            EXPECT_NEAR(rect.center().y(), xRangeRect.center().y(), 2)
+                << widget->accessibleName().toStdString();
+            EXPECT_TRUE(contents.contains(rect))
+                << "inside the group: " << widget->accessibleName().toStdString();
+        }
+        // The steppers' usual values are not cut off (the line edit keeps 2 pixels each side).
+        for (const auto& [stepper, widestText] :
+             {std::pair{xRange(), QStringLiteral("30000")}, std::pair{yShift(), QStringLiteral("-10.5")}}) {
+            const auto* text = stepper->findChild<QLineEdit*>();
+            ASSERT_NE(text, nullptr);
+            EXPECT_GE(text->width() - 4, text->fontMetrics().horizontalAdvance(widestText))
+                << stepper->accessibleName().toStdString();
+        }
+        const QRect yShiftRect(yShift()->mapTo(m_group.get(), QPoint(0, 0)), yShift()->size());
+        EXPECT_GT(yShiftRect.left(), xRangeRect.right()) << "Y Shift follows X Range";
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace halvane {
@@ -7,8 +8,9 @@ namespace halvane {
 /// An advisory lock on a file (POSIX flock), held by one open file at a time in the whole system,
 /// and released by the kernel when its holder closes it or dies: a lock left by a killed process
 /// is never stale. Unlike QLockFile it writes nothing into the file, so taking it costs no
-/// synchronous write to the disk. The file is created when missing and left in place afterwards
-/// (removing it would let a later locker lock a different file than a waiting one).
+/// synchronous write to the disk. The file is created when missing and removed when the lock is
+/// released (a killed holder leaves it behind, empty and free); a lock is only taken on the file
+/// the path names at that moment, never on one just removed by a releasing holder.
 class ExclusiveFileLock {
 public:
     /// What a try to take the lock found.
@@ -27,7 +29,7 @@ public:
 
     /// Tries once to take the lock, without waiting.
     Outcome tryLock();
-    /// Releases the lock if it is held; the file stays.
+    /// Releases the lock if it is held, removing the file.
     void unlock();
     /// Whether this object holds the lock.
     bool isLocked() const { return m_descriptor >= 0; }
@@ -35,6 +37,8 @@ public:
     QString errorMessage() const { return m_errorMessage; }
 
 private:
+    Outcome tryLockOnce(const QByteArray& encodedPath);
+
     QString m_path;
     int m_descriptor = -1;
     QString m_errorMessage;

@@ -11,7 +11,8 @@ namespace halvane {
 namespace {
 
 // Two locks on one file exclude each other even inside one process (each is its own open file),
-// and the lock passes on as soon as its holder is gone; the file is neither written nor removed.
+// and the lock passes on as soon as its holder is gone; the file is never written, and it goes
+// with the last release.
 TEST(ExclusiveFileLockTest, OneHolderAtATimeAndTheNextTakesOverWhenItIsGone) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -38,11 +39,9 @@ TEST(ExclusiveFileLockTest, OneHolderAtATimeAndTheNextTakesOverWhenItIsGone) {
         ASSERT_EQ(third.tryLock(), ExclusiveFileLock::Outcome::locked);
     }
     EXPECT_EQ(first->tryLock(), ExclusiveFileLock::Outcome::locked);
+    EXPECT_EQ(QFileInfo(path).size(), 0);
     first.reset();
-
-    const QFileInfo file(path);
-    EXPECT_TRUE(file.exists());
-    EXPECT_EQ(file.size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST(ExclusiveFileLockTest, AFileThatCannotBeMadeFailsWithTheSystemsReason) {

@@ -8,7 +8,7 @@ namespace halvane {
 /// +<CPU ms since the previous mark> <phase>" (CPU time is what a busy machine does not stretch). The first
 /// mark also says how long after the process's creation main was entered (to the kernel's 10 ms
 /// clock tick), which covers exec and dynamic linking. Without the variable a mark costs one test
-/// of a flag read once.
+/// of a flag read once. Marks come from the user-interface thread only.
 void markStartupPhase(const char* phase);
 
 } // namespace halvane

@@ -3,10 +3,12 @@
 // handing a file to the running viewer until that viewer has painted it.
 //
 // The program reports its paints when HALVANE_PAINT_PROBE is set: "painted <series count>" at the
-// first paint of a frame after each change of the series count; "exit-empty" and "exit-loaded" make
-// it exit after the first such line (with at least one series for the latter), "report" keeps it
-// running. Every process gets its own runtime, configuration and data folders, so no other running
-// viewer takes its files. The offscreen platform is used unless QT_QPA_PLATFORM says otherwise.
+// first paint of a frame after each change of the series count, with series only once the chart
+// has been painted showing them (the 2,000,000-sample start-up's target: 300 ms or less);
+// "exit-empty" and "exit-loaded" make it exit after the first such line (with at least one series
+// for the latter), "report" keeps it running. Every process gets its own runtime, configuration
+// and data folders, so no other running viewer takes its files. The offscreen platform is used
+// unless QT_QPA_PLATFORM says otherwise.
 
 #include <QByteArray>
 #include <QCoreApplication>

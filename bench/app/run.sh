@@ -7,6 +7,6 @@ build_dir="${1:-$root/build-bench}"
 program="$build_dir/bench/app/viewer_startup_benchmark"
 [[ -x "$program" ]] || { echo "bench/app: $program is not built" >&2; exit 1; }
 
-echo "== Viewer start-up (targets: empty window < 300 ms, 2,000,000-sample spectrum < 500 ms,"
+echo "== Viewer start-up (targets: empty window < 300 ms, 2,000,000-sample spectrum <= 300 ms,"
 echo "   second launch until the file is shown < 200 ms; offscreen unless QT_QPA_PLATFORM is set) =="
 "$program" "${@:2}" 2> >(grep -v "This plugin does not support" >&2)

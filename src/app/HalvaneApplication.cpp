@@ -5,6 +5,7 @@
 #include "platform/AppearanceSettings.h"
 #include "platform/ApplicationAppearance.h"
 #include "platform/ApplicationIcon.h"
+#include "support/StartupTrace.h"
 #include "ui/AboutView.h"
 #include "ui/AppearanceSettingsView.h"
 #include "ui/ContentView.h"
@@ -69,6 +70,7 @@ HalvaneApplication::~HalvaneApplication() {
 void HalvaneApplication::start(const QStringList& filePaths) {
     openFrame();
     openFiles(filePaths);
+    markStartupPhase("command-line files read for routing");
 }
 
 void HalvaneApplication::openFiles(const QStringList& filePaths) {
@@ -121,10 +123,12 @@ PlotFrame* HalvaneApplication::makeFrame() {
 PlotFrame* HalvaneApplication::openFrame(const std::optional<PlotWindowSeed>& seed) {
     PlotFrame* frame = makeFrame();
     frame->openTab(seed);
+    markStartupPhase("frame and plot window constructed");
     frame->show();
     frame->raise();
     frame->activateWindow();
     updateFocus();
+    markStartupPhase("frame shown");
     return frame;
 }
 

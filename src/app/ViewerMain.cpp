@@ -6,6 +6,8 @@
 #include "StorageLocation.h"
 #include "platform/PrivateRuntimeDirectory.h"
 #include "platform/SingleInstance.h"
+#include "plotview/SpectrumChartWidget.h"
+#include "support/StartupTrace.h"
 #include "ui/PlotFrame.h"
 #include "ui/PlotWindow.h"
 #include "windows/PlotWindowState.h"
@@ -19,6 +21,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace halvane {
 
@@ -32,8 +35,10 @@ void writeTo(FILE* stream, const QString& text) {
 
 /// Start-up timing for the benchmarks (bench/app): with HALVANE_PAINT_PROBE set, the viewer prints
 /// "painted <series count>" on standard output at the first paint of a frame after each change of
-/// the focused window's series count. With the value "exit-empty" it exits after the first such
-/// line, with "exit-loaded" after the first line with at least one series; "report" keeps running.
+/// the focused window's series count; with series, only once the chart has been painted showing
+/// that many (a frame may be painted while the new plot is not on screen yet). With the value
+/// "exit-empty" it exits after the first such line, with "exit-loaded" after the first line with
+/// at least one series; "report" keeps running.
 class PaintProbe : public QObject {
 public:
     PaintProbe(HalvaneApplication& viewer, QString mode)
@@ -46,6 +51,9 @@ public:
         if (event->type() == QEvent::Paint) {
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget != nullptr && qobject_cast<PlotFrame*>(widget->window()) != nullptr) {
+                if (qobject_cast<SpectrumChartWidget*>(widget) != nullptr) {
+                    m_chartPaintedWithCount = shownSeriesCount();
+                }
                 // Report after the paint has finished.
                 QTimer::singleShot(0, this, [this] { report(); });
             }
@@ -54,7 +62,9 @@ public:
     }
 
 private:
-    void report() {
+    // The focused window's series count (the last frame's current window when none has the
+    // focus); absent without a window.
+    std::optional<long long> shownSeriesCount() const {
         const PlotWindow* window = m_viewer.focusedPlotWindow();
         if (window == nullptr) {
             for (PlotFrame* frame : m_viewer.frames()) {
@@ -62,12 +72,21 @@ private:
             }
         }
         if (window == nullptr) {
+            return std::nullopt;
+        }
+        return static_cast<long long>(window->state().seriesStore().series().size());
+    }
+
+    void report() {
+        const std::optional<long long> shown = shownSeriesCount();
+        if (!shown) {
             return;
         }
-        const long long count = static_cast<long long>(window->state().seriesStore().series().size());
-        if (count == m_lastReported) {
+        const long long count = *shown;
+        if (count == m_lastReported || (count > 0 && m_chartPaintedWithCount != count)) {
             return;
         }
+        markStartupPhase("frame painted");
         m_lastReported = count;
         writeTo(stdout, QStringLiteral("painted %1\n").arg(count));
         if (m_mode == u"exit-empty" || (m_mode == u"exit-loaded" && count > 0)) {
@@ -78,6 +97,7 @@ private:
     HalvaneApplication& m_viewer;
     QString m_mode;
     long long m_lastReported = -1;
+    std::optional<long long> m_chartPaintedWithCount;
 };
 
 } // namespace
@@ -109,6 +129,7 @@ int runViewer(char* programName, const QStringList& files) {
     QCoreApplication::setApplicationName(QStringLiteral("Halvane"));
     QCoreApplication::setApplicationVersion(BuildInfo::version());
     QGuiApplication::setDesktopFileName(BuildInfo::bundleIdentifier());
+    markStartupPhase("application object and platform plugin");
 
     const QStringList absoluteFiles = SingleInstance::absolutePaths(files, QDir::currentPath());
     std::unique_ptr<SingleInstance> instance;
@@ -131,7 +152,9 @@ int runViewer(char* programName, const QStringList& files) {
                 u"halvane: running without a single instance: " + runtimeDirectory.errorMessage + u'\n');
     }
 
+    markStartupPhase("single instance");
     HalvaneApplication viewer(defaultStorageDirectory());
+    markStartupPhase("shell: appearance, icon, commands");
     std::unique_ptr<PaintProbe> probe;
     if (const QString mode = qEnvironmentVariable("HALVANE_PAINT_PROBE"); !mode.isEmpty()) {
         probe = std::make_unique<PaintProbe>(viewer, mode);
@@ -141,6 +164,7 @@ int runViewer(char* programName, const QStringList& files) {
                          [&viewer](const QStringList& paths) { viewer.receiveForwardedFiles(paths); });
     }
     viewer.start(absoluteFiles);
+    markStartupPhase("window built, files handed over");
     return QApplication::exec();
 }
 

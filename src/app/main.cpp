@@ -4,6 +4,7 @@
 #include "app/ExportCommand.h"
 #include "app/InfoCommand.h"
 #include "app/ViewerMain.h"
+#include "support/StartupTrace.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,6 +34,7 @@ int runInfo(const QStringList& files) {
 } // namespace
 
 int main(int argc, char** argv) {
+    markStartupPhase("main");
     // The export draws text, which needs a GUI application object; it must be the process's only
     // application object, so this mode is picked before one exists.
     if (argc >= 2 && QByteArrayView(argv[1]) == "--export") {

@@ -13,8 +13,9 @@ inline const QString applicationIconResourcePath = QStringLiteral(":/halvane.svg
 /// a null pixmap when the resource is missing.
 QPixmap applicationIconPixmap(QSize sizePoints, qreal devicePixelRatio);
 
-/// The application icon at the usual window and task-bar sizes, for QWidget::setWindowIcon and
-/// QApplication::setWindowIcon.
+/// The application icon at the usual window and task-bar sizes (16 to 256 points), for
+/// QWidget::setWindowIcon and QApplication::setWindowIcon. Its pixmaps are drawn when the icon's
+/// pixels are first asked for, not when it is made.
 QIcon applicationIcon();
 
 } // namespace halvane

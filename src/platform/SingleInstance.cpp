@@ -66,11 +66,7 @@ bool writeAll(QLocalSocket& socket, const QByteArray& bytes, const QDeadlineTime
 SingleInstance::SingleInstance(const QString& privateDirectory, QObject* parent)
     : QObject(parent)
     , m_socketPath(QDir(privateDirectory).filePath(QStringLiteral("instance.socket")))
-    , m_lock(QDir(privateDirectory).filePath(QStringLiteral("instance.lock"))) {
-    // The lock is held for the primary's whole life, so its age says nothing: only a dead owner
-    // makes it stale.
-    m_lock.setStaleLockTime(0);
-}
+    , m_lock(QDir(privateDirectory).filePath(QStringLiteral("instance.lock"))) {}
 
 SingleInstance::~SingleInstance() {
     if (m_server) {
@@ -85,10 +81,11 @@ SingleInstance::Outcome SingleInstance::start(const QStringList& paths, millisec
         if (forwardToPrimary(messages, deadline)) {
             return Outcome::forwarded;
         }
-        if (m_lock.tryLock(0)) {
+        const ExclusiveFileLock::Outcome locking = m_lock.tryLock();
+        if (locking == ExclusiveFileLock::Outcome::locked) {
             return listenAsPrimary() ? Outcome::primary : Outcome::unavailable;
         }
-        if (m_lock.error() != QLockFile::LockFailedError) {
+        if (locking == ExclusiveFileLock::Outcome::failed) {
             m_errorMessage = QStringLiteral("Cannot take the single-instance lock in %1")
                                  .arg(QFileInfo(m_socketPath).absolutePath());
             return Outcome::unavailable;

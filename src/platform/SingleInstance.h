@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLockFile>
+#include "ExclusiveFileLock.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -20,8 +21,8 @@ namespace halvane {
 /// privateRuntimeDirectory()); the socket file itself is made accessible to the user only, and the
 /// receiver accepts a connection only from a process of the same user. The lock, held for the
 /// primary's whole life, decides who may listen, so two launches racing each other never remove
-/// each other's socket; a lock left by a killed process is recognised as stale and taken over
-/// together with its socket.
+/// each other's socket; the system releases the lock of a killed process, so the next launch takes
+/// it over together with the socket left behind.
 ///
 /// Only absolute file paths cross the socket (see OpenRequestMessage). A connection that sends a
 /// malformed or oversized message, or nothing at all within the receive timeout, is closed and
@@ -81,7 +82,7 @@ private:
     void serve(QLocalSocket* socket);
 
     QString m_socketPath;
-    QLockFile m_lock;
+    ExclusiveFileLock m_lock;
     std::unique_ptr<QLocalServer> m_server;
     QString m_errorMessage;
     std::chrono::milliseconds m_receiveTimeout{std::chrono::seconds(5)};

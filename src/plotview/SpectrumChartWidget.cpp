@@ -2,6 +2,7 @@
 
 #include "ChartStyle.h"
 #include "SpectrumChartPainter.h"
+#include "support/StartupTrace.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -52,9 +53,11 @@ void SpectrumChartWidget::adoptRenderedLayer(const SpectrumChartWidget& previous
 }
 
 void SpectrumChartWidget::paintEvent(QPaintEvent* /*event*/) {
+    markStartupPhase("chart paint begins");
     renderLayerIfNeeded();
     QPainter painter(this);
     painter.drawImage(QPointF(0.0, 0.0), m_layer);
+    markStartupPhase("chart painted");
 }
 
 void SpectrumChartWidget::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,10 @@
 //   - BM_PanStep/<zoom %>: one step of the real pan slider (a Right or Left key press on it) and the
 //     canvas repainted synchronously, so the time covers choosing the drawn points of ten series,
 //     painting the chart into its cached layer and putting it on screen;
+//   - BM_WheelStep/<zoom %>: one notch of the mouse wheel over the plot's centre (a real QWheelEvent
+//     sent to the pointer layer, in and out by turns) and the canvas repainted synchronously;
+//   - BM_KeyStep/<zoom %>: one Right or Left key press on the focused plot (a tenth of the width)
+//     and the canvas repainted synchronously;
 //   - BM_TabSwitchBack: selecting the tab with the ten series again after another tab, until its
 //     window has been laid out and painted (the tab's plot is rebuilt on every switch).
 // Counters show how often the chart's line layer was rendered per step or switch. Runs offscreen.
@@ -24,6 +28,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtEndian>
 
 #include <benchmark/benchmark.h>
@@ -185,6 +190,74 @@ void BM_PanStep(benchmark::State& state) {
     QApplication::processEvents();
 }
 
+// Zooms the window with the ten series to `percent` % of their span around the middle and returns
+// its pointer layer, or null when the plot is not laid out.
+HoverOverlayWidget* zoomedPlot(Viewer& app, std::int64_t percent) {
+    app.frame().tabWidget()->setCurrentWidget(&app.spectra());
+    QApplication::processEvents();
+    const double span = wavelengthStep * double(samplesPerSeries - 1);
+    const double middle = firstWavelength + span / 2.0;
+    const double half = span * double(percent) / 200.0;
+    app.spectra().state().setZoomDomain(Interval{middle - half, middle + half});
+    QApplication::processEvents();
+    PlotCanvasWidget* canvas = app.spectra().content().canvas();
+    return canvas->plotFrame() ? canvas->hoverOverlay() : nullptr;
+}
+
+void resetView(Viewer& app) {
+    app.spectra().state().setZoomDomain(std::nullopt);
+    app.spectra().state().setYZoomDomain(std::nullopt);
+    QApplication::processEvents();
+}
+
+void BM_WheelStep(benchmark::State& state) {
+    Viewer& app = viewer();
+    HoverOverlayWidget* overlay = zoomedPlot(app, state.range(0));
+    if (overlay == nullptr) {
+        state.SkipWithError("the plot is not laid out");
+        return;
+    }
+    PlotCanvasWidget* canvas = app.spectra().content().canvas();
+    const QPoint centre = canvas->plotFrame()->center().toPoint();
+    const QPointF globalCentre(overlay->mapToGlobal(centre));
+    const int rendersBefore = layerRenders(app.spectra());
+    bool zoomIn = true;
+    for (auto _ : state) {
+        QWheelEvent wheel(QPointF(centre), globalCentre, QPoint(), QPoint(0, zoomIn ? 120 : -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(overlay, &wheel);
+        canvas->repaint();
+        zoomIn = !zoomIn;
+    }
+    const int renders = layerRenders(app.spectra()) - rendersBefore;
+    state.counters["layer_renders_per_step"] = double(renders) / double(state.iterations());
+    state.SetLabel("zoom " + std::to_string(state.range(0)) + " %, window size");
+    resetView(app);
+}
+
+void BM_KeyStep(benchmark::State& state) {
+    Viewer& app = viewer();
+    HoverOverlayWidget* overlay = zoomedPlot(app, state.range(0));
+    if (overlay == nullptr) {
+        state.SkipWithError("the plot is not laid out");
+        return;
+    }
+    PlotCanvasWidget* canvas = app.spectra().content().canvas();
+    overlay->setFocus();
+    QApplication::processEvents();
+    const int rendersBefore = layerRenders(app.spectra());
+    bool right = true;
+    for (auto _ : state) {
+        QTest::keyClick(overlay, right ? Qt::Key_Right : Qt::Key_Left);
+        canvas->repaint();
+        right = !right;
+    }
+    const int renders = layerRenders(app.spectra()) - rendersBefore;
+    state.counters["layer_renders_per_step"] = double(renders) / double(state.iterations());
+    state.SetLabel("zoom " + std::to_string(state.range(0)) + " %, window size");
+    resetView(app);
+}
+
 void BM_TabSwitchBack(benchmark::State& state) {
     Viewer& app = viewer();
     QTabWidget* tabs = app.frame().tabWidget();
@@ -219,6 +292,8 @@ void BM_TabSwitchBack(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_PanStep)->Arg(50)->Arg(20)->Arg(10)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WheelStep)->Arg(50)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyStep)->Arg(50)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabSwitchBack)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

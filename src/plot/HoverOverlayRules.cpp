@@ -122,7 +122,8 @@ std::vector<PlotMenuItem> plotMenuItems(const OptionalInterval& selection) {
                  PlotMenuItem::openSelectionInNewTab};
     }
     items.insert(items.end(), {PlotMenuItem::separator, PlotMenuItem::duplicateInNewTab,
-                               PlotMenuItem::resetZoom, PlotMenuItem::clearAllAnnotations});
+                               PlotMenuItem::resetZoom, PlotMenuItem::fitYToVisible, PlotMenuItem::back,
+                               PlotMenuItem::forward, PlotMenuItem::clearAllAnnotations});
     return items;
 }
 
@@ -142,6 +143,12 @@ QString plotMenuItemText(PlotMenuItem item) {
         return QStringLiteral("Duplicate in New Tab");
     case PlotMenuItem::resetZoom:
         return QStringLiteral("Reset Zoom");
+    case PlotMenuItem::fitYToVisible:
+        return QStringLiteral("Fit Y to Visible");
+    case PlotMenuItem::back:
+        return QStringLiteral("Back");
+    case PlotMenuItem::forward:
+        return QStringLiteral("Forward");
     case PlotMenuItem::clearAllAnnotations:
         return QStringLiteral("Clear All Annotations");
     }
@@ -149,8 +156,22 @@ QString plotMenuItemText(PlotMenuItem item) {
 }
 
 bool plotMenuItemClearsSelection(PlotMenuItem item) {
-    return item != PlotMenuItem::duplicateInNewTab && item != PlotMenuItem::resetZoom &&
-           item != PlotMenuItem::separator;
+    switch (item) {
+    case PlotMenuItem::zoomToSelection:
+    case PlotMenuItem::normalise:
+    case PlotMenuItem::annotate:
+    case PlotMenuItem::openSelectionInNewTab:
+    case PlotMenuItem::clearAllAnnotations:
+        return true;
+    case PlotMenuItem::separator:
+    case PlotMenuItem::duplicateInNewTab:
+    case PlotMenuItem::resetZoom:
+    case PlotMenuItem::fitYToVisible:
+    case PlotMenuItem::back:
+    case PlotMenuItem::forward:
+        return false;
+    }
+    return false;
 }
 
 } // namespace halvane

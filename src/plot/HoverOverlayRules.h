@@ -72,18 +72,22 @@ enum class PlotMenuItem {
     separator,
     duplicateInNewTab,
     resetZoom,
+    fitYToVisible,
+    back,
+    forward,
     clearAllAnnotations
 };
 
 /// The menu for a selection: the four range items only when a selection wider than
-/// minimumSelectionWidth exists, then always the separator and the three window items.
+/// minimumSelectionWidth exists, then always the separator and the window items: duplicate, the
+/// view items (Reset Zoom, Fit Y to Visible, Back, Forward) and Clear All Annotations.
 std::vector<PlotMenuItem> plotMenuItems(const OptionalInterval& selection);
 
 /// The user-visible text of a menu item (empty for the separator).
 QString plotMenuItemText(PlotMenuItem item);
 
-/// Whether choosing the item drops the selection afterwards ("Duplicate in New Tab" and
-/// "Reset Zoom" keep it).
+/// Whether choosing the item drops the selection afterwards ("Duplicate in New Tab" and the view
+/// items keep it: the selection is in wavelengths and outlives a change of view).
 bool plotMenuItemClearsSelection(PlotMenuItem item);
 
 } // namespace halvane

@@ -148,6 +148,13 @@ OptionalInterval computeYDomain(std::span<const SeriesEntry> visibleSeries, cons
     return extent.interval();
 }
 
+OptionalInterval shownYDomain(std::span<const SeriesEntry> visibleSeries, const PlotViewState& state) {
+    if (state.yZoomDomain) {
+        return state.yZoomDomain;
+    }
+    return computeYDomain(visibleSeries, state);
+}
+
 Interval overlayWavelengthWindow(const Interval& xDomainKmS, const VelocityOverlayEntry& overlay,
                                  const SeriesEntry& series) {
     const double a = velocityToWavelength(xDomainKmS.lo, overlay.referenceWavelength) - series.xShift;

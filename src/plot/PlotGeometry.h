@@ -22,7 +22,8 @@ struct PlotPoint {
 
 /// The window-level fields that the plot domains depend on besides the series.
 struct PlotViewState {
-    OptionalInterval zoomDomain; ///< wavelength window (Å) in both axis modes; absent = full view
+    OptionalInterval zoomDomain;  ///< wavelength window (Å) in both axis modes; absent = full view
+    OptionalInterval yZoomDomain; ///< the window's explicit y range; absent = computed from the data
     PlotXAxisMode xAxisMode;
     std::vector<VelocityOverlayEntry> velocityOverlays;
     bool normaliseVelocityOverlays = true;
@@ -66,6 +67,9 @@ Interval computeAnnotationXDomain(const OptionalInterval& zoomDomain, const Inte
 /// The y interval the chart shows, answered from the series' ranges and buckets (never from the
 /// samples); absent when nothing contributes, which lets the chart choose its own range.
 OptionalInterval computeYDomain(std::span<const SeriesEntry> visibleSeries, const PlotViewState& state);
+
+/// The y interval the chart shows for a window: its explicit y range when set, else computeYDomain.
+OptionalInterval shownYDomain(std::span<const SeriesEntry> visibleSeries, const PlotViewState& state);
 
 /// The raw (unshifted) wavelength window (Å) of a series that an overlay shows when the x axis
 /// spans the velocity interval `xDomainKmS` around the overlay's reference wavelength.

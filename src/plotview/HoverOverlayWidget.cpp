@@ -1,9 +1,14 @@
 #include "HoverOverlayWidget.h"
 
+#include "plot/NavigationRules.h"
+
 #include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace halvane {
 
@@ -12,6 +17,7 @@ namespace {
 const QColor hoverRed(255, 59, 48);
 constexpr double hoverLineWidthPoints = 1.5;
 constexpr double selectionBandOpacity = 0.12;
+constexpr double focusFrameWidthPoints = 2.0;
 
 } // namespace
 
@@ -21,6 +27,7 @@ HoverOverlayWidget::HoverOverlayWidget(QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void HoverOverlayWidget::setXDomain(const Interval& xDomain) {
@@ -46,6 +53,10 @@ void HoverOverlayWidget::setContextMenuEnabled(bool isEnabled) {
 void HoverOverlayWidget::setMinorTickLength(double lengthPoints) {
     m_minorTickLength = lengthPoints;
     update();
+}
+
+void HoverOverlayWidget::setYDomain(const OptionalInterval& yDomain) {
+    m_yDomain = yDomain;
 }
 
 void HoverOverlayWidget::setActions(HoverOverlayActions actions) {
@@ -126,11 +137,15 @@ void HoverOverlayWidget::paintEvent(QPaintEvent*) {
         hoverLineSegment(m_state.hoveredWavelength, m_plotFrame, m_xDomain, m_minorTickLength, height());
     const std::optional<QRectF> band =
         selectionBandRect(m_state.dragStartValue, m_state.currentDragValue, m_plotFrame, m_xDomain);
-    if (!line && !band && !m_fluxMarker) {
+    const bool showsFocus = hasFocus();
+    if (!line && !band && !m_fluxMarker && !showsFocus) {
         return;
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (showsFocus) {
+        paintFocusFrame(painter);
+    }
     if (line) {
         painter.setPen(QPen(hoverRed, hoverLineWidthPoints));
         painter.drawLine(*line);
@@ -149,15 +164,13 @@ void HoverOverlayWidget::paintEvent(QPaintEvent*) {
 void HoverOverlayWidget::mouseMoveEvent(QMouseEvent* event) {
     const QPointF position = event->position();
     const bool isInside = isOnSurface(position);
-    const bool wasInside = m_isPointerInside;
     m_isPointerInside = isInside;
-    if (m_isTrackingPress) {
-        // Leaving the surface during a drag counts as leaving it: the selection is dropped, and the
-        // drag then reports its end outside (no value).
-        if (wasInside && !isInside) {
-            apply(HoverPointerEvent::exit, std::nullopt);
-        }
-        apply(HoverPointerEvent::mouseDragged, valueAt(position));
+    if (continueYAxisDrag(event)) {
+        return;
+    }
+    if (m_isTrackingPress && m_plotFrame) {
+        // A drag that leaves the plot keeps marking: its end stays at the plot's nearer edge.
+        apply(HoverPointerEvent::mouseDragged, valueAt(clampedIntoPlot(position, *m_plotFrame)));
         return;
     }
     if (!isInside) {
@@ -174,6 +187,9 @@ void HoverOverlayWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void HoverOverlayWidget::mousePressEvent(QMouseEvent* event) {
     const QPointF position = event->position();
+    if (startYAxisDrag(event)) {
+        return;
+    }
     if (event->button() != Qt::LeftButton || !isOnSurface(position)) {
         event->ignore();
         return;
@@ -184,17 +200,21 @@ void HoverOverlayWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void HoverOverlayWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !m_isTrackingPress) {
+    if (finishYAxisDrag(event)) {
+        return;
+    }
+    if (event->button() != Qt::LeftButton || !m_isTrackingPress || !m_plotFrame) {
         event->ignore();
         return;
     }
     m_isTrackingPress = false;
-    apply(HoverPointerEvent::mouseUp, valueAt(event->position()));
+    apply(HoverPointerEvent::mouseUp, valueAt(clampedIntoPlot(event->position(), *m_plotFrame)));
 }
 
 void HoverOverlayWidget::leaveEvent(QEvent*) {
-    if (m_menu) {
+    if (m_menu || m_isTrackingPress) {
         // Opening the menu takes the pointer away from the layer; the selection it acts on stays.
+        // A drag that leaves the layer goes on marking up to the plot's edge.
         return;
     }
     m_isPointerInside = false;
@@ -206,6 +226,12 @@ void HoverOverlayWidget::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
         return;
     }
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    popupMenuAt(fromKeyboard ? mapToGlobal(menuAnchorInLayer()) : event->globalPos());
+    event->accept();
+}
+
+void HoverOverlayWidget::popupMenuAt(QPoint globalPosition) {
     delete m_menu.data();
     const OptionalInterval range = selection();
     auto* menu = new QMenu(this);
@@ -217,10 +243,22 @@ void HoverOverlayWidget::contextMenuEvent(QContextMenuEvent* event) {
         }
         QAction* action = menu->addAction(plotMenuItemText(item));
         connect(action, &QAction::triggered, this, [this, item, range] { runMenuItem(item, range); });
+        // The shortcuts are those of the focused plot's key handler, shown here to be learnt.
+        if (item == PlotMenuItem::back) {
+            action->setShortcut(QKeySequence(Qt::Key_Backspace));
+            action->setEnabled(m_actions.canGoBack && m_actions.canGoBack());
+        } else if (item == PlotMenuItem::forward) {
+            action->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+            action->setEnabled(m_actions.canGoForward && m_actions.canGoForward());
+        } else if (item == PlotMenuItem::fitYToVisible) {
+            action->setShortcut(QKeySequence(Qt::Key_Y));
+        } else if (item == PlotMenuItem::resetZoom) {
+            action->setShortcut(QKeySequence(Qt::Key_Home));
+        }
+        action->setShortcutContext(Qt::WidgetShortcut);
     }
     m_menu = menu;
-    menu->popup(event->globalPos());
-    event->accept();
+    menu->popup(globalPosition);
 }
 
 void HoverOverlayWidget::runMenuItem(PlotMenuItem item, const OptionalInterval& range) {
@@ -264,6 +302,16 @@ void HoverOverlayWidget::runMenuItem(PlotMenuItem item, const OptionalInterval& 
             actions.setZoomDomain(std::nullopt);
         }
         break;
+    case PlotMenuItem::fitYToVisible:
+    case PlotMenuItem::back:
+    case PlotMenuItem::forward:
+        if (actions.onNavigate) {
+            const NavigationAction action = item == PlotMenuItem::fitYToVisible ? NavigationAction::fitY
+                                            : item == PlotMenuItem::back        ? NavigationAction::back
+                                                                                : NavigationAction::forward;
+            actions.onNavigate(NavigationCommand{action});
+        }
+        break;
     case PlotMenuItem::clearAllAnnotations:
         if (actions.onClearAnnotations) {
             actions.onClearAnnotations();
@@ -272,6 +320,154 @@ void HoverOverlayWidget::runMenuItem(PlotMenuItem item, const OptionalInterval& 
     case PlotMenuItem::separator:
         break;
     }
+}
+
+// ---- navigation ----
+
+bool HoverOverlayWidget::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The focused plot's keys win over menu shortcuts with the same keys (Backspace, Alt+Left).
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const NavigationCommand command =
+            keyNavigationCommand(keyEvent->key(), keyEvent->modifiers(), std::nullopt);
+        if (command.action != NavigationAction::none) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void HoverOverlayWidget::wheelEvent(QWheelEvent* event) {
+    const QPointF position = event->position();
+    if (!isOnSurface(position)) {
+        event->ignore();
+        return;
+    }
+    const std::optional<double> pointerValue =
+        m_yDomain ? valueAtHeight(position.y(), *m_plotFrame, *m_yDomain) : std::nullopt;
+    const NavigationCommand command =
+        wheelNavigationCommand(event->angleDelta(), event->modifiers(), valueAt(position), pointerValue);
+    if (command.action == NavigationAction::none) {
+        event->ignore();
+        return;
+    }
+    navigate(command);
+    event->accept();
+}
+
+void HoverOverlayWidget::keyPressEvent(QKeyEvent* event) {
+    const NavigationCommand command =
+        keyNavigationCommand(event->key(), event->modifiers(), pointerWavelengthForKeys());
+    switch (command.action) {
+    case NavigationAction::none:
+        QWidget::keyPressEvent(event);
+        return;
+    case NavigationAction::clearSelection:
+        cancelSelection();
+        break;
+    case NavigationAction::openMenu:
+        if (m_isContextMenuEnabled) {
+            popupMenuAt(mapToGlobal(menuAnchorInLayer()));
+        }
+        break;
+    default:
+        navigate(command);
+        break;
+    }
+    event->accept();
+}
+
+void HoverOverlayWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void HoverOverlayWidget::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+QPoint HoverOverlayWidget::menuAnchorInLayer() const {
+    if (!m_plotFrame) {
+        return rect().center();
+    }
+    double x = m_plotFrame->center().x();
+    const std::optional<QRectF> band =
+        selectionBandRect(m_state.dragStartValue, m_state.currentDragValue, m_plotFrame, m_xDomain);
+    if (band) {
+        x = band->center().x();
+    }
+    return QPointF(x, m_plotFrame->center().y()).toPoint();
+}
+
+std::optional<double> HoverOverlayWidget::pointerWavelengthForKeys() const {
+    // The hover value is the pointer's wavelength exactly while the pointer is over the plot.
+    return m_isPointerInside ? m_state.hoveredWavelength : std::nullopt;
+}
+
+bool HoverOverlayWidget::isOnYAxisStrip(QPointF position) const {
+    return m_plotFrame && position.x() < m_plotFrame->left() && position.y() >= m_plotFrame->top() &&
+           position.y() <= m_plotFrame->bottom();
+}
+
+bool HoverOverlayWidget::startYAxisDrag(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_yDomain || !isOnYAxisStrip(event->position())) {
+        return false;
+    }
+    m_yAxisDragLastY = event->position().y();
+    event->accept();
+    return true;
+}
+
+bool HoverOverlayWidget::continueYAxisDrag(QMouseEvent* event) {
+    if (!m_yAxisDragLastY) {
+        return false;
+    }
+    const double y = event->position().y();
+    const double movedDown = y - *m_yAxisDragLastY;
+    m_yAxisDragLastY = y;
+    if (movedDown != 0.0 && m_plotFrame && m_plotFrame->height() > 0.0) {
+        // The data follows the pointer: dragging down shows higher values.
+        navigate(
+            NavigationCommand{NavigationAction::panY, movedDown / m_plotFrame->height(), std::nullopt, true});
+    }
+    return true;
+}
+
+bool HoverOverlayWidget::finishYAxisDrag(QMouseEvent* event) {
+    if (!m_yAxisDragLastY || event->button() != Qt::LeftButton) {
+        return false;
+    }
+    m_yAxisDragLastY.reset();
+    event->accept();
+    return true;
+}
+
+void HoverOverlayWidget::cancelSelection() {
+    // Escape during a drag ends it: later moves with the button still held only hover.
+    m_isTrackingPress = false;
+    m_yAxisDragLastY.reset();
+    HoverPointerState state = m_state;
+    state.dragStartValue.reset();
+    state.currentDragValue.reset();
+    setState(state);
+}
+
+void HoverOverlayWidget::navigate(const NavigationCommand& command) {
+    if (m_actions.onNavigate) {
+        const auto onNavigate = m_actions.onNavigate;
+        onNavigate(command);
+    }
+}
+
+void HoverOverlayWidget::paintFocusFrame(QPainter& painter) const {
+    QPen pen(palette().color(QPalette::Highlight), focusFrameWidthPoints);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const double inset = focusFrameWidthPoints / 2.0;
+    painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
 }
 
 } // namespace halvane

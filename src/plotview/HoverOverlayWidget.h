@@ -2,6 +2,7 @@
 
 #include "FluxMarkerPainter.h"
 #include "plot/HoverOverlayRules.h"
+#include "plot/NavigationCommand.h"
 #include "spectrum/Interval.h"
 
 #include <QMenu>
@@ -23,12 +24,22 @@ struct HoverOverlayActions {
     std::function<void()> onClearAnnotations;
     std::function<void()> onDuplicateInNewTab;
     std::function<void(Interval)> onOpenSelectionInNewTab;
+    /// Carries out a wheel step, a navigation key, a y-axis drag or a view item of the menu.
+    std::function<void(const NavigationCommand&)> onNavigate;
+    /// Whether Back and Forward have somewhere to go; asked when the menu opens.
+    std::function<bool()> canGoBack;
+    std::function<bool()> canGoForward;
 };
 
 /// The transparent pointer layer over the chart in the window. It tracks the pointer over the plot
 /// rectangle, publishes the wavelength under it, draws the red hover line, lets the user drag out a
 /// wavelength range (drawn as a translucent red band) and offers the plot's context menu.
 /// The layer covers the chart widget exactly; the plot frame is in the coordinates of both.
+///
+/// It is also where the plot is navigated: it takes keyboard focus (by click or Tab, shown by a
+/// frame around the plot), turns wheel steps, navigation keys and drags on the y-axis strip into
+/// NavigationCommand values for onNavigate, and handles Escape (drop or cancel the selection) and
+/// the Menu key or Shift+F10 (the plot menu at the selection's centre) itself.
 class HoverOverlayWidget : public QWidget {
     Q_OBJECT
 
@@ -43,6 +54,9 @@ public:
     void setContextMenuEnabled(bool isEnabled);
     /// How far (points) the hover line reaches below the plot rectangle.
     void setMinorTickLength(double lengthPoints);
+    /// The y range the chart shows (plotted values at the plot rectangle's bottom and top), absent
+    /// when it shows none; Ctrl+wheel and y-axis drags are measured against it.
+    void setYDomain(const OptionalInterval& yDomain);
     void setActions(HoverOverlayActions actions);
 
     /// The window's hover value, written by the window (no hoveredWavelengthChanged is emitted).
@@ -75,6 +89,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     std::optional<double> valueAt(QPointF position) const;
@@ -83,6 +102,18 @@ private:
     void setState(const HoverPointerState& state);
     QRegion paintedRegion(const HoverPointerState& state) const;
     void runMenuItem(PlotMenuItem item, const OptionalInterval& range);
+    void popupMenuAt(QPoint globalPosition);
+
+    // Navigation: kept apart from the hover and selection handling above.
+    QPoint menuAnchorInLayer() const;
+    std::optional<double> pointerWavelengthForKeys() const;
+    bool isOnYAxisStrip(QPointF position) const;
+    bool startYAxisDrag(QMouseEvent* event);
+    bool continueYAxisDrag(QMouseEvent* event);
+    bool finishYAxisDrag(QMouseEvent* event);
+    void cancelSelection();
+    void navigate(const NavigationCommand& command);
+    void paintFocusFrame(QPainter& painter) const;
 
     Interval m_xDomain{0.0, 1.0};
     std::optional<QRectF> m_plotFrame;
@@ -94,6 +125,8 @@ private:
     bool m_isPointerInside = false; ///< the pointer was last seen on the plot rectangle
     bool m_isTrackingPress = false; ///< the left button went down on the plot rectangle
     QPointer<QMenu> m_menu;
+    OptionalInterval m_yDomain;
+    std::optional<double> m_yAxisDragLastY; ///< the y-axis strip is being dragged, last seen here
 };
 
 } // namespace halvane

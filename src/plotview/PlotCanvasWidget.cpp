@@ -92,6 +92,8 @@ QSize PlotCanvasWidget::sizeHint() const {
 }
 
 void PlotCanvasWidget::createHoverOverlay() {
+    // A focused plot stays focused when new data replaces its layer.
+    const bool hadFocus = m_overlay && m_overlay->hasFocus();
     if (m_overlay) {
         // Disconnected first: hiding a layer under the pointer makes it see the pointer leave, which
         // must not clear the window's hover value. Deleted later: the old layer may be the one whose
@@ -118,6 +120,9 @@ void PlotCanvasWidget::createHoverOverlay() {
     m_overlay->setGeometry(m_chart->geometry());
     m_overlay->raise();
     m_overlay->show();
+    if (hadFocus) {
+        m_overlay->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void PlotCanvasWidget::configureHoverOverlay() {
@@ -125,6 +130,7 @@ void PlotCanvasWidget::configureHoverOverlay() {
         return;
     }
     m_overlay->setXDomain(canvasAnnotationXDomain(m_inputs));
+    m_overlay->setYDomain(m_inputs.chart.yDomain);
     m_overlay->setPlotFrame(m_plotFrame);
     m_overlay->setContextMenuEnabled(!m_inputs.chart.view.xAxisMode.isVelocity());
     refreshFluxSample();

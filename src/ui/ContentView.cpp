@@ -16,6 +16,7 @@
 #include "windows/PanSliderRules.h"
 #include "windows/PlotTitles.h"
 #include "windows/PlotWindowState.h"
+#include "windows/WindowNavigation.h"
 #include "windows/WindowPlotInputs.h"
 
 #include <QDragEnterEvent>
@@ -147,12 +148,15 @@ ContentView::ContentView(PlotWindowState& state, OpenFileCoordinator& coordinato
     velocityActions.applyOverlay = [this](const VelocityOverlayUpdate& update) {
         m_state.setXAxisMode(update.xAxisMode);
         m_state.setZoomDomain(update.zoomDomain);
+        // A y range chosen for the plain plot means nothing for the overlaid profiles.
+        m_state.setYZoomDomain(std::nullopt);
         m_state.setVelocityOverlays(update.velocityOverlays);
     };
     velocityActions.openInNewTab = [this](const VelocityNewTab& newTab) {
         PlotWindowSnapshot snapshot = m_state.makeSnapshot();
         snapshot.xAxisMode = newTab.xAxisMode;
         snapshot.zoomDomain = newTab.zoomDomain;
+        snapshot.yZoomDomain.reset();
         snapshot.velocityOverlays = newTab.velocityOverlays;
         m_snapshotStore.openInNewTab(std::move(snapshot), m_openWindow);
     };
@@ -260,7 +264,15 @@ void ContentView::rebuildCanvas() {
 
 HoverOverlayActions ContentView::canvasActions() {
     HoverOverlayActions actions;
-    actions.setZoomDomain = [this](OptionalInterval zoom) { m_state.setZoomDomain(zoom); };
+    // Zoom to Selection keeps an explicit y range; Reset Zoom (no zoom) is the full view in x and y.
+    actions.setZoomDomain = [this](OptionalInterval zoom) {
+        m_state.navigateTo(PlotView{zoom, zoom ? m_state.yZoomDomain() : std::nullopt}, ViewChangeKind::step);
+    };
+    actions.onNavigate = [this](const NavigationCommand& command) {
+        applyNavigationCommand(m_state, command);
+    };
+    actions.canGoBack = [this] { return m_state.viewHistory().canGoBack(); };
+    actions.canGoForward = [this] { return m_state.viewHistory().canGoForward(); };
     actions.onNormalize = [this](Interval range) { normalise(range); };
     actions.onAnnotate = [this](Interval range) {
         m_state.chartSettingsStore().enableLinesInRange(range.lo, range.hi);
@@ -285,6 +297,7 @@ void ContentView::refresh() {
     content.series = m_state.seriesStore().series();
     content.dataVersion = m_state.seriesStore().dataVersion();
     content.view.zoomDomain = m_state.zoomDomain();
+    content.view.yZoomDomain = m_state.yZoomDomain();
     content.view.xAxisMode = m_state.xAxisMode();
     content.view.velocityOverlays = m_state.velocityOverlays();
     content.view.normaliseVelocityOverlays = m_state.normaliseVelocityOverlays();
@@ -364,7 +377,10 @@ void ContentView::panTo(int sliderPosition) {
     const double lowerEnd = sliderPosition >= panSliderSteps
                                 ? model->upperBound
                                 : model->lowerBound + fraction * (model->upperBound - model->lowerBound);
-    m_state.setZoomDomain(pannedZoomDomain(m_state.zoomDomain(), m_inputs.chart.sourceXDomain, lowerEnd));
+    m_state.navigateTo(
+        PlotView{pannedZoomDomain(m_state.zoomDomain(), m_inputs.chart.sourceXDomain, lowerEnd),
+                 m_state.yZoomDomain()},
+        ViewChangeKind::continuous);
 }
 
 void ContentView::refreshSideColumns() {

@@ -100,6 +100,8 @@ MenuContext HalvaneCommands::context() const {
         facts.isVelocityPlot = state->xAxisMode().isVelocity();
         facts.hasLoadedSeries = state->hasLoadedSeries();
         facts.hasVisibleSeries = state->hasVisibleSeries();
+        facts.canGoBack = state->viewHistory().canGoBack();
+        facts.canGoForward = state->viewHistory().canGoForward();
         facts.tabCountOfItsFrame = m_tabCountOfItsFrame;
         context.focusedWindow = facts;
     }
@@ -175,6 +177,12 @@ void HalvaneCommands::trigger(MenuCommand command) {
         return;
     case MenuCommand::clearAll:
         state->clearAll();
+        return;
+    case MenuCommand::back:
+        state->goBack();
+        return;
+    case MenuCommand::forward:
+        state->goForward();
         return;
     }
 }

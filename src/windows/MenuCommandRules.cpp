@@ -8,7 +8,7 @@ const std::vector<MenuLayout>& menuBarLayout() {
         {QStringLiteral("&File"),
          {C::newWindow, C::newTab, C::openFile, C::openSampleFITS, C::importCustomList, std::nullopt,
           C::exportPlot, std::nullopt, C::closeTab, std::nullopt, C::settings, std::nullopt, C::quit}},
-        {QStringLiteral("&View"), {C::toggleSidebar}},
+        {QStringLiteral("&View"), {C::toggleSidebar, std::nullopt, C::back, C::forward}},
         {QStringLiteral("&Series"), {C::seriesSetup, C::clearAll}},
         {QStringLiteral("&Window"), {C::moveTabToNewWindow, C::mergeAllWindows}},
         {QStringLiteral("&Help"), {C::support, C::about}},
@@ -40,6 +40,10 @@ QString menuCommandTitle(MenuCommand command, const MenuContext& context) {
         return context.focusedWindow && context.focusedWindow->isSeriesSidebarPresented
                    ? QStringLiteral("Hide Sidebar")
                    : QStringLiteral("Show Sidebar");
+    case MenuCommand::back:
+        return QStringLiteral("Back");
+    case MenuCommand::forward:
+        return QStringLiteral("Forward");
     case MenuCommand::seriesSetup:
         return QStringLiteral("Setup");
     case MenuCommand::clearAll:
@@ -76,6 +80,12 @@ QKeyCombination menuCommandShortcut(MenuCommand command) {
         return Qt::CTRL | Qt::META | Qt::Key_S;
     case MenuCommand::seriesSetup:
         return Qt::CTRL | Qt::SHIFT | Qt::Key_Comma;
+    // Backspace also goes back, but only in the focused plot's own key handler: as a menu shortcut
+    // it would take Backspace from every text field of the window.
+    case MenuCommand::back:
+        return Qt::ALT | Qt::Key_Left;
+    case MenuCommand::forward:
+        return Qt::ALT | Qt::Key_Right;
     case MenuCommand::clearAll:
         return Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace;
     case MenuCommand::openSampleFITS:
@@ -109,6 +119,10 @@ bool isMenuCommandEnabled(MenuCommand command, const MenuContext& context) {
         return window.has_value();
     case MenuCommand::exportPlot:
         return window && window->hasVisibleSeries;
+    case MenuCommand::back:
+        return window && window->canGoBack;
+    case MenuCommand::forward:
+        return window && window->canGoForward;
     case MenuCommand::clearAll:
         return window && window->hasLoadedSeries;
     case MenuCommand::moveTabToNewWindow:

@@ -20,6 +20,8 @@ enum class MenuCommand {
     settings,
     quit,
     toggleSidebar,
+    back,
+    forward,
     seriesSetup,
     clearAll,
     moveTabToNewWindow,
@@ -34,6 +36,8 @@ struct FocusedWindowFacts {
     bool isVelocityPlot = false;
     bool hasLoadedSeries = false;
     bool hasVisibleSeries = false;
+    bool canGoBack = false;     ///< its view history has a previous view
+    bool canGoForward = false;  ///< its view history has a next view
     int tabCountOfItsFrame = 1; ///< tabs of the frame showing the focused window
 };
 
@@ -60,8 +64,8 @@ QString menuCommandTitle(MenuCommand command, const MenuContext& context);
 QKeyCombination menuCommandShortcut(MenuCommand command);
 
 /// Whether the item can be chosen: commands acting on a window need a focused one, opening files is
-/// off in a velocity plot, export needs a visible series, Clear All a loaded one, moving a tab needs
-/// a frame with another tab, merging needs two frames.
+/// off in a velocity plot, Back and Forward need a view to go to, export needs a visible series, Clear All a
+/// loaded one, moving a tab needs a frame with another tab, merging needs two frames.
 bool isMenuCommandEnabled(MenuCommand command, const MenuContext& context);
 
 } // namespace halvane

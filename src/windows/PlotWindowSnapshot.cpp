@@ -4,6 +4,7 @@ namespace halvane {
 
 PlotWindowSnapshot selectionSnapshot(PlotWindowSnapshot windowSnapshot, Interval selectedWavelengthRange) {
     windowSnapshot.zoomDomain = selectedWavelengthRange;
+    windowSnapshot.yZoomDomain.reset();
     windowSnapshot.xAxisMode = PlotXAxisMode::wavelength();
     windowSnapshot.velocityOverlays.clear();
     windowSnapshot.normaliseVelocityOverlays = false;

@@ -16,7 +16,8 @@ struct PlotWindowSnapshot {
     SeriesStoreSnapshot series;
     ChartSettingsSnapshot chartSettings;
     bool isSeriesSidebarPresented = true;
-    OptionalInterval zoomDomain; ///< wavelength (Å), also in velocity mode; absent: the full range
+    OptionalInterval zoomDomain;  ///< wavelength (Å), also in velocity mode; absent: the full range
+    OptionalInterval yZoomDomain; ///< the explicit y range; absent: computed from the data
     PlotXAxisMode xAxisMode;
     std::vector<VelocityOverlayEntry> velocityOverlays;
     bool normaliseVelocityOverlays = true;
@@ -24,8 +25,9 @@ struct PlotWindowSnapshot {
 };
 
 /// The snapshot behind "Open Selection in New Tab": `windowSnapshot` zoomed to the selected
-/// wavelength range (Å, lo <= hi) as a wavelength plot without overlays, overlay normalisation off
-/// and no overlay shift. Series, chart settings and sidebar visibility stay as they are.
+/// wavelength range (Å, lo <= hi) as a wavelength plot without overlays, overlay normalisation off,
+/// no overlay shift and no explicit y range (the y range follows the selected samples). Series, chart
+/// settings and sidebar visibility stay as they are.
 PlotWindowSnapshot selectionSnapshot(PlotWindowSnapshot windowSnapshot, Interval selectedWavelengthRange);
 
 } // namespace halvane

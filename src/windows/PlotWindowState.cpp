@@ -48,6 +48,52 @@ void PlotWindowState::setZoomDomain(const OptionalInterval& zoomDomain) {
     assign(m_zoomDomain, zoomDomain, zoomDomainField);
 }
 
+void PlotWindowState::setYZoomDomain(const OptionalInterval& yZoomDomain) {
+    assign(m_yZoomDomain, yZoomDomain, yZoomDomainField);
+}
+
+void PlotWindowState::setViewHistory(const ViewHistory& history) {
+    assign(m_viewHistory, history, viewHistoryField);
+}
+
+void PlotWindowState::navigateTo(const PlotView& next, ViewChangeKind kind) {
+    if (next == view()) {
+        return;
+    }
+    const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
+    ViewHistory history = m_viewHistory;
+    history.recordChange(view(), kind, m_historyClock());
+    setViewHistory(history);
+    setZoomDomain(next.zoomDomain);
+    setYZoomDomain(next.yZoomDomain);
+}
+
+bool PlotWindowState::goBack() {
+    ViewHistory history = m_viewHistory;
+    const std::optional<PlotView> previous = history.goBack(view());
+    if (!previous) {
+        return false;
+    }
+    const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
+    setViewHistory(history);
+    setZoomDomain(previous->zoomDomain);
+    setYZoomDomain(previous->yZoomDomain);
+    return true;
+}
+
+bool PlotWindowState::goForward() {
+    ViewHistory history = m_viewHistory;
+    const std::optional<PlotView> next = history.goForward(view());
+    if (!next) {
+        return false;
+    }
+    const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
+    setViewHistory(history);
+    setZoomDomain(next->zoomDomain);
+    setYZoomDomain(next->yZoomDomain);
+    return true;
+}
+
 void PlotWindowState::setXAxisMode(const PlotXAxisMode& mode) {
     assign(m_xAxisMode, mode, xAxisModeField);
 }
@@ -74,6 +120,7 @@ std::span<const ChangeBatcher<PlotWindowState>::FieldSignal> PlotWindowState::fi
         {isSeriesSidebarPresentedField, &PlotWindowState::isSeriesSidebarPresentedChanged},
         {isFileImporterPresentedField, &PlotWindowState::isFileImporterPresentedChanged},
         {zoomDomainField, &PlotWindowState::zoomDomainChanged},
+        {yZoomDomainField, &PlotWindowState::yZoomDomainChanged},
         {xAxisModeField, &PlotWindowState::xAxisModeChanged},
         {velocityOverlaysField, &PlotWindowState::velocityOverlaysChanged},
         {normaliseVelocityOverlaysField, &PlotWindowState::normaliseVelocityOverlaysChanged},
@@ -81,6 +128,7 @@ std::span<const ChangeBatcher<PlotWindowState>::FieldSignal> PlotWindowState::fi
         {exportErrorMessageField, &PlotWindowState::exportErrorMessageChanged},
         {hasLoadedSeriesField, &PlotWindowState::hasLoadedSeriesChanged},
         {hasVisibleSeriesField, &PlotWindowState::hasVisibleSeriesChanged},
+        {viewHistoryField, &PlotWindowState::viewHistoryChanged},
     };
     return table;
 }
@@ -121,6 +169,8 @@ void PlotWindowState::resetPlotState() {
     m_chartSettingsStore.setCustomChartTitle(QString());
     m_chartSettingsStore.setYAxisLabelOption(YAxisLabelOption::relativeIntensity);
     setZoomDomain(std::nullopt);
+    setYZoomDomain(std::nullopt);
+    setViewHistory(ViewHistory{});
     setXAxisMode(PlotXAxisMode::wavelength());
     setVelocityOverlays({});
     setNormaliseVelocityOverlays(true);
@@ -135,6 +185,7 @@ PlotWindowSnapshot PlotWindowState::makeSnapshot() const {
     snapshot.chartSettings = m_chartSettingsStore.makeSnapshot();
     snapshot.isSeriesSidebarPresented = m_isSeriesSidebarPresented;
     snapshot.zoomDomain = m_zoomDomain;
+    snapshot.yZoomDomain = m_yZoomDomain;
     snapshot.xAxisMode = m_xAxisMode;
     snapshot.velocityOverlays = m_velocityOverlays;
     snapshot.normaliseVelocityOverlays = m_normaliseVelocityOverlays;
@@ -150,6 +201,7 @@ void PlotWindowState::applySnapshot(const PlotWindowSnapshot& snapshot) {
     const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
     setIsSeriesSidebarPresented(snapshot.isSeriesSidebarPresented);
     setZoomDomain(snapshot.zoomDomain);
+    setYZoomDomain(snapshot.yZoomDomain);
     setXAxisMode(snapshot.xAxisMode);
     setVelocityOverlays(snapshot.velocityOverlays);
     setNormaliseVelocityOverlays(snapshot.normaliseVelocityOverlays);
@@ -165,6 +217,8 @@ void PlotWindowState::clearAll() {
     m_seriesStore.clearAll();
     setExportErrorMessage(std::nullopt);
     setZoomDomain(std::nullopt);
+    setYZoomDomain(std::nullopt);
+    setViewHistory(ViewHistory{});
     setXAxisMode(PlotXAxisMode::wavelength());
     setVelocityOverlays({});
     setNormaliseVelocityOverlays(true);

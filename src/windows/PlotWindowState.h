@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlotWindowSnapshot.h"
+#include "ViewHistory.h"
 
 #include "annotations/ChartSettingsStore.h"
 #include "data/SeriesStore.h"
@@ -88,6 +89,31 @@ public:
     const OptionalInterval& zoomDomain() const { return m_zoomDomain; }
     void setZoomDomain(const OptionalInterval& zoomDomain);
 
+    /// The explicit y range set by a y zoom, a y pan or a fit; it replaces the y range computed from
+    /// the data until the full view or Reset Zoom. Absent: computed.
+    const OptionalInterval& yZoomDomain() const { return m_yZoomDomain; }
+    void setYZoomDomain(const OptionalInterval& yZoomDomain);
+
+    /// The x zoom and the explicit y range together.
+    PlotView view() const { return PlotView{m_zoomDomain, m_yZoomDomain}; }
+
+    /// Changes the view as the user's navigation does: the view left behind enters the history
+    /// (continuous changes close together share one entry, see ViewHistory) and the forward part is
+    /// dropped. Showing the current view again changes nothing.
+    void navigateTo(const PlotView& view, ViewChangeKind kind);
+
+    /// Back and Forward: show the previous or next view of the history. False (and no change) when
+    /// there is none.
+    bool goBack();
+    bool goForward();
+
+    /// The window's back/forward list of views. Reset with the plot (Clear All, losing the last
+    /// series); a window opened from a snapshot starts with an empty one.
+    const ViewHistory& viewHistory() const { return m_viewHistory; }
+
+    /// Where navigateTo() reads the time for coalescing; the steady clock unless a test sets another.
+    void setHistoryClock(std::function<ViewHistory::TimePoint()> clock) { m_historyClock = std::move(clock); }
+
     /// Wavelength (the default) or velocity around a reference wavelength.
     const PlotXAxisMode& xAxisMode() const { return m_xAxisMode; }
     void setXAxisMode(const PlotXAxisMode& mode);
@@ -138,6 +164,7 @@ Q_SIGNALS:
     void isSeriesSidebarPresentedChanged();
     void isFileImporterPresentedChanged();
     void zoomDomainChanged();
+    void yZoomDomainChanged();
     void xAxisModeChanged();
     void velocityOverlaysChanged();
     void normaliseVelocityOverlaysChanged();
@@ -145,6 +172,8 @@ Q_SIGNALS:
     void exportErrorMessageChanged();
     void hasLoadedSeriesChanged();
     void hasVisibleSeriesChanged();
+    /// Back or Forward became possible or impossible, or the entries changed.
+    void viewHistoryChanged();
     /// After any of the signals above, once per operation.
     void changed();
 
@@ -160,6 +189,8 @@ private:
         exportErrorMessageField = 1U << 7,
         hasLoadedSeriesField = 1U << 8,
         hasVisibleSeriesField = 1U << 9,
+        yZoomDomainField = 1U << 10,
+        viewHistoryField = 1U << 11,
     };
 
     /// What the derived flags need of one value of the series list.
@@ -172,6 +203,7 @@ private:
     void scheduleSeriesListDelivery();
     void receiveSeriesList(SeriesListSummary summary);
     void resetPlotState();
+    void setViewHistory(const ViewHistory& history);
 
     template <typename T> void assign(T& field, const T& value, ChangedField which);
     static std::span<const ChangeBatcher<PlotWindowState>::FieldSignal> fieldSignalsInOrder();
@@ -186,6 +218,9 @@ private:
     bool m_isSeriesSidebarPresented = true;
     bool m_isFileImporterPresented = false;
     OptionalInterval m_zoomDomain;
+    OptionalInterval m_yZoomDomain;
+    ViewHistory m_viewHistory;
+    std::function<ViewHistory::TimePoint()> m_historyClock = [] { return std::chrono::steady_clock::now(); };
     PlotXAxisMode m_xAxisMode;
     std::vector<VelocityOverlayEntry> m_velocityOverlays;
     bool m_normaliseVelocityOverlays = true;

@@ -20,7 +20,7 @@ PlotCanvasInputs windowPlotCanvasInputs(const WindowPlotContent& content,
     chart.series = visibleSeries(content.series);
     chart.sourceXDomain = computeSourceXDomain(chart.series);
     chart.xDomain = computeXDomain(content.view.xAxisMode, content.view.zoomDomain, chart.sourceXDomain);
-    chart.yDomain = computeYDomain(chart.series, content.view);
+    chart.yDomain = shownYDomain(chart.series, content.view);
     chart.xLabelFormatter = std::move(xLabelFormatter);
     chart.dataVersion = content.dataVersion;
     chart.view = content.view;

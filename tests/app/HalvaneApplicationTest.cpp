@@ -40,6 +40,7 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -387,9 +388,16 @@ TEST_F(HalvaneApplicationTest, DuplicateInNewTabOpensASelectedTabCarryingTheWind
     QTest::keyClick(frame(), Qt::Key_Comma, Qt::ControlModifier | Qt::ShiftModifier);
     WAIT_UNTIL(!source->state().isSeriesSidebarPresented());
 
-    QWidget* canvas = source->content().canvas();
+    PlotCanvasWidget* canvas = source->content().canvas();
     ASSERT_NE(canvas, nullptr);
     WAIT_UNTIL(canvas->isVisible());
+    // An explicit y range, set with Ctrl+wheel over the plot, travels with the copy.
+    WAIT_UNTIL(canvas->hoverOverlay() != nullptr && canvas->plotFrame().has_value());
+    const QPoint plotCentre = canvas->plotFrame()->center().toPoint();
+    QWheelEvent wheel(QPointF(plotCentre), QPointF(canvas->hoverOverlay()->mapToGlobal(plotCentre)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas->hoverOverlay(), &wheel);
+    WAIT_UNTIL(source->state().yZoomDomain().has_value());
     QTest::mouseClick(frame()->windowHandle(), Qt::RightButton, {},
                       canvas->mapTo(frame(), canvas->rect().center()));
     QMenu* plotMenu = nullptr;
@@ -410,9 +418,44 @@ TEST_F(HalvaneApplicationTest, DuplicateInNewTabOpensASelectedTabCarryingTheWind
     EXPECT_NE(copy->state().windowID(), source->state().windowID());
     EXPECT_EQ(copy->state().seriesStore().series().size(), source->state().seriesStore().series().size());
     EXPECT_FALSE(copy->state().isSeriesSidebarPresented());
+    EXPECT_EQ(copy->state().yZoomDomain(), source->state().yZoomDomain());
     WAIT_UNTIL(copy->state().hasVisibleSeries());
+    EXPECT_EQ(copy->content().canvas()->inputs().chart.yDomain, source->state().yZoomDomain());
     EXPECT_EQ(frame()->tabWidget()->tabText(1), source->windowTitle());
     EXPECT_EQ(frame()->windowTitle(), copy->windowTitle());
+}
+
+TEST_F(HalvaneApplicationTest, ViewMenuBackAndForwardFollowTheFocusedPlotsHistory) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    PlotWindow* window = m_viewer->focusedPlotWindow();
+    PlotWindowState& state = window->state();
+    chooseFromMenu(frame(), QStringLiteral("File"), MenuCommand::openSampleFITS);
+    WAIT_UNTIL(state.hasVisibleSeries());
+    EXPECT_FALSE(action(MenuCommand::back)->isEnabled());
+    EXPECT_FALSE(action(MenuCommand::forward)->isEnabled());
+
+    PlotCanvasWidget* canvas = window->content().canvas();
+    WAIT_UNTIL(canvas->hoverOverlay() != nullptr && canvas->plotFrame().has_value());
+    HoverOverlayWidget* overlay = canvas->hoverOverlay();
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, canvas->plotFrame()->center().toPoint());
+    WAIT_UNTIL(overlay->hasFocus());
+    QTest::keyClick(overlay, Qt::Key_Plus);
+    WAIT_UNTIL(state.zoomDomain().has_value());
+    const OptionalInterval zoomed = state.zoomDomain();
+    WAIT_UNTIL(action(MenuCommand::back)->isEnabled());
+
+    chooseFromMenu(frame(), QStringLiteral("View"), MenuCommand::back);
+    WAIT_UNTIL(!state.zoomDomain().has_value());
+    EXPECT_FALSE(action(MenuCommand::back)->isEnabled());
+    EXPECT_TRUE(action(MenuCommand::forward)->isEnabled());
+    // Alt+Right is the item's shortcut, also with the focus away from the plot (in the series table).
+    auto* table = window->content().seriesSidebar()->findChild<QAbstractItemView*>();
+    ASSERT_NE(table, nullptr);
+    table->setFocus();
+    WAIT_UNTIL(table->hasFocus());
+    QTest::keyClick(table, Qt::Key_Right, Qt::AltModifier);
+    WAIT_UNTIL(state.zoomDomain() == zoomed);
+    EXPECT_FALSE(action(MenuCommand::forward)->isEnabled());
 }
 
 // Tabs opened from snapshots in every way (Duplicate and Open Selection from the plot menu, Create

@@ -188,15 +188,20 @@ TEST(HoverOverlayRules, ReleasingOutsideAndComingBackDoesNotRestoreTheSelection)
 }
 
 std::vector<PlotMenuItem> windowItems() {
-    return {PlotMenuItem::separator, PlotMenuItem::duplicateInNewTab, PlotMenuItem::resetZoom,
+    return {PlotMenuItem::separator,
+            PlotMenuItem::duplicateInNewTab,
+            PlotMenuItem::resetZoom,
+            PlotMenuItem::fitYToVisible,
+            PlotMenuItem::back,
+            PlotMenuItem::forward,
             PlotMenuItem::clearAllAnnotations};
 }
 
 TEST(HoverOverlayRules, MenuOffersRangeItemsOnlyForASelectionWiderThanEpsilon) {
-    const std::vector<PlotMenuItem> full{PlotMenuItem::zoomToSelection, PlotMenuItem::normalise,
-                                         PlotMenuItem::annotate,        PlotMenuItem::openSelectionInNewTab,
-                                         PlotMenuItem::separator,       PlotMenuItem::duplicateInNewTab,
-                                         PlotMenuItem::resetZoom,       PlotMenuItem::clearAllAnnotations};
+    std::vector<PlotMenuItem> full{PlotMenuItem::zoomToSelection, PlotMenuItem::normalise,
+                                   PlotMenuItem::annotate, PlotMenuItem::openSelectionInNewTab};
+    const std::vector<PlotMenuItem> window = windowItems();
+    full.insert(full.end(), window.begin(), window.end());
     EXPECT_EQ(plotMenuItems(Interval{6400.0, 6500.0}), full);
     EXPECT_EQ(plotMenuItems(Interval{0.0, 4.5e-16}), full);
     EXPECT_EQ(plotMenuItems(Interval{0.0, minimumSelectionWidth}), windowItems()) << "exactly epsilon";
@@ -216,6 +221,9 @@ TEST(HoverOverlayRules, MenuTextsAndWhichItemsDropTheSelection) {
         {PlotMenuItem::openSelectionInNewTab, "Open Selection in New Tab", true},
         {PlotMenuItem::duplicateInNewTab, "Duplicate in New Tab", false},
         {PlotMenuItem::resetZoom, "Reset Zoom", false},
+        {PlotMenuItem::fitYToVisible, "Fit Y to Visible", false},
+        {PlotMenuItem::back, "Back", false},
+        {PlotMenuItem::forward, "Forward", false},
         {PlotMenuItem::clearAllAnnotations, "Clear All Annotations", true},
     };
     for (const auto& c : cases) {

@@ -2,12 +2,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace halvane;
@@ -17,6 +20,8 @@ namespace {
 // The plot rectangle spans x 50..350 for 6000..7000 Å: 0.3 point per Å, so x = 200 is 6500 Å.
 const QRectF plotFrame(50.0, 20.0, 300.0, 200.0);
 const Interval domain{6000.0, 7000.0};
+// The plot rectangle's bottom (y = 220) shows 0 and its top (y = 20) shows 2: y = 70 is 1.5.
+const Interval yDomain{0.0, 2.0};
 
 QPoint pointAt(double wavelength, int y = 100) {
     return QPoint(qRound(plotFrame.left() + (wavelength - domain.lo) / domain.span() * plotFrame.width()), y);
@@ -29,6 +34,7 @@ bool isHoverRed(QRgb pixel) {
 struct Recorded {
     std::vector<OptionalInterval> zooms;
     std::vector<Interval> normalised, annotated, openedInNewTab;
+    std::vector<NavigationCommand> navigations;
     int duplicated = 0;
     int cleared = 0;
 };
@@ -46,6 +52,7 @@ protected:
         m_overlay->setGeometry(0, 0, 400, 300);
         m_overlay->setXDomain(domain);
         m_overlay->setPlotFrame(plotFrame);
+        m_overlay->setYDomain(yDomain);
         HoverOverlayActions actions;
         actions.setZoomDomain = [this](OptionalInterval zoom) { m_recorded.zooms.push_back(zoom); };
         actions.onNormalize = [this](Interval range) { m_recorded.normalised.push_back(range); };
@@ -55,6 +62,11 @@ protected:
         };
         actions.onDuplicateInNewTab = [this] { ++m_recorded.duplicated; };
         actions.onClearAnnotations = [this] { ++m_recorded.cleared; };
+        actions.onNavigate = [this](const NavigationCommand& command) {
+            m_recorded.navigations.push_back(command);
+        };
+        actions.canGoBack = [] { return true; };
+        actions.canGoForward = [] { return true; };
         m_overlay->setActions(actions);
         m_host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_host));
@@ -165,20 +177,23 @@ TEST_F(HoverOverlayWidgetTest, AClickLeavesAZeroWidthSelectionAndOnlyTheWindowIt
     EXPECT_EQ(m_overlay->selection()->span(), 0.0);
     QMenu* menu = openMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menuTexts(menu),
-              (QStringList{QStringLiteral("---"), QStringLiteral("Duplicate in New Tab"),
-                           QStringLiteral("Reset Zoom"), QStringLiteral("Clear All Annotations")}));
+    EXPECT_EQ(menuTexts(menu), (QStringList{QStringLiteral("---"), QStringLiteral("Duplicate in New Tab"),
+                                            QStringLiteral("Reset Zoom"), QStringLiteral("Fit Y to Visible"),
+                                            QStringLiteral("Back"), QStringLiteral("Forward"),
+                                            QStringLiteral("Clear All Annotations")}));
 }
 
 TEST_F(HoverOverlayWidgetTest, MenuOfASelectionListsEveryItemInOrderAndRunsOneFromTheKeyboard) {
     drag(6300.0, 6600.0);
     QMenu* menu = openMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menuTexts(menu),
-              (QStringList{QStringLiteral("Zoom to Selection"), QStringLiteral("Normalise"),
-                           QStringLiteral("Annotate"), QStringLiteral("Open Selection in New Tab"),
-                           QStringLiteral("---"), QStringLiteral("Duplicate in New Tab"),
-                           QStringLiteral("Reset Zoom"), QStringLiteral("Clear All Annotations")}));
+    EXPECT_EQ(
+        menuTexts(menu),
+        (QStringList{QStringLiteral("Zoom to Selection"), QStringLiteral("Normalise"),
+                     QStringLiteral("Annotate"), QStringLiteral("Open Selection in New Tab"),
+                     QStringLiteral("---"), QStringLiteral("Duplicate in New Tab"),
+                     QStringLiteral("Reset Zoom"), QStringLiteral("Fit Y to Visible"), QStringLiteral("Back"),
+                     QStringLiteral("Forward"), QStringLiteral("Clear All Annotations")}));
     // Down to the first item, Down to "Normalise", Return.
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Down);
@@ -195,8 +210,15 @@ TEST_F(HoverOverlayWidgetTest, EachMenuItemRunsItsActionAndKeepsOrDropsTheSelect
         const char* text;
         bool keepsSelection;
     } cases[] = {
-        {"Zoom to Selection", false},         {"Normalise", false},           {"Annotate", false},
-        {"Open Selection in New Tab", false}, {"Duplicate in New Tab", true}, {"Reset Zoom", true},
+        {"Zoom to Selection", false},
+        {"Normalise", false},
+        {"Annotate", false},
+        {"Open Selection in New Tab", false},
+        {"Duplicate in New Tab", true},
+        {"Reset Zoom", true},
+        {"Fit Y to Visible", true},
+        {"Back", true},
+        {"Forward", true},
         {"Clear All Annotations", false},
     };
     for (const auto& c : cases) {
@@ -227,23 +249,46 @@ TEST_F(HoverOverlayWidgetTest, EachMenuItemRunsItsActionAndKeepsOrDropsTheSelect
                                                  : std::vector<Interval>{});
         EXPECT_EQ(m_recorded.duplicated, text == u"Duplicate in New Tab" ? 1 : 0);
         EXPECT_EQ(m_recorded.cleared, text == u"Clear All Annotations" ? 1 : 0);
+        const std::vector<NavigationCommand> expectedNavigations =
+            text == u"Fit Y to Visible" ? std::vector{NavigationCommand{NavigationAction::fitY}}
+            : text == u"Back"           ? std::vector{NavigationCommand{NavigationAction::back}}
+            : text == u"Forward"        ? std::vector{NavigationCommand{NavigationAction::forward}}
+                                        : std::vector<NavigationCommand>{};
+        EXPECT_EQ(m_recorded.navigations, expectedNavigations);
         EXPECT_EQ(m_overlay->selection(), c.keepsSelection ? marked : std::nullopt);
     }
 }
 
-TEST_F(HoverOverlayWidgetTest, ReleasingOutsideDropsTheBandAndComingBackDoesNotRestoreIt) {
-    QTest::mouseMove(m_overlay, pointAt(6300.0));
-    QTest::mousePress(m_overlay, Qt::LeftButton, {}, pointAt(6300.0));
-    QTest::mouseMove(m_overlay, pointAt(6600.0));
-    QTest::mouseMove(m_overlay, QPoint(200, 260)); // below the plot rectangle
-    QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(200, 260));
-    EXPECT_EQ(m_overlay->selection(), std::nullopt);
-    QTest::mouseMove(m_overlay, pointAt(6500.0));
-    EXPECT_EQ(m_overlay->selection(), std::nullopt);
-    EXPECT_DOUBLE_EQ(m_overlay->hoveredWavelength().value_or(-1.0), 6500.0);
-    QMenu* menu = openMenu();
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->actions().size(), 4) << menuTexts(menu).join(u", ").toStdString();
+TEST_F(HoverOverlayWidgetTest, ADragThatEndsOutsideThePlotKeepsItsSelectionClampedToTheEdge) {
+    const struct {
+        const char* name;
+        QPoint releasedAt; // in the layer; the plot rectangle is x 50..350, y 20..220
+        Interval expected;
+    } cases[] = {
+        {"right of the plot", QPoint(380, 100), Interval{6300.0, 7000.0}},
+        {"left of the plot", QPoint(20, 100), Interval{6000.0, 6300.0}},
+        {"below the plot", QPoint(200, 260), Interval{6300.0, 6500.0}},
+        {"below the window, past the right", QPoint(395, 340), Interval{6300.0, 7000.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseMove(m_overlay, pointAt(6300.0));
+        QTest::mousePress(m_overlay, Qt::LeftButton, {}, pointAt(6300.0));
+        QTest::mouseMove(m_overlay, pointAt(6600.0));
+        QTest::mouseMove(m_overlay, c.releasedAt);
+        QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, c.releasedAt);
+        const OptionalInterval selection = m_overlay->selection();
+        ASSERT_TRUE(selection.has_value());
+        EXPECT_NEAR(selection->lo, c.expected.lo, 1e-9);
+        EXPECT_NEAR(selection->hi, c.expected.hi, 1e-9);
+        // The band ends at the plot's edge, and the menu offers the range items.
+        QMenu* menu = openMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Zoom to Selection"));
+        menu->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
+        QTest::mouseMove(&m_host, QPoint(1, 349));
+    }
 }
 
 TEST_F(HoverOverlayWidgetTest, LeavingTheLayerClearsHoverAndSelection) {
@@ -282,6 +327,197 @@ TEST_F(HoverOverlayWidgetTest, ADomainWithoutWidthGivesNoValuesAndDrawsNothing) 
     for (int x = 50; x <= 350; x += 5) {
         ASSERT_EQ(image.pixel(x, 100), qRgb(255, 255, 255)) << "x = " << x;
     }
+}
+
+// ---- navigation ----
+
+// A wheel event as the window system delivers it, at a position in the layer.
+void sendWheel(QWidget* widget, QPoint position, QPoint angleDelta, Qt::KeyboardModifiers modifiers = {}) {
+    QWheelEvent event(QPointF(position), QPointF(widget->mapToGlobal(position)), QPoint(), angleDelta,
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(HoverOverlayWidgetTest, WheelStepsOverThePlotBecomeNavigationCommands) {
+    using A = NavigationAction;
+    const struct {
+        const char* name;
+        QPoint position;
+        QPoint angleDelta;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<NavigationCommand> expected;
+    } cases[] = {
+        {"up zooms in about the pointer's wavelength",
+         pointAt(6500.0),
+         QPoint(0, 120),
+         {},
+         {{A::zoomX, 1.25, 6500.0, true}}},
+        {"a touchpad's quarter notch down",
+         pointAt(6200.0),
+         QPoint(0, -30),
+         {},
+         {{A::zoomX, std::pow(1.25, -0.25), 6200.0, true}}},
+        {"Ctrl zooms y about the pointer's value",
+         pointAt(6500.0, 70),
+         QPoint(0, 120),
+         Qt::ControlModifier,
+         {{A::zoomY, 1.25, 1.5, true}}},
+        {"Shift pans",
+         pointAt(6500.0),
+         QPoint(0, -120),
+         Qt::ShiftModifier,
+         {{A::panX, 0.1, std::nullopt, true}}},
+        {"a horizontal wheel pans",
+         pointAt(6500.0),
+         QPoint(240, 0),
+         {},
+         {{A::panX, -0.2, std::nullopt, true}}},
+        {"outside the plot rectangle nothing happens", QPoint(200, 260), QPoint(0, 120), {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_recorded = Recorded{};
+        sendWheel(m_overlay, c.position, c.angleDelta, c.modifiers);
+        ASSERT_EQ(m_recorded.navigations.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(m_recorded.navigations[i].action, c.expected[i].action);
+            EXPECT_NEAR(m_recorded.navigations[i].amount, c.expected[i].amount, 1e-12);
+            ASSERT_EQ(m_recorded.navigations[i].anchor.has_value(), c.expected[i].anchor.has_value());
+            if (c.expected[i].anchor) {
+                EXPECT_NEAR(*m_recorded.navigations[i].anchor, *c.expected[i].anchor, 1e-9);
+            }
+            EXPECT_TRUE(m_recorded.navigations[i].isContinuous);
+        }
+    }
+}
+
+TEST_F(HoverOverlayWidgetTest, ThePlotTakesFocusByTabOrClickAndShowsAFocusFrame) {
+    auto* field = new QLineEdit(&m_host);
+    field->setGeometry(0, 310, 100, 30);
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    const QRgb highlight = m_overlay->palette().color(QPalette::Highlight).rgb();
+    EXPECT_EQ(screen().pixel(1, 150), qRgb(255, 255, 255)) << "no frame without focus";
+
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_overlay->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen().pixel(1, 150) == highlight; }));
+
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen().pixel(1, 150) == qRgb(255, 255, 255); }));
+    QTest::mouseClick(m_overlay, Qt::LeftButton, {}, pointAt(6500.0));
+    EXPECT_TRUE(m_overlay->hasFocus());
+    // Backspace in the text field stays the field's: it deletes a character and goes nowhere.
+    field->setText(QStringLiteral("ab"));
+    field->setFocus();
+    m_recorded = Recorded{};
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), QStringLiteral("a"));
+    EXPECT_TRUE(m_recorded.navigations.empty());
+}
+
+TEST_F(HoverOverlayWidgetTest, KeysOfTheFocusedPlotBecomeNavigationCommands) {
+    using A = NavigationAction;
+    m_overlay->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_overlay->hasFocus(); }));
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool pointerOverPlot;
+        NavigationCommand expected;
+    } cases[] = {
+        {"+ about the pointer", Qt::Key_Plus, {}, true, {A::zoomX, 1.5, 6400.0}},
+        {"- about the centre when the pointer is away", Qt::Key_Minus, {}, false, {A::zoomX, 1.0 / 1.5}},
+        {"Right", Qt::Key_Right, {}, true, {A::panX, 0.1}},
+        {"Shift+Left", Qt::Key_Left, Qt::ShiftModifier, true, {A::panX, -0.5}},
+        {"Home", Qt::Key_Home, {}, true, {A::fullView}},
+        {"Backspace", Qt::Key_Backspace, {}, true, {A::back}},
+        {"Alt+Left", Qt::Key_Left, Qt::AltModifier, true, {A::back}},
+        {"Alt+Right", Qt::Key_Right, Qt::AltModifier, true, {A::forward}},
+        {"Y", Qt::Key_Y, {}, true, {A::fitY}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseMove(m_overlay, c.pointerOverPlot ? pointAt(6400.0) : QPoint(200, 260));
+        m_recorded = Recorded{};
+        QTest::keyClick(m_overlay, c.key, c.modifiers);
+        ASSERT_EQ(m_recorded.navigations.size(), 1U);
+        const NavigationCommand& actual = m_recorded.navigations.front();
+        EXPECT_EQ(actual.action, c.expected.action);
+        EXPECT_NEAR(actual.amount, c.expected.amount, 1e-12);
+        EXPECT_EQ(actual.anchor.has_value(), c.expected.anchor.has_value());
+        if (c.expected.anchor && actual.anchor) {
+            EXPECT_NEAR(*actual.anchor, *c.expected.anchor, 1e-9);
+        }
+        EXPECT_FALSE(actual.isContinuous);
+    }
+}
+
+TEST_F(HoverOverlayWidgetTest, EscapeDuringADragCancelsItAndOtherwiseClearsTheSelection) {
+    QTest::mouseMove(m_overlay, pointAt(6300.0));
+    QTest::mousePress(m_overlay, Qt::LeftButton, {}, pointAt(6300.0));
+    QTest::mouseMove(m_overlay, pointAt(6600.0));
+    ASSERT_TRUE(m_overlay->selection().has_value());
+    QTest::keyClick(m_overlay, Qt::Key_Escape);
+    EXPECT_EQ(m_overlay->selection(), std::nullopt);
+    // The rest of the cancelled drag marks nothing.
+    QTest::mouseMove(m_overlay, pointAt(6800.0));
+    QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, pointAt(6800.0));
+    EXPECT_EQ(m_overlay->selection(), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !isHoverRed(screen().pixel(pointAt(6450.0).x(), 30)); }));
+    EXPECT_EQ(screen().pixel(pointAt(6450.0).x(), 30), qRgb(255, 255, 255)) << "no band left";
+
+    drag(6300.0, 6600.0);
+    ASSERT_TRUE(m_overlay->selection().has_value());
+    QTest::keyClick(m_overlay, Qt::Key_Escape);
+    EXPECT_EQ(m_overlay->selection(), std::nullopt);
+    EXPECT_TRUE(m_recorded.navigations.empty());
+}
+
+TEST_F(HoverOverlayWidgetTest, MenuKeyAndShiftF10OpenThePlotMenuAtTheSelectionsCentre) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {{"Menu", Qt::Key_Menu, {}}, {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drag(6200.0, 6400.0);
+        m_overlay->setFocus();
+        QTest::keyClick(m_overlay, c.key, c.modifiers);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr && menu->isVisible();
+        }));
+        EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Zoom to Selection"));
+        // The menu opens at the band's centre (6300 Å), halfway down the plot.
+        const QPoint expected = m_overlay->mapToGlobal(QPoint(pointAt(6300.0).x(), 120));
+        EXPECT_LE((menu->pos() - expected).manhattanLength(), 2)
+            << menu->pos().x() << "," << menu->pos().y() << " vs " << expected.x() << "," << expected.y();
+        menu->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
+    }
+}
+
+TEST_F(HoverOverlayWidgetTest, DraggingTheYAxisStripPansYAndMarksNothing) {
+    // The strip left of the plot rectangle, 50 points wide; the plot is 200 points high.
+    QTest::mouseMove(m_overlay, QPoint(20, 100));
+    QTest::mousePress(m_overlay, Qt::LeftButton, {}, QPoint(20, 100));
+    QTest::mouseMove(m_overlay, QPoint(20, 130));
+    QTest::mouseMove(m_overlay, QPoint(20, 150));
+    QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, QPoint(20, 150));
+    double total = 0.0;
+    for (const NavigationCommand& command : m_recorded.navigations) {
+        EXPECT_EQ(command.action, NavigationAction::panY);
+        EXPECT_TRUE(command.isContinuous);
+        total += command.amount;
+    }
+    EXPECT_NEAR(total, 0.25, 1e-12) << "down by a quarter of the height shows values a quarter higher";
+    EXPECT_EQ(m_overlay->selection(), std::nullopt);
+    EXPECT_EQ(m_overlay->dragStartValue(), std::nullopt);
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -732,3 +733,69 @@ TEST_F(ContentViewTest, ClearAllAndTheVelocityGroupActOnTheWindow) {
 }
 
 } // namespace
+
+namespace {
+
+// Intensity rising 1 per Å from 0 at 5000 Å to 100 at 5100 Å: a y range tells which part it fits.
+QByteArray rampSpectrum() {
+    QByteArray text;
+    for (int wavelength = 5000; wavelength <= 5100; ++wavelength) {
+        text += QByteArray::number(wavelength) + ' ' + QByteArray::number(wavelength - 5000) + '\n';
+    }
+    return text;
+}
+
+void sendWheel(QWidget* widget, QPoint position, QPoint angleDelta, Qt::KeyboardModifiers modifiers = {}) {
+    QWheelEvent event(QPointF(position), QPointF(widget->mapToGlobal(position)), QPoint(), angleDelta,
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+TEST_F(ContentViewTest, WheelAndPlotMenuNavigateTheWindowAndTheChartAndDuplicateFollow) {
+    loadTextSpectra({{QStringLiteral("ramp.txt"), rampSpectrum()}});
+    const OptionalInterval fullY = m_view->canvas()->inputs().chart.yDomain;
+    ASSERT_TRUE(fullY.has_value());
+
+    // The wheel zooms x about the pointer: 5025 Å stays a quarter across (up to the pointer's
+    // rounding to whole points, a small fraction of an Å here).
+    sendWheel(overlay(), pointAt(5025.0), QPoint(0, 120));
+    ASSERT_TRUE(m_state->zoomDomain().has_value());
+    EXPECT_NEAR(m_state->zoomDomain()->span(), 80.0, 1e-9);
+    EXPECT_NEAR(m_state->zoomDomain()->lo, 5005.0, 0.05);
+    EXPECT_EQ(m_view->canvas()->inputs().chart.xDomain, *m_state->zoomDomain());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_view->panSlider()->isVisible(); }));
+
+    // Ctrl+wheel sets an explicit y range, which the chart shows.
+    sendWheel(overlay(), pointAt(5050.0), QPoint(0, 240), Qt::ControlModifier);
+    const OptionalInterval yZoomed = m_state->yZoomDomain();
+    ASSERT_TRUE(yZoomed.has_value());
+    EXPECT_EQ(m_view->canvas()->inputs().chart.yDomain, yZoomed);
+
+    // Fit Y to Visible: the samples of 5005..5085 Å, padded, well inside the full 0..100.
+    chooseFromPlotMenu(5050.0, QStringLiteral("Fit Y to Visible"));
+    const OptionalInterval fitted = m_state->yZoomDomain();
+    ASSERT_TRUE(fitted.has_value());
+    EXPECT_NE(fitted, yZoomed);
+    EXPECT_GT(fitted->lo, fullY->lo + 3.0);
+    EXPECT_LT(fitted->hi, fullY->hi - 3.0);
+    EXPECT_EQ(m_view->canvas()->inputs().chart.yDomain, fitted);
+
+    chooseFromPlotMenu(5050.0, QStringLiteral("Back"));
+    EXPECT_EQ(m_state->yZoomDomain(), yZoomed);
+    chooseFromPlotMenu(5050.0, QStringLiteral("Duplicate in New Tab"));
+    ASSERT_EQ(m_openedSeeds.size(), 1U);
+    const std::optional<PlotWindowSnapshot> duplicate = m_snapshotStore.takeSnapshot(m_openedSeeds[0].id);
+    ASSERT_TRUE(duplicate);
+    EXPECT_EQ(duplicate->yZoomDomain, yZoomed);
+    EXPECT_EQ(duplicate->zoomDomain, m_state->zoomDomain());
+
+    // Reset Zoom is the full view in x and y; the chart computes its y range again.
+    chooseFromPlotMenu(5050.0, QStringLiteral("Reset Zoom"));
+    EXPECT_EQ(m_state->zoomDomain(), std::nullopt);
+    EXPECT_EQ(m_state->yZoomDomain(), std::nullopt);
+    EXPECT_EQ(m_view->canvas()->inputs().chart.yDomain, fullY);
+    chooseFromPlotMenu(5050.0, QStringLiteral("Back"));
+    EXPECT_EQ(m_state->yZoomDomain(), yZoomed);
+}

@@ -44,6 +44,10 @@ std::vector<MenuCommand> everyCommand() {
 TEST(MenuCommandRules, EnablingFollowsTheFocusedWindow) {
     using C = MenuCommand;
     const std::set<C> always{C::newWindow, C::newTab, C::settings, C::quit, C::support, C::about};
+    FocusedWindowFacts backOnly = window(false, true, true);
+    backOnly.canGoBack = true;
+    FocusedWindowFacts forwardOnly = window(false, true, true);
+    forwardOnly.canGoForward = true;
     auto with = [&](std::set<C> more) {
         more.insert(always.begin(), always.end());
         return more;
@@ -63,6 +67,12 @@ TEST(MenuCommandRules, EnablingFollowsTheFocusedWindow) {
         {"a frame with two tabs among two frames", MenuContext{window(false, true, true, 2), 2},
          with({C::openFile, C::openSampleFITS, C::importCustomList, C::exportPlot, C::closeTab,
                C::toggleSidebar, C::seriesSetup, C::clearAll, C::moveTabToNewWindow, C::mergeAllWindows})},
+        {"a window with a view to go back to", MenuContext{backOnly, 1},
+         with({C::openFile, C::openSampleFITS, C::importCustomList, C::exportPlot, C::closeTab,
+               C::toggleSidebar, C::seriesSetup, C::clearAll, C::back})},
+        {"a window with a view to go forward to", MenuContext{forwardOnly, 1},
+         with({C::openFile, C::openSampleFITS, C::importCustomList, C::exportPlot, C::closeTab,
+               C::toggleSidebar, C::seriesSetup, C::clearAll, C::forward})},
     };
     for (const EnablingCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -117,7 +127,9 @@ TEST(MenuCommandRules, MenusTitlesOrderAndShortcuts) {
           u"Close Tab\t"_s + key(Qt::CTRL | Qt::Key_W), u"-"_s,
           u"Settings...\t"_s + key(Qt::CTRL | Qt::Key_Comma), u"-"_s,
           u"Quit\t"_s + key(Qt::CTRL | Qt::Key_Q)}},
-        {u"&View"_s, {u"Show Sidebar\t"_s + key(Qt::CTRL | Qt::META | Qt::Key_S)}},
+        {u"&View"_s,
+         {u"Show Sidebar\t"_s + key(Qt::CTRL | Qt::META | Qt::Key_S), u"-"_s,
+          u"Back\t"_s + key(Qt::ALT | Qt::Key_Left), u"Forward\t"_s + key(Qt::ALT | Qt::Key_Right)}},
         {u"&Series"_s,
          {u"Setup\t"_s + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Comma),
           u"Clear All\t"_s + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace)}},

@@ -30,6 +30,7 @@ void decorate(PlotWindowState& state) {
     state.chartSettingsStore().setCustomChartTitle(QStringLiteral("My star"));
     state.chartSettingsStore().setYAxisLabelOption(YAxisLabelOption::flux);
     state.setZoomDomain(Interval{5000.5, 5001.5});
+    state.setYZoomDomain(Interval{0.25, 0.75});
     state.setXAxisMode(velocityMode);
     state.setVelocityOverlays(twoOverlays());
     state.setNormaliseVelocityOverlays(false);
@@ -38,6 +39,9 @@ void decorate(PlotWindowState& state) {
 
 void expectPlotStateReset(const PlotWindowState& state) {
     EXPECT_EQ(state.zoomDomain(), std::nullopt);
+    EXPECT_EQ(state.yZoomDomain(), std::nullopt);
+    EXPECT_FALSE(state.viewHistory().canGoBack());
+    EXPECT_FALSE(state.viewHistory().canGoForward());
     EXPECT_EQ(state.xAxisMode(), PlotXAxisMode::wavelength());
     EXPECT_TRUE(state.velocityOverlays().empty());
     EXPECT_TRUE(state.normaliseVelocityOverlays());
@@ -48,6 +52,7 @@ void expectDecorated(const PlotWindowState& state) {
     EXPECT_EQ(state.chartSettingsStore().customChartTitle(), QStringLiteral("My star"));
     EXPECT_EQ(state.chartSettingsStore().yAxisLabelOption(), YAxisLabelOption::flux);
     EXPECT_EQ(state.zoomDomain(), (Interval{5000.5, 5001.5}));
+    EXPECT_EQ(state.yZoomDomain(), (Interval{0.25, 0.75}));
     EXPECT_EQ(state.xAxisMode(), velocityMode);
     EXPECT_EQ(state.velocityOverlays().size(), 2U);
     EXPECT_FALSE(state.normaliseVelocityOverlays());
@@ -234,6 +239,8 @@ TEST_F(PlotWindowStateTest, ObserversHearEachChangedFieldOncePerOperation) {
     listen(&PlotWindowState::isSeriesSidebarPresentedChanged, "sidebar");
     listen(&PlotWindowState::isFileImporterPresentedChanged, "importer");
     listen(&PlotWindowState::zoomDomainChanged, "zoom");
+    listen(&PlotWindowState::yZoomDomainChanged, "yzoom");
+    listen(&PlotWindowState::viewHistoryChanged, "history");
     listen(&PlotWindowState::xAxisModeChanged, "mode");
     listen(&PlotWindowState::velocityOverlaysChanged, "overlays");
     listen(&PlotWindowState::normaliseVelocityOverlaysChanged, "normalise");
@@ -260,7 +267,15 @@ TEST_F(PlotWindowStateTest, ObserversHearEachChangedFieldOncePerOperation) {
         {"same velocity mode", [&] { state->setXAxisMode(PlotXAxisMode::wavelength()); }, {}},
         {"importer request", [&] { state->setIsFileImporterPresented(true); }, {"importer", "changed"}},
         {"export error", [&] { state->setExportErrorMessage(QStringLiteral("x")); }, {"export", "changed"}},
-        {"clear all", [&] { state->clearAll(); }, {"zoom", "export", "changed"}},
+        {"navigate in x and y",
+         [&] {
+             state->navigateTo(PlotView{Interval{1.5, 2.0}, Interval{0.0, 1.0}}, ViewChangeKind::step);
+         },
+         {"zoom", "yzoom", "history", "changed"}},
+        {"navigate to the same view", [&] { state->navigateTo(state->view(), ViewChangeKind::step); }, {}},
+        {"back", [&] { state->goBack(); }, {"zoom", "yzoom", "history", "changed"}},
+        {"back with nowhere to go", [&] { state->goBack(); }, {}},
+        {"clear all", [&] { state->clearAll(); }, {"zoom", "export", "history", "changed"}},
         {"apply a snapshot",
          [&] {
              PlotWindowSnapshot snapshot = state->makeSnapshot();

@@ -1,0 +1,59 @@
+#include "WindowNavigation.h"
+
+#include "PlotNavigation.h"
+#include "PlotWindowState.h"
+
+#include "plot/NavigationRules.h"
+#include "plot/PlotGeometry.h"
+
+namespace halvane {
+
+namespace {
+
+PlotViewState viewStateOf(const PlotWindowState& state) {
+    PlotViewState view;
+    view.zoomDomain = state.zoomDomain();
+    view.yZoomDomain = state.yZoomDomain();
+    view.xAxisMode = state.xAxisMode();
+    view.velocityOverlays = state.velocityOverlays();
+    view.normaliseVelocityOverlays = state.normaliseVelocityOverlays();
+    view.velocityOverlayYShift = state.velocityOverlayYShift();
+    return view;
+}
+
+bool movesX(NavigationAction action) {
+    return action == NavigationAction::zoomX || action == NavigationAction::panX;
+}
+
+} // namespace
+
+void applyNavigationCommand(PlotWindowState& state, const NavigationCommand& command) {
+    switch (command.action) {
+    case NavigationAction::back:
+        state.goBack();
+        return;
+    case NavigationAction::forward:
+        state.goForward();
+        return;
+    case NavigationAction::none:
+    case NavigationAction::clearSelection:
+    case NavigationAction::openMenu:
+        return;
+    default:
+        break;
+    }
+    if (movesX(command.action) && state.xAxisMode().isVelocity()) {
+        return;
+    }
+    const std::vector<SeriesEntry> shown = visibleSeries(state.seriesStore().series());
+    const PlotViewState view = viewStateOf(state);
+    NavigationContext context;
+    context.sourceXDomain = computeSourceXDomain(shown);
+    context.shownYDomain = shownYDomain(shown, view);
+    context.fittedYDomain = computeYDomain(shown, view);
+    context.minimumZoomWidth = minimumZoomWidth(shown);
+    const ViewChangeKind kind = command.isContinuous ? ViewChangeKind::continuous : ViewChangeKind::step;
+    state.navigateTo(navigatedView(state.view(), command, context), kind);
+}
+
+} // namespace halvane

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -47,7 +48,9 @@ public:
     /// the first window.
     void openFiles(const QStringList& filePaths);
 
-    /// A later launch named `filePaths` (possibly none): opens them and brings a frame forward.
+    /// A later launch named `filePaths` (possibly none): opens them as one request and brings a
+    /// frame forward at once; then every window that loads files of the request is brought forward,
+    /// its tab selected and its frame raised and activated.
     void receiveForwardedFiles(const QStringList& filePaths);
 
     /// Opens and shows a new frame with one tab for `seed`.
@@ -86,7 +89,9 @@ private:
     void moveTabToNewWindow();
     void mergeAllWindows();
     void attachAsTab(PlotWindow* window);
-    bool loadIntoActiveWindow(const QStringList& filePaths);
+    bool loadIntoActiveWindow(const QStringList& filePaths, OpenRequestID requestID);
+    /// Selects `window`'s tab and raises and activates its frame.
+    void bringForward(PlotWindow* window);
 
     QString m_annotationStorageDirectory;
     OpenFileCoordinator m_coordinator;
@@ -99,6 +104,8 @@ private:
     QPointer<PlotFrame> m_lastActiveFrame;
     QPointer<QWidget> m_aboutWindow;
     QPointer<QWidget> m_settingsWindow;
+    /// The open requests of later launches: the windows loading their files come forward.
+    QSet<OpenRequestID> m_forwardedRequestIDs;
 };
 
 } // namespace halvane

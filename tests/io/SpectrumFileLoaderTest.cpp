@@ -268,3 +268,29 @@ TEST(SpectrumFileLoader, CompressedFitsFilesAreDecompressedThenRead) {
         }
     }
 }
+
+TEST(SpectrumFileLoader, AStoppedLoadIsCancelledForEveryKindOfFileThatLoadsOtherwise) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"plain.fits", smallFits()},
+        {"packed.fits.gz", gziptest::gzipCompressed(smallFits())},
+        {"spectrum.txt", textSpectrum({{6563.5, 1.0}, {6562.5, 2.0}})},
+    };
+    std::stop_source stopped;
+    stopped.request_stop();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(folder, QString::fromUtf8(c.name), c.bytes);
+        ASSERT_TRUE(loadSpectrumFile(path).hasValue()) << "the file itself loads";
+        const Result<ParsedData, SpectrumLoadError> loaded =
+            loadSpectrumFile(path, defaultBucketCount, defaultMaxDisplayPoints, stopped.get_token());
+        ASSERT_FALSE(loaded.hasValue());
+        EXPECT_EQ(loaded.error().kind, SpectrumLoadError::Kind::cancelled);
+        EXPECT_EQ(loaded.error().description(), QStringLiteral("Loading was cancelled."));
+    }
+}

@@ -70,8 +70,10 @@ HalvaneApplication::~HalvaneApplication() {
 }
 
 void HalvaneApplication::start(const QStringList& filePaths) {
-    openFrame();
+    // The files first: their reading starts on a worker and runs while the first frame is built.
+    // Nothing is routed before the reading ends, and the first window takes whatever waits for it.
     openFiles(filePaths);
+    openFrame();
 }
 
 void HalvaneApplication::openFiles(const QStringList& filePaths) {

@@ -40,7 +40,8 @@ public:
                                 QObject* parent = nullptr);
     ~HalvaneApplication() override;
 
-    /// Opens the first frame, shows it and takes the files of the first launch (absolute paths).
+    /// Takes the files of the first launch (absolute paths), which start reading at once, then opens
+    /// the first frame and shows it.
     void start(const QStringList& filePaths);
 
     /// Files opened from outside (absolute paths), in order: each FITS file is one open request for

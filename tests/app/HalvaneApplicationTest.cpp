@@ -24,6 +24,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -607,6 +608,49 @@ TEST_F(HalvaneApplicationTest, TheWindowGettingAForwardedFileComesForwardWithIts
     EXPECT_EQ(frame()->tabWidget()->currentIndex(), frame()->tabWidget()->indexOf(vegaWindow));
     EXPECT_EQ(m_viewer->focusedPlotWindow(), vegaWindow);
     EXPECT_TRUE(front->isVisible()) << "the other frame stays open behind it";
+}
+
+// Calls `watch` for every event of the application.
+class EventWatcher : public QObject {
+public:
+    explicit EventWatcher(std::function<void(QObject*, QEvent*)> watch)
+        : m_watch(std::move(watch)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        m_watch(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_watch;
+};
+
+// Reading overlaps building the window: the first frame is shown while the file is still waiting for
+// its reading (the event loop, which delivers readings, has not run yet).
+TEST(HalvaneStart, TheFirstLaunchsFilesAreBeingReadWhenItsFirstFrameIsShown) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.filePath(QStringLiteral("config")));
+    const QString path = folder.filePath(QStringLiteral("star.fits"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(fitstest::spectrumFile(16, {1, 2, 3, 4}, {}));
+    file.close();
+    HalvaneApplication viewer(
+        folder.filePath(QStringLiteral("storage")),
+        std::make_unique<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+    std::optional<QStringList> readingWhenShown;
+    EventWatcher watcher([&](QObject* watched, QEvent* event) {
+        if (event->type() == QEvent::Show && qobject_cast<PlotFrame*>(watched) && !readingWhenShown) {
+            readingWhenShown = viewer.coordinator().reads().pendingFileNames();
+        }
+    });
+    qApp->installEventFilter(&watcher);
+    viewer.start({path});
+    qApp->removeEventFilter(&watcher);
+
+    EXPECT_EQ(readingWhenShown, std::optional<QStringList>(QStringList{QStringLiteral("star.fits")}));
+    WAIT_UNTIL(viewer.activePlotWindow() != nullptr &&
+               viewer.activePlotWindow()->state().seriesStore().series().size() == std::size_t{1});
 }
 
 // A viewer process of its own: its socket, settings and data in `folder`, no display, and the

@@ -9,27 +9,35 @@ FileIntake::FileIntake(OpenFileCoordinator& coordinator, ActiveWindowLoader load
     : m_coordinator(coordinator)
     , m_loadIntoActiveWindow(std::move(loadIntoActiveWindow)) {}
 
-void FileIntake::receive(const QStringList& filePaths) {
+OpenRequestID FileIntake::receive(const QStringList& filePaths) {
+    const OpenRequestID requestID = m_coordinator.newRequestID();
     for (const QString& filePath : filePaths) {
         if (filePath.isEmpty()) {
             continue;
         }
         if (isFitsFilePath(filePath)) {
-            // The coordinator routes only the first FITS file of a request, so each gets its own.
-            m_coordinator.handleOpenedFiles({filePath});
+            // The coordinator routes only the first FITS file of a request, so each gets its own
+            // routing; they stay one request for the report.
+            m_coordinator.handleOpenedFiles({filePath}, requestID);
         } else {
+            if (m_waitingFiles.isEmpty()) {
+                m_waitingRequestID = requestID;
+            }
             m_waitingFiles.append(filePath);
         }
     }
     deliverWaitingFiles();
+    return requestID;
 }
 
 void FileIntake::deliverWaitingFiles() {
     if (m_waitingFiles.isEmpty() || !m_loadIntoActiveWindow) {
         return;
     }
-    if (m_loadIntoActiveWindow(m_waitingFiles)) {
+    // Files of several launches that waited for the first window arrive there as one import.
+    if (m_loadIntoActiveWindow(m_waitingFiles, m_waitingRequestID)) {
         m_waitingFiles.clear();
+        m_waitingRequestID = 0;
     }
 }
 

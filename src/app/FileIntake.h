@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/OpenedFile.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -14,18 +16,20 @@ class OpenFileCoordinator;
 /// Every FITS file is one open request of its own for the coordinator, which routes it (or keeps it
 /// until the first window appears). Every other file is loaded by the active window the way its
 /// import loads files; while there is no active window these wait here, in arrival order, until
-/// deliverWaitingFiles() finds one. Nothing named is dropped.
+/// deliverWaitingFiles() finds one. Nothing named is dropped. The files of one receive() share one
+/// request identity, so each window reports their failures in one message.
 class FileIntake {
 public:
-    /// Loads text files into the active window as its import would; returns false, loading nothing,
-    /// when there is no active window.
-    using ActiveWindowLoader = std::function<bool(const QStringList& filePaths)>;
+    /// Loads text files of open request `requestID` into the active window as its import would;
+    /// returns false, loading nothing, when there is no active window.
+    using ActiveWindowLoader = std::function<bool(const QStringList& filePaths, OpenRequestID requestID)>;
 
     /// Routes FITS files through `coordinator` and loads other files with `loadIntoActiveWindow`.
     FileIntake(OpenFileCoordinator& coordinator, ActiveWindowLoader loadIntoActiveWindow);
 
-    /// Receives absolute file paths in the order given and delivers what can be delivered now.
-    void receive(const QStringList& filePaths);
+    /// Receives absolute file paths in the order given, as one open request, and delivers what can
+    /// be delivered now. Returns the request's identity.
+    OpenRequestID receive(const QStringList& filePaths);
 
     /// Hands the waiting files that are not FITS to the active window, if there is one now (called
     /// when a window appears or becomes active).
@@ -38,6 +42,7 @@ private:
     OpenFileCoordinator& m_coordinator;
     ActiveWindowLoader m_loadIntoActiveWindow;
     QStringList m_waitingFiles;
+    OpenRequestID m_waitingRequestID = 0; ///< the request of the first file waiting
 };
 
 } // namespace halvane

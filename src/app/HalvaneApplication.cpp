@@ -18,6 +18,7 @@
 #include <QDesktopServices>
 #include <QFileOpenEvent>
 #include <QSettings>
+#include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -33,7 +34,9 @@ HalvaneApplication::HalvaneApplication(const QString& annotationStorageDirectory
     , m_appearanceSettings(std::make_unique<AppearanceSettings>(std::move(appearanceStorage)))
     , m_appearance(std::make_unique<ApplicationAppearance>(*m_appearanceSettings))
     , m_commands(std::make_unique<HalvaneCommands>())
-    , m_fileIntake(m_coordinator, [this](const QStringList& files) { return loadIntoActiveWindow(files); }) {
+    , m_fileIntake(m_coordinator, [this](const QStringList& files, OpenRequestID requestID) {
+        return loadIntoActiveWindow(files, requestID);
+    }) {
     QApplication::setWindowIcon(applicationIcon());
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusWindowChanged, this, &HalvaneApplication::updateFocus);
@@ -68,9 +71,11 @@ HalvaneApplication::~HalvaneApplication() {
 }
 
 void HalvaneApplication::start(const QStringList& filePaths) {
-    openFrame();
+    // The files first: their reading starts on a worker and runs while the first frame is built.
+    // Nothing is routed before the reading ends, and the first window takes whatever waits for it.
     openFiles(filePaths);
-    markStartupPhase("command-line files read for routing");
+    markStartupPhase("command-line files handed to the reader");
+    openFrame();
 }
 
 void HalvaneApplication::openFiles(const QStringList& filePaths) {
@@ -90,14 +95,32 @@ void HalvaneApplication::receiveForwardedFiles(const QStringList& filePaths) {
     if (frame == nullptr) {
         frame = openFrame();
     }
-    openFiles(filePaths);
+    m_forwardedRequestIDs.insert(m_fileIntake.receive(filePaths));
+    frame->show();
+    frame->raise();
+    frame->activateWindow();
+}
+
+void HalvaneApplication::bringForward(PlotWindow* window) {
+    PlotFrame* frame = PlotFrame::frameOf(window);
+    if (frame == nullptr) {
+        return;
+    }
+    frame->tabWidget()->setCurrentWidget(window);
     frame->show();
     frame->raise();
     frame->activateWindow();
 }
 
 PlotWindow* HalvaneApplication::makeWindow(const std::optional<PlotWindowSeed>& seed) {
-    return new PlotWindow(seed, m_annotationStorageDirectory, m_coordinator, m_snapshotStore);
+    auto* window = new PlotWindow(seed, m_annotationStorageDirectory, m_coordinator, m_snapshotStore);
+    connect(&window->content(), &ContentView::openRequestLoaded, this,
+            [this, window = QPointer<PlotWindow>(window)](OpenRequestID requestID) {
+                if (window && m_forwardedRequestIDs.contains(requestID)) {
+                    bringForward(window);
+                }
+            });
+    return window;
 }
 
 PlotFrame* HalvaneApplication::makeFrame() {
@@ -176,12 +199,12 @@ PlotWindow* HalvaneApplication::activePlotWindow() const {
     return nullptr;
 }
 
-bool HalvaneApplication::loadIntoActiveWindow(const QStringList& filePaths) {
+bool HalvaneApplication::loadIntoActiveWindow(const QStringList& filePaths, OpenRequestID requestID) {
     PlotWindow* window = activePlotWindow();
     if (window == nullptr || !window->hasAppeared()) {
         return false;
     }
-    window->content().handleImport(filePaths);
+    window->content().handleImport(filePaths, requestID);
     return true;
 }
 

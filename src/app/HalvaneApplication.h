@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -39,7 +40,8 @@ public:
                                 QObject* parent = nullptr);
     ~HalvaneApplication() override;
 
-    /// Opens the first frame, shows it and takes the files of the first launch (absolute paths).
+    /// Takes the files of the first launch (absolute paths), which start reading at once, then opens
+    /// the first frame and shows it.
     void start(const QStringList& filePaths);
 
     /// Files opened from outside (absolute paths), in order: each FITS file is one open request for
@@ -47,7 +49,9 @@ public:
     /// the first window.
     void openFiles(const QStringList& filePaths);
 
-    /// A later launch named `filePaths` (possibly none): opens them and brings a frame forward.
+    /// A later launch named `filePaths` (possibly none): opens them as one request and brings a
+    /// frame forward at once; then every window that loads files of the request is brought forward,
+    /// its tab selected and its frame raised and activated.
     void receiveForwardedFiles(const QStringList& filePaths);
 
     /// Opens and shows a new frame with one tab for `seed`.
@@ -86,7 +90,9 @@ private:
     void moveTabToNewWindow();
     void mergeAllWindows();
     void attachAsTab(PlotWindow* window);
-    bool loadIntoActiveWindow(const QStringList& filePaths);
+    bool loadIntoActiveWindow(const QStringList& filePaths, OpenRequestID requestID);
+    /// Selects `window`'s tab and raises and activates its frame.
+    void bringForward(PlotWindow* window);
 
     QString m_annotationStorageDirectory;
     OpenFileCoordinator m_coordinator;
@@ -99,6 +105,8 @@ private:
     QPointer<PlotFrame> m_lastActiveFrame;
     QPointer<QWidget> m_aboutWindow;
     QPointer<QWidget> m_settingsWindow;
+    /// The open requests of later launches: the windows loading their files come forward.
+    QSet<OpenRequestID> m_forwardedRequestIDs;
 };
 
 } // namespace halvane

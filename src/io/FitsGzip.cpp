@@ -17,8 +17,11 @@ namespace halvane {
 
 namespace {
 
-// zlib counts in 32-bit units; larger buffers are handed over in slices of this size.
+// zlib counts in 32-bit units; larger inputs are handed over in slices of this size.
 constexpr qsizetype zlibSliceBytes = qsizetype(1) << 30;
+// The most output one call of inflate makes, so that a stop request is seen after at most a few
+// milliseconds of work; the calls cost nothing next to the work itself.
+constexpr qsizetype stopCheckOutputBytes = qsizetype(4) << 20;
 constexpr qsizetype minimumGrowthBytes = qsizetype(1) << 16;
 // Compressed FITS data rarely shrinks more than a few times (headers of spaces shrink more, but are
 // small): the size the trailer claims is trusted up to this multiple of the input, and the buffer
@@ -105,9 +108,10 @@ bool tryResize(QByteArray& bytes, qsizetype size) {
 // A gzip file decompressed in order, only as far as asked: one member or several in a row.
 class GzipInflation {
 public:
-    GzipInflation(QByteArrayView compressed, qsizetype maxInflatedBytes)
+    GzipInflation(QByteArrayView compressed, qsizetype maxInflatedBytes, std::stop_token stop)
         : m_compressed(compressed)
-        , m_maxInflatedBytes(maxInflatedBytes) {}
+        , m_maxInflatedBytes(maxInflatedBytes)
+        , m_stop(std::move(stop)) {}
 
     // Checks the signature and readies zlib and a first buffer of `initialBytes`.
     std::optional<FITSError> start(qsizetype initialBytes) {
@@ -131,6 +135,11 @@ public:
     std::optional<FITSError> inflateTo(qsizetype targetBytes) {
         z_stream& stream = m_inflater.stream();
         while (m_produced < targetBytes) {
+            if (m_stop.stop_requested()) {
+                // Hundreds of megabytes may be held here; they go now, not when the caller is done.
+                m_output = QByteArray();
+                return cancelledReading();
+            }
             if (m_isAtMemberEnd) {
                 // Concatenated gzip files decompress to the concatenation of their contents; bytes
                 // after the last member are ignored, as gzip does.
@@ -153,7 +162,7 @@ public:
             }
             const qsizetype room = std::min(m_output.size(), targetBytes) - m_produced;
             stream.next_out = reinterpret_cast<Bytef*>(m_output.data() + m_produced);
-            stream.avail_out = uInt(std::min(room, zlibSliceBytes));
+            stream.avail_out = uInt(std::min(room, stopCheckOutputBytes));
             const uInt offeredOutput = stream.avail_out;
             const auto [status, consumed] = inflateSome();
             const qsizetype written = qsizetype(offeredOutput - stream.avail_out);
@@ -244,6 +253,7 @@ private:
 
     QByteArrayView m_compressed;
     qsizetype m_maxInflatedBytes = 0;
+    std::stop_token m_stop;
     InflateStream m_inflater;
     QByteArray m_output;
     qsizetype m_produced = 0;
@@ -276,8 +286,9 @@ QString inflatedTooLargeMessage(qsizetype maxInflatedBytes) {
     return u"The compressed FITS file expands to more than "_s + size + u", more than can be opened."_s;
 }
 
-Result<QByteArray, FITSError> inflateGzip(QByteArrayView compressed, qsizetype maxInflatedBytes) {
-    GzipInflation inflation(compressed, maxInflatedBytes);
+Result<QByteArray, FITSError> inflateGzip(QByteArrayView compressed, qsizetype maxInflatedBytes,
+                                          std::stop_token stop) {
+    GzipInflation inflation(compressed, maxInflatedBytes, std::move(stop));
     if (std::optional<FITSError> failure =
             inflation.start(initialOutputBytes(compressed, maxInflatedBytes))) {
         return *failure;
@@ -291,12 +302,13 @@ Result<QByteArray, FITSError> inflateGzip(QByteArrayView compressed, qsizetype m
     return inflation.takeOutput();
 }
 
-Result<QByteArray, FITSError> fitsBytesOfCompressedFile(QByteArray fileBytes, qsizetype maxInflatedBytes) {
+Result<QByteArray, FITSError> fitsBytesOfCompressedFile(QByteArray fileBytes, qsizetype maxInflatedBytes,
+                                                        std::stop_token stop) {
     if (!hasGzipSignature(fileBytes)) {
         return fileBytes;
     }
     // A usual file is needed whole, and its trailer tells that size: one buffer holds it.
-    GzipInflation inflation(fileBytes, maxInflatedBytes);
+    GzipInflation inflation(fileBytes, maxInflatedBytes, std::move(stop));
     if (std::optional<FITSError> failure = inflation.start(initialOutputBytes(fileBytes, maxInflatedBytes))) {
         return *failure;
     }

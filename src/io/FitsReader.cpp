@@ -192,6 +192,10 @@ std::optional<QString> fitsTextValue(const QString& valueText) {
 }
 
 Result<ParsedData, FITSError> readFITSSpectrum(QByteArrayView fileBytes, int bucketCount, int displayBudget) {
+    // Said apart from a header without END: nothing was written at all, often an interrupted copy.
+    if (fileBytes.isEmpty()) {
+        return FITSError{FITSError::Kind::invalidHeader, u"The file is empty."_s};
+    }
     Result<FitsHeader, FITSError> parsedHeader = parseHeaderCards(fileBytes);
     if (!parsedHeader) {
         return parsedHeader.error();

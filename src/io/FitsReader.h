@@ -53,6 +53,7 @@ std::optional<QString> fitsTextValue(const QString& valueText);
 /// Reads a 1-D spectrum from the complete bytes of a FITS file (BITPIX 8, 16, 32, -32, -64, with
 /// BZERO/BSCALE and a linear CRVAL1/CDELT1 (or CD1_1)/CRPIX1 wavelength axis, log-linear with
 /// DC-FLAG = 1). A primary HDU without data (NAXIS = 0) hands over to the first usable extension.
+/// No bytes at all fail with invalidHeader "The file is empty.".
 Result<ParsedData, FITSError> readFITSSpectrum(QByteArrayView fileBytes, int bucketCount, int displayBudget);
 
 /// The samples of a 1-D image as its header declares them.

@@ -27,13 +27,20 @@ SpectrumLoadError unreadable(const QString& filePath, const QString& reason) {
                              std::nullopt};
 }
 
+SpectrumLoadError cancelled() {
+    return SpectrumLoadError{SpectrumLoadError::Kind::cancelled, cancelledReading().message, std::nullopt};
+}
+
 SpectrumLoadError fromReader(FITSError error) {
+    if (error.kind == FITSError::Kind::cancelled) {
+        return cancelled();
+    }
     QString message = error.description();
     return SpectrumLoadError{SpectrumLoadError::Kind::invalidSpectrum, std::move(message), std::move(error)};
 }
 
 Result<ParsedData, SpectrumLoadError> loadSpectrumFileWhole(const QString& filePath, int bucketCount,
-                                                            int displayBudget);
+                                                            int displayBudget, const std::stop_token& stop);
 
 } // namespace
 
@@ -87,12 +94,12 @@ Result<QString, SpectrumLoadError> decodeUtf8Text(QByteArrayView bytes, const QS
 }
 
 Result<ParsedData, SpectrumLoadError> loadSpectrumFile(const QString& filePath, int bucketCount,
-                                                       int displayBudget) {
+                                                       int displayBudget, std::stop_token stop) {
     // A file larger than the memory the process can have (its bytes, its decoded text or its
     // points) is a file that cannot be read, reported like any other; everything allocated for it
     // is released on the way out.
     try {
-        return loadSpectrumFileWhole(filePath, bucketCount, displayBudget);
+        return loadSpectrumFileWhole(filePath, bucketCount, displayBudget, stop);
     } catch (const std::bad_alloc&) {
         return unreadable(filePath, QStringLiteral("Cannot allocate memory"));
     }
@@ -101,19 +108,30 @@ Result<ParsedData, SpectrumLoadError> loadSpectrumFile(const QString& filePath, 
 namespace {
 
 Result<ParsedData, SpectrumLoadError> loadSpectrumFileWhole(const QString& filePath, int bucketCount,
-                                                            int displayBudget) {
+                                                            int displayBudget, const std::stop_token& stop) {
+    if (stop.stop_requested()) {
+        return cancelled();
+    }
     Result<QByteArray, FileReadError> bytes = readWholeFile(filePath);
     if (!bytes) {
         // The system's own words for every failure, a folder's and a named pipe's included.
         return unreadable(filePath, bytes.error().reason);
     }
+    if (stop.stop_requested()) {
+        return cancelled();
+    }
     const SpectrumFileFormat format = spectrumFileFormatForPath(filePath);
-    if (format == SpectrumFileFormat::gzipCompressedFits) {
-        Result<QByteArray, FITSError> inflated = halvane::fitsBytesOfCompressedFile(std::move(*bytes));
+    // An empty compressed file is reported as empty by the FITS reader, not as cut-off gzip data.
+    if (format == SpectrumFileFormat::gzipCompressedFits && !bytes->isEmpty()) {
+        Result<QByteArray, FITSError> inflated =
+            halvane::fitsBytesOfCompressedFile(std::move(*bytes), maxInflatedFitsBytes, stop);
         if (!inflated) {
             return fromReader(inflated.error());
         }
         *bytes = std::move(inflated).value();
+    }
+    if (stop.stop_requested()) {
+        return cancelled();
     }
     if (format != SpectrumFileFormat::text) {
         Result<ParsedData, FITSError> parsed = readFITSSpectrum(*bytes, bucketCount, displayBudget);
@@ -126,7 +144,8 @@ Result<ParsedData, SpectrumLoadError> loadSpectrumFileWhole(const QString& fileP
     if (!text) {
         return text.error();
     }
-    Result<ParsedData, FITSError> parsed = readTextSpectrum(*text, bucketCount, displayBudget);
+    *bytes = QByteArray(); // the decoded text holds everything now
+    Result<ParsedData, FITSError> parsed = readTextSpectrum(*text, bucketCount, displayBudget, stop);
     if (!parsed) {
         return fromReader(parsed.error());
     }

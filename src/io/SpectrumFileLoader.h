@@ -10,13 +10,14 @@
 #include <QStringView>
 
 #include <optional>
+#include <stop_token>
 
 namespace halvane {
 
 /// Why a spectrum file could not be loaded: the file could not be read, a text file is not valid
-/// UTF-8, or the reader rejected the content.
+/// UTF-8, the reader rejected the content, or the loading was cancelled (no fault of the file).
 struct SpectrumLoadError {
-    enum class Kind { unreadableFile, notUtf8Text, invalidSpectrum };
+    enum class Kind { unreadableFile, notUtf8Text, invalidSpectrum, cancelled };
 
     Kind kind = Kind::unreadableFile;
     QString message;                      ///< the user-facing text
@@ -58,8 +59,11 @@ Result<QString, SpectrumLoadError> decodeUtf8Text(QByteArrayView bytes, const QS
 /// Reads and parses one spectrum file the way a window loads it: the extension picks the FITS or
 /// the text reader (a compressed FITS file is decompressed in memory first, as far as the reader
 /// needs), both get `bucketCount` buckets and a display budget of `displayBudget` points.
+/// A stop requested through `stop` ends it with Kind::cancelled as soon as the current step notices
+/// (between steps, and inside decompression and text parsing), everything read so far freed.
 Result<ParsedData, SpectrumLoadError> loadSpectrumFile(const QString& filePath,
                                                        int bucketCount = defaultBucketCount,
-                                                       int displayBudget = defaultMaxDisplayPoints);
+                                                       int displayBudget = defaultMaxDisplayPoints,
+                                                       std::stop_token stop = {});
 
 } // namespace halvane

@@ -11,6 +11,9 @@ namespace halvane {
 
 namespace {
 
+// A stop request is looked at whenever the point count is a multiple of 65,536.
+constexpr std::size_t stopCheckLineMask = (std::size_t(1) << 16) - 1;
+
 bool isFieldSeparator(char16_t unit) {
     return unit == u' ' || unit == u'\t' || unit == u',';
 }
@@ -53,7 +56,8 @@ std::optional<DataPoint> lineSample(QStringView rawLine) {
 
 } // namespace
 
-Result<ParsedData, FITSError> readTextSpectrum(QStringView text, int bucketCount, int displayBudget) {
+Result<ParsedData, FITSError> readTextSpectrum(QStringView text, int bucketCount, int displayBudget,
+                                               std::stop_token stop) {
     // Millions of numbers follow, each through floating-point code.
     clearUpperVectorState();
     PointList points;
@@ -63,6 +67,10 @@ Result<ParsedData, FITSError> readTextSpectrum(QStringView text, int bucketCount
     for (qsizetype i = 0; i <= length; ++i) {
         if (i < length && !isLineBreak(text[i].unicode())) {
             continue;
+        }
+        // Looked at once per block of lines: a few microseconds of parsing between two looks.
+        if ((points.size() & stopCheckLineMask) == 0 && stop.stop_requested()) {
+            return cancelledReading();
         }
         if (i > lineStart) {
             if (std::optional<DataPoint> point = lineSample(text.sliced(lineStart, i - lineStart))) {

@@ -91,7 +91,8 @@ struct ParsedData {
 /// Why a spectrum could not be read. The message is the user-facing text, shown verbatim after the
 /// caller's own prefix.
 struct FITSError {
-    enum class Kind { invalidHeader, invalidData, unsupportedFormat };
+    /// `cancelled`: the reading was stopped on request before it ended (not a fault of the file).
+    enum class Kind { invalidHeader, invalidData, unsupportedFormat, cancelled };
 
     Kind kind = Kind::invalidData;
     QString message;
@@ -99,6 +100,11 @@ struct FITSError {
     QString description() const { return message; }
     bool operator==(const FITSError&) const = default;
 };
+
+/// The error of a reading stopped on request; readers return it as soon as they notice the request.
+inline FITSError cancelledReading() {
+    return FITSError{FITSError::Kind::cancelled, QStringLiteral("Loading was cancelled.")};
+}
 
 /// The two load-path constants, passed in by the caller of the readers.
 inline constexpr int defaultBucketCount = 1024;

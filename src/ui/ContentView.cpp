@@ -1,7 +1,9 @@
 #include "ContentView.h"
 
 #include "ChartSettingsView.h"
+#include "EmptyWindowHint.h"
 #include "HoverReadoutView.h"
+#include "LoadProgressView.h"
 #include "PanelStyle.h"
 #include "SeriesSidebarView.h"
 #include "VelocityPlotGroup.h"
@@ -33,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace halvane {
 
@@ -206,9 +209,17 @@ QWidget* ContentView::buildDetailColumn() {
     m_exportErrorLabel = makeMessageLabel(detail, QStringLiteral("Export Error"));
     useErrorTextColor(m_errorLabel);
     useErrorTextColor(m_exportErrorLabel);
+    // Loads run for the whole process; the window the coordinator treats as active shows them.
+    m_loadProgress = new LoadProgressView(
+        m_coordinator.reads(),
+        [this] { return !m_isClosed && m_coordinator.activeWindowID() == m_state.windowID(); }, detail);
     m_hiddenSeriesLabel = makeMessageLabel(detail, QStringLiteral("Hidden Series"));
     m_hiddenSeriesLabel->setForegroundRole(secondaryTextRole);
     m_hiddenSeriesLabel->setText(QStringLiteral("All series are hidden. Use the Series sidebar to enable."));
+
+    // Normal text colour, not a placeholder's: the hint must stay readable in light and dark.
+    m_emptyWindowHintLabel = makeMessageLabel(detail, QStringLiteral("Empty Window Hint"));
+    m_emptyWindowHintLabel->setText(emptyWindowHintText());
 
     m_plotStack = new QWidget(detail);
     m_plotStackLayout = new QVBoxLayout(m_plotStack);
@@ -224,9 +235,11 @@ QWidget* ContentView::buildDetailColumn() {
     m_panSlider->hide();
     connect(m_panSlider, &QSlider::valueChanged, this, &ContentView::panTo);
 
+    layout->addWidget(m_loadProgress);
     layout->addWidget(m_errorLabel);
     layout->addWidget(m_exportErrorLabel);
     layout->addWidget(m_hiddenSeriesLabel);
+    layout->addWidget(m_emptyWindowHintLabel);
     layout->addWidget(m_plotStack, 1);
 
     rebuildCanvas();
@@ -322,6 +335,7 @@ void ContentView::refreshMessages() {
     const std::vector<SeriesEntry>& series = m_state.seriesStore().series();
     const bool hasVisibleSeries = !m_inputs.chart.series.empty();
     m_hiddenSeriesLabel->setVisible(!hasVisibleSeries && !series.empty());
+    m_emptyWindowHintLabel->setVisible(series.empty());
     m_plotStack->setVisible(hasVisibleSeries);
 }
 
@@ -405,6 +419,11 @@ bool ContentView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ContentView::setErrorMessage(const std::optional<QString>& message) {
+    m_loadReport.reset();
+    showErrorMessage(message);
+}
+
+void ContentView::showErrorMessage(const std::optional<QString>& message) {
     m_errorMessage = message;
     setMessage(m_errorLabel, m_errorMessage);
 }
@@ -435,6 +454,7 @@ void ContentView::contentAppeared() {
     m_coordinator.assignUnassignedFiles();
     installActions();
     m_coordinator.setActiveWindowID(m_state.windowID());
+    m_loadProgress->refresh();
     deliverQueuedFiles();
 }
 
@@ -444,6 +464,7 @@ void ContentView::windowBecameActive(QObject* hostWindow) {
     }
     m_state.setHostWindow(hostWindow);
     m_coordinator.setActiveWindowID(m_state.windowID());
+    m_loadProgress->refresh();
     setHoveredWavelength(std::nullopt);
     m_plotRefreshToken = QUuid::createUuid();
     rebuildCanvas();
@@ -453,6 +474,7 @@ void ContentView::windowBecameActive(QObject* hostWindow) {
 void ContentView::windowAboutToClose() {
     m_isClosed = true;
     m_coordinator.removeWindow(m_state.windowID());
+    m_loadProgress->refresh();
     removeActions();
 }
 
@@ -511,8 +533,20 @@ void ContentView::handleImportFailure(const QString& description) {
     setErrorMessage(QStringLiteral("Import failed: ") + description);
 }
 
-void ContentView::handleImport(const QStringList& filePaths) {
-    importFiles(unreadFiles(filePaths));
+void ContentView::handleImport(const QStringList& filePaths, OpenRequestID requestID) {
+    if (filePaths.isEmpty()) {
+        setErrorMessage(QStringLiteral("No file selected."));
+        return;
+    }
+    if (requestID == 0) {
+        requestID = m_coordinator.newRequestID();
+    }
+    const QPointer<ContentView> view(this);
+    m_coordinator.reads().submit(unreadFiles(filePaths, requestID), [view](std::vector<OpenedFile> files) {
+        if (view) {
+            view->importFiles(std::move(files));
+        }
+    });
 }
 
 void ContentView::importFiles(std::vector<OpenedFile> files) {
@@ -521,24 +555,34 @@ void ContentView::importFiles(std::vector<OpenedFile> files) {
         return;
     }
     const bool wasEmpty = m_state.seriesStore().series().empty();
-    QStringList failures;
+    LoadReport delivered;
     m_isImporting = true;
     for (OpenedFile& file : files) {
+        delivered.requestIDs.insert(file.requestID);
+        const QString fileName = QFileInfo(file.path).fileName();
         const Result<QUuid, SpectrumLoadError> loaded =
             m_state.seriesStore().addReadSeries(file.takeReading(), file.path);
-        if (!loaded) {
-            failures.append(QFileInfo(file.path).fileName() + QStringLiteral(": ") +
-                            loaded.error().description());
+        if (loaded) {
+            continue;
+        }
+        if (loaded.error().kind == SpectrumLoadError::Kind::cancelled) {
+            delivered.cancelledFileNames.append(fileName);
+        } else {
+            delivered.failures.append(fileName + QStringLiteral(": ") + loaded.error().description());
         }
     }
     m_isImporting = false;
     if (wasEmpty) {
         m_state.setZoomDomain(std::nullopt);
     }
-    if (failures.isEmpty()) {
-        setErrorMessage(std::nullopt);
-    } else {
-        setErrorMessage(QStringLiteral("Failed to load:\n") + failures.join(u'\n'));
+    const QSet<OpenRequestID> requestIDs = delivered.requestIDs;
+    m_loadReport = continuedLoadReport(m_loadReport, std::move(delivered));
+    showErrorMessage(loadReportMessage(*m_loadReport));
+    const QPointer<ContentView> view(this);
+    for (const OpenRequestID requestID : requestIDs) {
+        if (view && requestID != 0) {
+            Q_EMIT openRequestLoaded(requestID);
+        }
     }
     if (m_hasPendingDelivery) {
         m_hasPendingDelivery = false;
@@ -549,25 +593,38 @@ void ContentView::importFiles(std::vector<OpenedFile> files) {
 void ContentView::handleDroppedFiles(const QList<QUrl>& urls) {
     QStringList rejected;
     const QStringList files = localFilesOf(urls, &rejected);
+    const OpenRequestID requestID = m_coordinator.newRequestID();
     if (m_state.seriesStore().series().empty()) {
+        struct HandOver {
+            bool wentElsewhere = false;
+            bool stayedHere = false;
+        };
+        const auto handOver = std::make_shared<HandOver>();
         QStringList imported;
-        bool wentElsewhere = false;
-        bool stayedHere = false;
         for (const QString& file : files) {
             if (!isFitsFileLocation(file)) {
                 imported.append(file);
-            } else if (m_coordinator.handleOpenedURL(file, m_state.windowID())) {
-                wentElsewhere = true;
             } else {
-                stayedHere = true;
+                m_coordinator.handleOpenedURL(
+                    file, m_state.windowID(),
+                    [handOver](bool queuedElsewhere) {
+                        (queuedElsewhere ? handOver->wentElsewhere : handOver->stayedHere) = true;
+                    },
+                    requestID);
             }
         }
         if (!imported.isEmpty()) {
-            handleImport(imported);
+            handleImport(imported, requestID);
         }
-        if (m_state.seriesStore().series().empty() && (wentElsewhere || stayedHere)) {
-            const QPointer<ContentView> view(this);
-            QTimer::singleShot(0, this, [view, wentElsewhere] {
+        // Requests are delivered in order: this empty one comes after every file of the drop.
+        const QPointer<ContentView> view(this);
+        m_coordinator.reads().submit({}, [view, handOver](std::vector<OpenedFile>) {
+            if (!view || !view->m_state.seriesStore().series().empty() ||
+                !(handOver->wentElsewhere || handOver->stayedHere)) {
+                return;
+            }
+            const bool wentElsewhere = handOver->wentElsewhere;
+            QTimer::singleShot(0, view, [view, wentElsewhere] {
                 if (!view || !view->m_state.seriesStore().series().empty()) {
                     return;
                 }
@@ -577,13 +634,25 @@ void ContentView::handleDroppedFiles(const QList<QUrl>& urls) {
                     Q_EMIT view->requestAttachAsTab();
                 }
             });
-        }
+        });
     } else if (!files.isEmpty()) {
-        handleImport(files);
+        handleImport(files, requestID);
     }
-    if (!rejected.isEmpty()) {
-        handleImportFailure(rejected.join(QStringLiteral(", ")) + QStringLiteral(" is not a local file."));
+    if (rejected.isEmpty()) {
+        return;
     }
+    const QString rejection = rejected.join(QStringLiteral(", ")) + QStringLiteral(" is not a local file.");
+    if (files.isEmpty()) {
+        handleImportFailure(rejection);
+        return;
+    }
+    // Said after the drop's files are through, as it always was: their report comes first.
+    const QPointer<ContentView> view(this);
+    m_coordinator.reads().submit({}, [view, rejection](std::vector<OpenedFile>) {
+        if (view) {
+            view->handleImportFailure(rejection);
+        }
+    });
 }
 
 void ContentView::dragEnterEvent(QDragEnterEvent* event) {

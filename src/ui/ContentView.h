@@ -3,6 +3,7 @@
 #include "plot/PlotCanvasInputs.h"
 #include "plotview/HoverOverlayWidget.h"
 #include "plotview/PlotExportService.h"
+#include "windows/LoadReport.h"
 #include "windows/OpenedFile.h"
 #include "windows/PlotWindowSnapshotStore.h"
 
@@ -31,6 +32,7 @@ namespace halvane {
 
 class ChartSettingsView;
 class HoverReadoutView;
+class LoadProgressView;
 class OpenFileCoordinator;
 class PlotWindowState;
 class SeriesSidebarView;
@@ -76,17 +78,21 @@ public:
     bool isChartSettingsInspectorPresented() const;
     void setChartSettingsInspectorPresented(bool isPresented);
 
-    /// Loads files into this window as an import does: each file in turn, failures listed in one
-    /// message, a zoom dropped when the window was empty. An empty list shows "No file selected.".
-    void handleImport(const QStringList& filePaths);
+    /// Loads files into this window as an import does: the files are read on a worker, then loaded
+    /// in turn (after every earlier open request of the process), failures and cancellations listed
+    /// in one message, a zoom dropped when the window was empty. An empty list shows
+    /// "No file selected." at once. Files of `requestID` (0: a request of their own) are reported
+    /// together with the other files of that request that this window loads.
+    void handleImport(const QStringList& filePaths, OpenRequestID requestID = 0);
     /// The open-file dialog failed: shows "Import failed: " + `description`.
     void handleImportFailure(const QString& description);
 
     /// Files dropped on the window. On a window with series every local file is imported. On an
     /// empty window each FITS file is handed over through the coordinator (it may belong to another
-    /// window) and the other files are imported; if the window is still empty afterwards it asks the
-    /// frame to close it (requestCloseEmptyWindow) when a file went elsewhere, or to make it a tab of
-    /// another frame (requestAttachAsTab) otherwise. URLs that are not local files are reported.
+    /// window) and the other files are imported; if the window is still empty once they are all
+    /// through, it asks the frame to close it (requestCloseEmptyWindow) when a file went elsewhere,
+    /// or to make it a tab of another frame (requestAttachAsTab) otherwise. The drop is one open
+    /// request: its failures are reported together. URLs that are not local files are reported.
     void handleDroppedFiles(const QList<QUrl>& urls);
 
     /// Loads the bundled sample spectrum.
@@ -109,7 +115,11 @@ public:
     PlotCanvasWidget* canvas() const { return m_canvas; }
     HoverReadoutView* hoverReadout() const { return m_readout; }
     QSlider* panSlider() const { return m_panSlider; }
+    /// The hint on opening and dropping files, visible while the window has no series.
+    QLabel* emptyWindowHint() const { return m_emptyWindowHintLabel; }
     SeriesSidebarView* seriesSidebar() const { return m_sidebar; }
+    /// The loading row (progress and Cancel), shown while a slow load runs and this window is active.
+    LoadProgressView* loadProgress() const { return m_loadProgress; }
     ChartSettingsView* chartSettingsInspector() const { return m_inspector; }
     QSplitter* columns() const { return m_columns; }
     /// The open-file dialog while it is presented, else null.
@@ -123,6 +133,8 @@ Q_SIGNALS:
     /// A dropped file stayed with this window and it is still empty: attach it as a tab of another
     /// frame, if there is one.
     void requestAttachAsTab();
+    /// Files of open request `requestID` were loaded here (or reported as failed or cancelled).
+    void openRequestLoaded(halvane::OpenRequestID requestID);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -140,7 +152,9 @@ private:
     void refreshSideColumns();
     void refreshVelocityGroup();
     void placeReadout();
+    /// Shows a message that is not about loading files; the next load report starts afresh.
     void setErrorMessage(const std::optional<QString>& message);
+    void showErrorMessage(const std::optional<QString>& message);
     void setHoveredWavelength(std::optional<double> wavelength);
     void panTo(int sliderPosition);
 
@@ -174,6 +188,8 @@ private:
     ExportLocationPicker m_exportLocationPicker;
     /// The files the window last registered with the coordinator (path and target per series).
     QStringList m_registeredFileKeys;
+    /// What the message says about the last loads, while it says it.
+    std::optional<LoadReport> m_loadReport;
     /// An import is loading files: deliveries that its own changes set off wait until it ends.
     bool m_isImporting = false;
     bool m_isClosed = false; ///< windowAboutToClose() was called: the window is gone for the coordinator
@@ -185,6 +201,8 @@ private:
     QLabel* m_errorLabel = nullptr;
     QLabel* m_exportErrorLabel = nullptr;
     QLabel* m_hiddenSeriesLabel = nullptr;
+    QLabel* m_emptyWindowHintLabel = nullptr;
+    LoadProgressView* m_loadProgress = nullptr;
     QWidget* m_plotStack = nullptr;
     QVBoxLayout* m_plotStackLayout = nullptr;
     PlotCanvasWidget* m_canvas = nullptr;

@@ -8,7 +8,11 @@
 namespace halvane {
 
 OpenFileCoordinator::OpenFileCoordinator(QObject* parent)
-    : QObject(parent) {}
+    : OpenFileCoordinator(FileReadQueue::Reader(), parent) {}
+
+OpenFileCoordinator::OpenFileCoordinator(FileReadQueue::Reader reader, QObject* parent)
+    : QObject(parent)
+    , m_reads(std::move(reader)) {}
 
 // ---- routing ----
 
@@ -66,38 +70,53 @@ void OpenFileCoordinator::enqueue(OpenedFile file, const QUuid& windowID) {
     announceDelivery();
 }
 
-bool OpenFileCoordinator::handleOpenedFiles(const QStringList& filePaths) {
+bool OpenFileCoordinator::handleOpenedFiles(const QStringList& filePaths, OpenRequestID requestID) {
     const auto firstFits = std::find_if(filePaths.begin(), filePaths.end(),
                                         [](const QString& path) { return isFitsFileLocation(path); });
     if (firstFits == filePaths.end()) {
         return false;
     }
-    OpenedFile file = OpenedFile::readForRouting(*firstFits);
+    if (requestID == 0) {
+        requestID = newRequestID();
+    }
+    // The queue is a member: its deliveries never outlive this coordinator.
+    m_reads.submit({OpenedFile{*firstFits, std::nullopt, requestID}},
+                   [this](std::vector<OpenedFile> files) { routeOpenedFile(std::move(files.front())); });
+    return true;
+}
+
+void OpenFileCoordinator::routeOpenedFile(OpenedFile file) {
     std::optional<QUuid> target = routeTargetOf(file);
     if (!target && !m_activeWindowID) {
         m_unassignedFiles.push_back(std::move(file));
         announceDelivery();
-        return true;
+        return;
     }
     if (!target) {
         target = m_activeWindowID;
     }
     enqueue(std::move(file), *target);
-    return true;
 }
 
-bool OpenFileCoordinator::handleOpenedURL(const QString& filePath, const QUuid& receivingWindowID) {
+bool OpenFileCoordinator::handleOpenedURL(const QString& filePath, const QUuid& receivingWindowID,
+                                          HandOverRouted routed, OpenRequestID requestID) {
     if (!isFitsFileLocation(filePath)) {
         return false;
     }
-    OpenedFile file = OpenedFile::readForRouting(filePath);
-    const std::optional<QUuid> target = routeTargetOf(file);
-    if (target && *target != receivingWindowID) {
-        enqueue(std::move(file), *target);
-        return true;
+    if (requestID == 0) {
+        requestID = newRequestID();
     }
-    enqueue(std::move(file), receivingWindowID);
-    return false;
+    m_reads.submit({OpenedFile{filePath, std::nullopt, requestID}},
+                   [this, receivingWindowID, routed = std::move(routed)](std::vector<OpenedFile> files) {
+                       OpenedFile& file = files.front();
+                       const std::optional<QUuid> target = routeTargetOf(file);
+                       const bool queuedElsewhere = target && *target != receivingWindowID;
+                       enqueue(std::move(file), queuedElsewhere ? *target : receivingWindowID);
+                       if (routed) {
+                           routed(queuedElsewhere);
+                       }
+                   });
+    return true;
 }
 
 void OpenFileCoordinator::registerWindowFiles(const QUuid& windowID, const QSet<QString>& folderKeys,

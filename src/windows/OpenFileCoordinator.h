@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileReadQueue.h"
 #include "OpenedFile.h"
 
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,9 +25,10 @@ namespace halvane {
 /// their files from per-window queues whenever deliveryVersion changes and load them as an import.
 ///
 /// File locations are absolute local paths (QString), as the series store keeps them; callers make
-/// them absolute. Window ids are PlotWindowState::windowID(). A FITS file is read once, when it is
-/// first routed; that reading travels with the file (OpenedFile) to the window that loads it, which
-/// reports what failed to load.
+/// them absolute. Window ids are PlotWindowState::windowID(). A FITS file is read once, on a worker
+/// of reads(), before it is routed; that reading travels with the file (OpenedFile) to the window
+/// that loads it, which reports what failed to load. Routing waits for the reading, and requests are
+/// routed in the order they were made (the windows' own imports share that order through reads()).
 ///
 /// The window side of the protocol, carried out by every plot window:
 /// 1. when it appears: registerWindowFiles() with windowFolderKeys()/windowTargetKeys() of its series,
@@ -42,6 +45,15 @@ class OpenFileCoordinator : public QObject {
     Q_OBJECT
 public:
     explicit OpenFileCoordinator(QObject* parent = nullptr);
+    /// A coordinator whose reads() read files with `reader` (see FileReadQueue).
+    explicit OpenFileCoordinator(FileReadQueue::Reader reader, QObject* parent = nullptr);
+
+    /// The reads of every file opened in this process, routed here or imported by a window: one
+    /// queue, so every request is applied in the order it was made.
+    FileReadQueue& reads() { return m_reads; }
+
+    /// A new request identity, for the files of one launch, drop or dialog (never 0).
+    OpenRequestID newRequestID() { return ++m_lastRequestID; }
 
     /// Grows by 1 each time a file is put in a window's queue or in the unassigned list; every
     /// window then looks for its files. Observed through deliveryVersionChanged().
@@ -54,15 +66,22 @@ public:
 
     /// One open request from outside (a launch, a forwarded launch, the desktop). Only the first
     /// FITS file of the list is routed; the other files of the request are ignored, so a caller with
-    /// several files to open makes one request per file. Returns false, changing nothing, when the
-    /// list holds no FITS file; otherwise the file is queued for its window (routeTarget(), else the
-    /// active window) or, with neither, kept unassigned, and the result is true.
-    bool handleOpenedFiles(const QStringList& filePaths);
+    /// several files to open makes one request per file (passing the same `requestID` keeps them one
+    /// report in the window that loads them; 0 makes the file a request of its own). Returns false,
+    /// changing nothing, when the list holds no FITS file. Otherwise the result is true and the file
+    /// is read on a worker; once it and every earlier request are through, it is queued for its
+    /// window (routeTarget(), else the active window) or, with neither, kept unassigned.
+    bool handleOpenedFiles(const QStringList& filePaths, OpenRequestID requestID = 0);
+
+    /// Called once a file handed to a window is routed: whether it went to another window.
+    using HandOverRouted = std::function<void(bool queuedElsewhere)>;
 
     /// A file handed directly to the window `receivingWindowID`. A file that is not FITS is ignored
-    /// (false, nothing queued). A FITS file that routes to another window is queued there (true);
-    /// otherwise it is queued for the receiving window itself (false).
-    bool handleOpenedURL(const QString& filePath, const QUuid& receivingWindowID);
+    /// (false, nothing queued, `routed` never called). A FITS file is read on a worker (true) and,
+    /// in request order, queued for the window it routes to when that is another one
+    /// (`routed(true)`), otherwise for the receiving window itself (`routed(false)`).
+    bool handleOpenedURL(const QString& filePath, const QUuid& receivingWindowID, HandOverRouted routed = {},
+                         OpenRequestID requestID = 0);
 
     /// Replaces the folder keys and target keys of the files window `windowID` shows (also with
     /// empty sets). Compute them with windowFolderKeys() and windowTargetKeys().
@@ -112,16 +131,20 @@ private:
 
     /// routeTarget for a file already read for routing: decides by its reading, reads nothing.
     std::optional<QUuid> routeTargetOf(const OpenedFile& file) const;
+    /// Queues a read file of an open request for its window, or keeps it unassigned.
+    void routeOpenedFile(OpenedFile file);
     void enqueue(OpenedFile file, const QUuid& windowID);
     void announceDelivery();
     const WindowKeys* keysOfWindow(const QUuid& windowID) const;
     std::optional<QUuid> windowShowing(const QString& key, QSet<QString> WindowKeys::*keySet) const;
 
     long long m_deliveryVersion = 0;
+    OpenRequestID m_lastRequestID = 0;
     QHash<QUuid, std::vector<OpenedFile>> m_queuedFilesByWindowID;
     std::vector<OpenedFile> m_unassignedFiles;
     std::vector<WindowKeys> m_windowKeys; ///< in order of first registration
     std::optional<QUuid> m_activeWindowID;
+    FileReadQueue m_reads; ///< last: its deliveries use everything above, so it goes first
 };
 
 } // namespace halvane

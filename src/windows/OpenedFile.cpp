@@ -8,9 +8,9 @@ namespace halvane {
 
 OpenedFile OpenedFile::readForRouting(const QString& path) {
     if (!isFitsFileLocation(path)) {
-        return OpenedFile{path, std::nullopt};
+        return OpenedFile{path, std::nullopt, 0};
     }
-    return OpenedFile{path, loadSpectrumFile(path)};
+    return OpenedFile{path, loadSpectrumFile(path), 0};
 }
 
 std::optional<QString> OpenedFile::targetName() const {
@@ -36,11 +36,11 @@ QStringList pathsOf(const std::vector<OpenedFile>& files) {
     return paths;
 }
 
-std::vector<OpenedFile> unreadFiles(const QStringList& paths) {
+std::vector<OpenedFile> unreadFiles(const QStringList& paths, OpenRequestID requestID) {
     std::vector<OpenedFile> files;
     files.reserve(std::size_t(paths.size()));
     for (const QString& path : paths) {
-        files.push_back(OpenedFile{path, std::nullopt});
+        files.push_back(OpenedFile{path, std::nullopt, requestID});
     }
     return files;
 }

@@ -1,4 +1,5 @@
 #include "app/FileIntake.h"
+#include "support/WaitUntil.h"
 #include "windows/OpenFileCoordinator.h"
 
 #include <QStringList>
@@ -15,18 +16,23 @@ namespace {
 class FileIntakeTest : public ::testing::Test {
 protected:
     FileIntake makeIntake() {
-        return FileIntake(m_coordinator, [this](const QStringList& files) {
+        return FileIntake(m_coordinator, [this](const QStringList& files, OpenRequestID requestID) {
             if (!m_hasActiveWindow) {
                 return false;
             }
             m_loaded.append(files);
+            m_loadedRequestIDs.append(requestID);
             return true;
         });
     }
 
+    /// FITS files are read on a worker before the coordinator routes them.
+    void settle() { WAIT_UNTIL(m_coordinator.reads().isIdle()); }
+
     OpenFileCoordinator m_coordinator;
     bool m_hasActiveWindow = false;
     QStringList m_loaded;
+    QList<OpenRequestID> m_loadedRequestIDs;
 };
 
 TEST_F(FileIntakeTest, EveryFitsFileIsARequestOfItsOwnAndTextWaitsForAWindow) {
@@ -34,6 +40,7 @@ TEST_F(FileIntakeTest, EveryFitsFileIsARequestOfItsOwnAndTextWaitsForAWindow) {
     intake.receive({QStringLiteral("/data/a.fits"), QStringLiteral("/data/notes.txt"),
                     QStringLiteral("/data/b.FIT"), QStringLiteral("/data/c.fits.gz"),
                     QStringLiteral("/data/-style")});
+    settle();
 
     // No window yet: all three FITS files wait at the coordinator, the rest here, in order.
     EXPECT_EQ(m_coordinator.unassignedFiles(),
@@ -46,17 +53,27 @@ TEST_F(FileIntakeTest, EveryFitsFileIsARequestOfItsOwnAndTextWaitsForAWindow) {
     // The first window appears and takes everything.
     const QUuid window = QUuid::createUuid();
     m_coordinator.setActiveWindowID(window);
-    EXPECT_EQ(m_coordinator.takeQueuedFiles(window).size(), 3U);
+    const std::vector<OpenedFile> routed = m_coordinator.takeQueuedFiles(window);
+    EXPECT_EQ(routed.size(), 3U);
     m_hasActiveWindow = true;
     intake.deliverWaitingFiles();
     EXPECT_EQ(m_loaded, (QStringList{QStringLiteral("/data/notes.txt"), QStringLiteral("/data/-style")}));
     EXPECT_TRUE(intake.waitingFiles().isEmpty());
+    // One launch, one request: its FITS and text files are reported together.
+    for (const OpenedFile& file : routed) {
+        EXPECT_EQ(file.requestID, m_loadedRequestIDs.value(0)) << file.path.toStdString();
+    }
+    EXPECT_NE(m_loadedRequestIDs.value(0), 0U);
 
     // With an active window, FITS files are queued for it and text loads at once.
     m_loaded.clear();
-    intake.receive({QStringLiteral("/data/d.fits"), QStringLiteral("/data/e.csv")});
+    const OpenRequestID later =
+        intake.receive({QStringLiteral("/data/d.fits"), QStringLiteral("/data/e.csv")});
+    settle();
     EXPECT_EQ(m_coordinator.queuedFiles(window), QStringList{QStringLiteral("/data/d.fits")});
     EXPECT_EQ(m_loaded, QStringList{QStringLiteral("/data/e.csv")});
+    EXPECT_EQ(m_loadedRequestIDs.value(1), later);
+    EXPECT_NE(later, routed.front().requestID) << "another launch is another request";
 }
 
 TEST_F(FileIntakeTest, EmptyNamesAreSkippedAndNothingIsDeliveredTwice) {
@@ -64,6 +81,7 @@ TEST_F(FileIntakeTest, EmptyNamesAreSkippedAndNothingIsDeliveredTwice) {
     m_hasActiveWindow = true;
     intake.receive({QString(), QStringLiteral("/data/a.txt")});
     intake.deliverWaitingFiles();
+    settle();
     EXPECT_EQ(m_loaded, QStringList{QStringLiteral("/data/a.txt")});
     EXPECT_TRUE(m_coordinator.unassignedFiles().isEmpty());
 }

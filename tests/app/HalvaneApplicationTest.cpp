@@ -1,6 +1,7 @@
 #include "app/HalvaneApplication.h"
 #include "annotations/ChartSettingsStore.h"
 #include "io/FitsTestFiles.h"
+#include "io/SpectrumFileLoader.h"
 #include "platform/AppearanceSettings.h"
 #include "plotview/PlotCanvasWidget.h"
 #include "support/WaitUntil.h"
@@ -18,9 +19,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -46,6 +49,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 
 using namespace halvane;
 
@@ -588,6 +592,108 @@ TEST_F(HalvaneApplicationTest, FilesDroppedOnTheFrameLoadIntoTheCurrentTab) {
     QApplication::sendEvent(frame(), &drop);
     WAIT_UNTIL(state.seriesStore().series().size() == std::size_t{1});
     EXPECT_EQ(state.seriesStore().series().front().sourceFilePath, std::optional<QString>(text));
+}
+
+// One launch, one forwarded launch, one dialog: each is one open request, and every failure of it is
+// in the one message of the window that receives it, however its files reach the window.
+TEST_F(HalvaneApplicationTest, EveryFailureOfOneOpenRequestIsReportedInOneMessage) {
+    WAIT_UNTIL(m_viewer->activePlotWindow() != nullptr);
+    PlotWindow* window = m_viewer->activePlotWindow();
+    const QString good = writeFile(QStringLiteral("good.txt"), "6561 4\n6563 2\n");
+    struct Case {
+        const char* name;
+        std::function<void(const QStringList&)> open;
+    };
+    const Case cases[] = {
+        {"a launch", [&](const QStringList& files) { m_viewer->openFiles(files); }},
+        {"a forwarded launch", [&](const QStringList& files) { m_viewer->receiveForwardedFiles(files); }},
+        {"a dialog", [&](const QStringList& files) { window->content().handleImport(files); }},
+    };
+    int round = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString missing1 = m_folder.filePath(QStringLiteral("nope%1.fits").arg(++round));
+        const QString empty = writeFile(QStringLiteral("empty%1.fits").arg(round), QByteArray());
+        const QString missing2 = m_folder.filePath(QStringLiteral("nope%1.fits").arg(++round));
+        QString expected = QStringLiteral("Failed to load:");
+        for (const QString& file : {missing1, empty, missing2}) {
+            expected += u'\n' + QFileInfo(file).fileName() + QStringLiteral(": ") +
+                        loadSpectrumFile(file).error().description();
+        }
+        test.open({missing1, empty, good, missing2});
+        WAIT_UNTIL(m_viewer->coordinator().reads().isIdle());
+        EXPECT_EQ(window->content().errorMessage(), expected);
+    }
+}
+
+TEST_F(HalvaneApplicationTest, TheWindowGettingAForwardedFileComesForwardWithItsTabSelected) {
+    WAIT_UNTIL(m_viewer->focusedPlotWindow() != nullptr);
+    PlotWindow* vegaWindow = m_viewer->focusedPlotWindow();
+    const auto vegaSpectrum = [] {
+        return fitstest::spectrumFile(16, {1, 2, 3, 4}, {fitstest::valueCard("OBJNAME", "'Vega'")});
+    };
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("first")));
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("later")));
+    m_viewer->openFiles({writeFile(QStringLiteral("first/vega.fits"), vegaSpectrum())});
+    WAIT_UNTIL(vegaWindow->state().seriesStore().series().size() == std::size_t{1});
+
+    // Another tab is current in that frame, and another frame is in front.
+    QTest::keyClick(frame(), Qt::Key_T, Qt::ControlModifier);
+    WAIT_UNTIL(frame()->tabCount() == 2);
+    WAIT_UNTIL(frame()->currentPlotWindow() != vegaWindow);
+    PlotFrame* front = m_viewer->openFrame();
+    activate(front);
+
+    // A later launch names another spectrum of Vega: it belongs to the Vega window, which comes forward.
+    m_viewer->receiveForwardedFiles({writeFile(QStringLiteral("later/vega.fits"), vegaSpectrum())});
+    WAIT_UNTIL(vegaWindow->state().seriesStore().series().size() == std::size_t{2});
+    WAIT_UNTIL(QApplication::activeWindow() == frame());
+    EXPECT_EQ(frame()->tabWidget()->currentIndex(), frame()->tabWidget()->indexOf(vegaWindow));
+    EXPECT_EQ(m_viewer->focusedPlotWindow(), vegaWindow);
+    EXPECT_TRUE(front->isVisible()) << "the other frame stays open behind it";
+}
+
+// Calls `watch` for every event of the application.
+class EventWatcher : public QObject {
+public:
+    explicit EventWatcher(std::function<void(QObject*, QEvent*)> watch)
+        : m_watch(std::move(watch)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        m_watch(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_watch;
+};
+
+// Reading overlaps building the window: the first frame is shown while the file is still waiting for
+// its reading (the event loop, which delivers readings, has not run yet).
+TEST(HalvaneStart, TheFirstLaunchsFilesAreBeingReadWhenItsFirstFrameIsShown) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.filePath(QStringLiteral("config")));
+    const QString path = folder.filePath(QStringLiteral("star.fits"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(fitstest::spectrumFile(16, {1, 2, 3, 4}, {}));
+    file.close();
+    HalvaneApplication viewer(
+        folder.filePath(QStringLiteral("storage")),
+        std::make_unique<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+    std::optional<QStringList> readingWhenShown;
+    EventWatcher watcher([&](QObject* watched, QEvent* event) {
+        if (event->type() == QEvent::Show && qobject_cast<PlotFrame*>(watched) && !readingWhenShown) {
+            readingWhenShown = viewer.coordinator().reads().pendingFileNames();
+        }
+    });
+    qApp->installEventFilter(&watcher);
+    viewer.start({path});
+    qApp->removeEventFilter(&watcher);
+
+    EXPECT_EQ(readingWhenShown, std::optional<QStringList>(QStringList{QStringLiteral("star.fits")}));
+    WAIT_UNTIL(viewer.activePlotWindow() != nullptr &&
+               viewer.activePlotWindow()->state().seriesStore().series().size() == std::size_t{1});
 }
 
 // A viewer process of its own: its socket, settings and data in `folder`, no display, and the

@@ -244,3 +244,21 @@ TEST(FitsBytesOfCompressedFile, ADeclaredSizeBeyondTheBoundIsRefusedBeforeItIsIn
 }
 
 } // namespace
+
+TEST(InflateGzip, AStopRequestEndsDecompressionWithTheCancelledReading) {
+    const QByteArray fits = fitstest::spectrumFile(-32, std::vector<double>(100000, 1.5), {});
+    const QByteArray compressed = gziptest::gzipCompressed(fits);
+    std::stop_source stop;
+    ASSERT_EQ(inflateGzip(compressed, maxInflatedFitsBytes, stop.get_token()).value(), fits);
+    ASSERT_EQ(fitsBytesOfCompressedFile(compressed, maxInflatedFitsBytes, stop.get_token()).value(), fits);
+
+    stop.request_stop();
+    const Result<QByteArray, FITSError> inflated =
+        inflateGzip(compressed, maxInflatedFitsBytes, stop.get_token());
+    ASSERT_FALSE(inflated);
+    EXPECT_EQ(inflated.error(), cancelledReading());
+    const Result<QByteArray, FITSError> read =
+        fitsBytesOfCompressedFile(compressed, maxInflatedFitsBytes, stop.get_token());
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), cancelledReading());
+}

@@ -271,6 +271,7 @@ TEST(ReadFITSSpectrum, FailsWithTheFirstFailingCheck) {
     const QString badNaxis1 = u"Missing or invalid NAXIS1 in FITS header."_s;
     const QString shorter = u"FITS data is shorter than expected."_s;
     const std::vector<FailureCase> cases = {
+        {"no bytes at all", QByteArray(), FITSError::Kind::invalidHeader, u"The file is empty."_s},
         {"NAXIS = 2",
          header({valueCard("BITPIX", "-64"), valueCard("NAXIS", "2"), valueCard("NAXIS1", "3"),
                  valueCard("NAXIS2", "1")}) +
@@ -608,6 +609,7 @@ constexpr qsizetype hostileInflateBound = qsizetype(1) << 20;
 bool isKnownFailure(const FITSError& error) {
     static const QSet<QString> fixedMessages = {
         u"FITS header missing END card."_s,
+        u"The file is empty."_s,
         u"FITS header contains non-ASCII data."_s,
         u"Only 1D FITS profiles are supported."_s,
         u"Missing or invalid NAXIS1 in FITS header."_s,

@@ -137,6 +137,8 @@ TEST(SpectrumFileLoader, TheExtensionPicksTheReaderAndReaderErrorsPassVerbatim) 
          2},
         {"text.fits", text, std::nullopt, false, SpectrumLoadError::Kind::invalidSpectrum,
          QStringLiteral("FITS header missing END card.")},
+        {"empty.fits", QByteArray(), std::nullopt, false, SpectrumLoadError::Kind::invalidSpectrum,
+         QStringLiteral("The file is empty.")},
         {"fits-bytes.txt", smallFits(), std::nullopt, false, SpectrumLoadError::Kind::notUtf8Text,
          QStringLiteral("The file \u201C"
                         "fits-bytes.txt\u201D could not be read because it is not valid UTF-8 text.")},
@@ -246,6 +248,8 @@ TEST(SpectrumFileLoader, CompressedFitsFilesAreDecompressedThenRead) {
          u"The compressed FITS file is damaged: its gzip data could not be decompressed."_qs},
         {"compressed text is not FITS", u"text.fits.gz"_qs, gziptest::gzipCompressed("6563 1\n6564 2\n"),
          u"FITS header missing END card."_qs},
+        {"0 bytes under the compressed name", u"empty.fits.gz"_qs, QByteArray(), u"The file is empty."_qs},
+        {"compressed 0 bytes", u"nothing.fits.gz"_qs, gziptest::gzipCompressed(""), u"The file is empty."_qs},
     };
     for (const Case& c : cases) {
         const QString path = writeFile(folder, c.name, c.bytes);
@@ -262,5 +266,31 @@ TEST(SpectrumFileLoader, CompressedFitsFilesAreDecompressedThenRead) {
             EXPECT_EQ(loaded.error().description(), *c.error) << c.label;
             ASSERT_TRUE(loaded.error().readerError) << c.label;
         }
+    }
+}
+
+TEST(SpectrumFileLoader, AStoppedLoadIsCancelledForEveryKindOfFileThatLoadsOtherwise) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"plain.fits", smallFits()},
+        {"packed.fits.gz", gziptest::gzipCompressed(smallFits())},
+        {"spectrum.txt", textSpectrum({{6563.5, 1.0}, {6562.5, 2.0}})},
+    };
+    std::stop_source stopped;
+    stopped.request_stop();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(folder, QString::fromUtf8(c.name), c.bytes);
+        ASSERT_TRUE(loadSpectrumFile(path).hasValue()) << "the file itself loads";
+        const Result<ParsedData, SpectrumLoadError> loaded =
+            loadSpectrumFile(path, defaultBucketCount, defaultMaxDisplayPoints, stopped.get_token());
+        ASSERT_FALSE(loaded.hasValue());
+        EXPECT_EQ(loaded.error().kind, SpectrumLoadError::Kind::cancelled);
+        EXPECT_EQ(loaded.error().description(), QStringLiteral("Loading was cancelled."));
     }
 }

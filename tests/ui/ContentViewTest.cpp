@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -98,6 +99,10 @@ protected:
             [this](const PlotWindowSeed& seed) { m_openedSeeds.push_back(seed); });
     }
 
+    /// Files are read on a worker and applied from the event loop: lets every request made so far
+    /// through.
+    void settle() { WAIT_UNTIL(m_coordinator.reads().isIdle()); }
+
     QString write(const QString& relativePath, const QByteArray& bytes) {
         const QString path = writeFile(m_root, relativePath, bytes);
         EXPECT_FALSE(path.isEmpty()) << relativePath.toStdString();
@@ -111,6 +116,7 @@ protected:
             paths << write(name, bytes);
         }
         m_view->handleImport(paths);
+        settle();
         ASSERT_FALSE(m_view->errorMessage()) << m_view->errorMessage()->toStdString();
         waitForPlot();
     }
@@ -184,6 +190,7 @@ TEST_F(ContentViewTest, QueuedFilesLoadInOneImportListingTheFileThatFailed) {
     for (const QString& file : {first, broken, third}) {
         ASSERT_TRUE(m_coordinator.handleOpenedFiles({file}));
     }
+    settle();
     ASSERT_EQ(m_coordinator.unassignedFiles().size(), 3);
     SeriesStore reference;
     const auto expectedFailure = reference.loadSeries(broken);
@@ -213,6 +220,7 @@ TEST_F(ContentViewTest, ANamedPipeAmongTheOpenedFilesIsReportedWhileTheOthersLoa
     for (const QString& file : {first, pipe, third}) {
         ASSERT_TRUE(m_coordinator.handleOpenedFiles({file}));
     }
+    settle();
 
     m_view->contentAppeared();
 
@@ -229,11 +237,13 @@ TEST_F(ContentViewTest, FilesDeliveredLaterLoadAndTheNextSuccessClearsTheMessage
     QSignalSpy titles(m_view.get(), &QWidget::windowTitleChanged);
     ASSERT_TRUE(
         m_coordinator.handleOpenedFiles({write(QStringLiteral("a/bad.fits"), QByteArray("not fits"))}));
+    settle();
     ASSERT_TRUE(m_view->errorMessage().has_value());
     EXPECT_TRUE(m_view->errorMessage()->startsWith(QStringLiteral("Failed to load:\nbad.fits: ")));
 
     ASSERT_TRUE(
         m_coordinator.handleOpenedFiles({write(QStringLiteral("a/good.fits"), windowtest::fitsSpectrum())}));
+    settle();
     EXPECT_EQ(m_view->errorMessage(), std::nullopt);
     EXPECT_EQ(shownMessage(QStringLiteral("Error")), std::nullopt);
     EXPECT_EQ(m_view->windowTitle(), QStringLiteral("good.fits"));
@@ -245,10 +255,12 @@ TEST_F(ContentViewTest, AFileRoutedHereDuringAnImportKeepsItsOwnMessage) {
     // Waiting with no window active: a broken file from the folder the import is about to show.
     const QString waiting = write(QStringLiteral("shared/waiting.fits"), QByteArray("junk"));
     ASSERT_TRUE(m_coordinator.handleOpenedFiles({waiting}));
+    settle();
     ASSERT_EQ(m_coordinator.unassignedFiles(), QStringList{waiting});
 
     m_view->handleImport({write(QStringLiteral("shared/first.txt"), textSpectrum(5000, 5100, 1.0)),
                           write(QStringLiteral("shared/second.txt"), textSpectrum(5000, 5100, 2.0))});
+    settle();
 
     EXPECT_EQ(m_state->seriesStore().series().size(), 2U);
     EXPECT_TRUE(m_coordinator.unassignedFiles().isEmpty());
@@ -297,6 +309,7 @@ TEST_F(ContentViewTest, OpenFileDialogImportsTheChosenFilesAndResetsTheRequest) 
         << " popup " << (QApplication::activePopupWidget() ? "yes" : "no") << " visible "
         << dialog->isVisible();
     EXPECT_FALSE(m_state->isFileImporterPresented());
+    settle();
     ASSERT_EQ(m_state->seriesStore().series().size(), 2U);
     EXPECT_EQ(m_view->windowTitle(), QStringLiteral("one.txt + 1 more"));
 }
@@ -304,10 +317,12 @@ TEST_F(ContentViewTest, OpenFileDialogImportsTheChosenFilesAndResetsTheRequest) 
 TEST_F(ContentViewTest, ImportIntoAnEmptyWindowDropsTheZoomAndIntoAFullOneKeepsIt) {
     m_state->setZoomDomain(Interval{5010.0, 5020.0});
     m_view->handleImport({write(QStringLiteral("a.txt"), textSpectrum(5000, 5100, 1.0))});
+    settle();
     EXPECT_EQ(m_state->zoomDomain(), std::nullopt);
 
     m_state->setZoomDomain(Interval{5010.0, 5020.0});
     m_view->handleImport({write(QStringLiteral("b.txt"), textSpectrum(5000, 5100, 2.0))});
+    settle();
     EXPECT_EQ(m_state->zoomDomain(), OptionalInterval(Interval{5010.0, 5020.0}));
 
     m_view->handleImport({});
@@ -494,6 +509,7 @@ TEST_F(ContentViewTest, DroppedFilesLoadIntoAWindowWithSeries) {
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_view.get(), &drop);
     EXPECT_TRUE(drop.isAccepted());
+    settle();
 
     ASSERT_EQ(m_state->seriesStore().series().size(), 3U);
     EXPECT_EQ(m_state->seriesStore().series()[1].name, QStringLiteral("b.txt"));
@@ -513,6 +529,7 @@ TEST_F(ContentViewTest, FitsDroppedOnAnEmptyWindowGoesThroughTheHandOver) {
 
     const QString vega = write(QStringLiteral("elsewhere/two.fits"), windowtest::fitsSpectrum(" VEGA "));
     m_view->handleDroppedFiles({QUrl::fromLocalFile(vega)});
+    settle();
     EXPECT_EQ(other->seriesStore().series().size(), 2U);
     EXPECT_TRUE(m_state->seriesStore().series().empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return close.size() == 1; }));
@@ -521,6 +538,7 @@ TEST_F(ContentViewTest, FitsDroppedOnAnEmptyWindowGoesThroughTheHandOver) {
     // A file that matches no window loads here: the window is no longer empty and stays.
     const QString sirius = write(QStringLiteral("new/sirius.fits"), windowtest::fitsSpectrum("Sirius"));
     m_view->handleDroppedFiles({QUrl::fromLocalFile(sirius)});
+    settle();
     ASSERT_EQ(m_state->seriesStore().series().size(), 1U);
     QTest::qWait(0);
     QCoreApplication::processEvents();
@@ -798,4 +816,26 @@ TEST_F(ContentViewTest, WheelAndPlotMenuNavigateTheWindowAndTheChartAndDuplicate
     EXPECT_EQ(m_view->canvas()->inputs().chart.yDomain, fullY);
     chooseFromPlotMenu(5050.0, QStringLiteral("Back"));
     EXPECT_EQ(m_state->yZoomDomain(), yZoomed);
+}
+
+TEST_F(ContentViewTest, AnEmptyWindowShowsHowToOpenAndDropFilesUntilASeriesLoads) {
+    const QString hint = QStringLiteral("No spectrum loaded.\nChoose File \u25B8 Open File... (%1) to open "
+                                        "spectra, or drop FITS or text files here.")
+                             .arg(QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText));
+    EXPECT_EQ(shownMessage(QStringLiteral("Empty Window Hint")), hint);
+    QWidget* plotArea = namedChild<QWidget>(m_view.get(), QStringLiteral("Plot Area"));
+    ASSERT_NE(plotArea, nullptr);
+    EXPECT_TRUE(plotArea->isAncestorOf(m_view->emptyWindowHint()));
+    // Text from nowhere else, but shown like every message: never interpreted as markup.
+    EXPECT_EQ(m_view->emptyWindowHint()->textFormat(), Qt::PlainText);
+
+    loadTextSpectra({{QStringLiteral("a.txt"), textSpectrum(5000, 5100, 1.0)}});
+    EXPECT_EQ(shownMessage(QStringLiteral("Empty Window Hint")), std::nullopt);
+
+    // Hidden series are not an empty window: the hidden-series message speaks for it.
+    m_state->seriesStore().setVisibility(m_state->seriesStore().series()[0].id, false);
+    EXPECT_EQ(shownMessage(QStringLiteral("Empty Window Hint")), std::nullopt);
+
+    m_state->clearAll();
+    EXPECT_EQ(shownMessage(QStringLiteral("Empty Window Hint")), hint);
 }

@@ -5,18 +5,28 @@
 
 #include "data/SeriesStore.h"
 #include "io/SpectrumFileLoader.h"
+#include "support/WaitUntil.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <mutex>
+#include <semaphore>
 #include <string>
 
 using namespace halvane;
 using windowtest::fitsSpectrum;
 
 namespace {
+
+// Files are read on a worker and routed from the event loop: lets every request made so far through.
+void settle(OpenFileCoordinator& coordinator) {
+    WAIT_UNTIL(coordinator.reads().isIdle());
+}
 
 // Four windows over a folder tree:
 //   A shows stars/vega1.fits (OBJNAME "VEGA")
@@ -122,6 +132,7 @@ TEST_F(OpenFileCoordinatorTest, RoutesAnOpenRequestByTargetThenFolderThenActiveW
         const long long versionBefore = m_coordinator.deliveryVersion();
 
         const bool accepted = m_coordinator.handleOpenedFiles({path});
+        settle(m_coordinator);
 
         EXPECT_EQ(accepted, each.expected != '-');
         EXPECT_EQ(whereIs(path), each.expected);
@@ -137,6 +148,7 @@ TEST_F(OpenFileCoordinatorTest, OneRequestRoutesOnlyItsFirstFitsFile) {
     m_coordinator.setActiveWindowID(idOf('A'));
 
     EXPECT_TRUE(m_coordinator.handleOpenedFiles({text, first, second, third}));
+    settle(m_coordinator);
     EXPECT_EQ(whereIs(first), 'B');
     EXPECT_EQ(whereIs(text), '-');
     EXPECT_EQ(whereIs(second), '-');
@@ -145,6 +157,7 @@ TEST_F(OpenFileCoordinatorTest, OneRequestRoutesOnlyItsFirstFitsFile) {
 
     EXPECT_FALSE(m_coordinator.handleOpenedFiles({text}));
     EXPECT_FALSE(m_coordinator.handleOpenedFiles({}));
+    settle(m_coordinator);
     EXPECT_EQ(m_coordinator.deliveryVersion(), m_versionBefore + 1);
 }
 
@@ -175,7 +188,13 @@ TEST_F(OpenFileCoordinatorTest, AFileHandedToOneWindow) {
         m_coordinator.setActiveWindowID(idOf(each.activeWindow));
         const long long versionBefore = m_coordinator.deliveryVersion();
 
-        EXPECT_EQ(m_coordinator.handleOpenedURL(path, *each.receiver), each.expectedSentElsewhere);
+        std::optional<bool> sentElsewhere;
+        const bool accepted = m_coordinator.handleOpenedURL(
+            path, *each.receiver, [&sentElsewhere](bool elsewhere) { sentElsewhere = elsewhere; });
+        settle(m_coordinator);
+        EXPECT_EQ(accepted, each.expectedQueue.has_value());
+        EXPECT_EQ(sentElsewhere.value_or(false), each.expectedSentElsewhere);
+        EXPECT_EQ(sentElsewhere.has_value(), accepted) << "told once the file is routed";
 
         EXPECT_TRUE(m_coordinator.unassignedFiles().isEmpty());
         if (each.expectedQueue) {
@@ -192,6 +211,7 @@ TEST_F(OpenFileCoordinatorTest, ACorruptFileFailsToLoadInTheWindowItWasRoutedTo)
     const QString corrupt = file("shared/broken.fits", windowtest::truncatedFitsWithTarget("VEGA"));
     m_coordinator.setActiveWindowID(idOf('C'));
     ASSERT_TRUE(m_coordinator.handleOpenedFiles({corrupt}));
+    settle(m_coordinator);
 
     std::vector<OpenedFile> delivered = m_coordinator.takeQueuedFiles(*idOf('B'));
     ASSERT_EQ(pathsOf(delivered), QStringList{corrupt});
@@ -210,6 +230,7 @@ TEST_F(OpenFileCoordinatorTest, AFileIsReadOnceWhenRoutedAndTheWindowLoadsThatRe
     const Result<ParsedData, SpectrumLoadError> asRouted = loadSpectrumFile(path);
     ASSERT_TRUE(asRouted);
     ASSERT_TRUE(m_coordinator.handleOpenedFiles({path}));
+    settle(m_coordinator);
     ASSERT_EQ(whereIs(path), 'A');
     file("stars/vega2.fits", "SIMPLE  = garbage written after routing");
 
@@ -228,6 +249,7 @@ TEST(OpenFileCoordinatorStart, AWaitingFileIsRoutedAgainByItsFirstReading) {
     const QString path = windowtest::writeFile(root, QStringLiteral("night/vega.fits"), fitsSpectrum("Vega"));
     OpenFileCoordinator coordinator;
     ASSERT_TRUE(coordinator.handleOpenedFiles({path}));
+    settle(coordinator);
     ASSERT_EQ(coordinator.unassignedFiles(), QStringList{path});
     ASSERT_TRUE(QFile::remove(path));
 
@@ -255,6 +277,7 @@ TEST_F(OpenFileCoordinatorTest, AClosingWindowDropsItsQueueAndItsActiveRole) {
     const QString queued = file("stars/queued.fits", fitsSpectrum("Vega"));
     m_coordinator.setActiveWindowID(idOf('A'));
     ASSERT_TRUE(m_coordinator.handleOpenedFiles({queued}));
+    settle(m_coordinator);
     ASSERT_EQ(whereIs(queued), 'A');
 
     m_coordinator.removeWindow(*idOf('C'));
@@ -266,6 +289,7 @@ TEST_F(OpenFileCoordinatorTest, AClosingWindowDropsItsQueueAndItsActiveRole) {
     // Its keys are gone too: the same target now waits for a window.
     const QString next = file("stars/next.fits", fitsSpectrum("Vega"));
     ASSERT_TRUE(m_coordinator.handleOpenedFiles({next}));
+    settle(m_coordinator);
     EXPECT_EQ(whereIs(next), 'U');
 }
 
@@ -281,6 +305,7 @@ TEST(OpenFileCoordinatorStart, FilesOpenedBeforeAnyWindowAreLoadedByTheFirstWind
     for (const QString& path : {first, second, third}) {
         EXPECT_TRUE(coordinator.handleOpenedFiles({path}));
     }
+    settle(coordinator);
     EXPECT_EQ(coordinator.unassignedFiles(), (QStringList{first, second, third}));
     EXPECT_EQ(coordinator.deliveryVersion(), 3);
 
@@ -312,6 +337,7 @@ TEST(OpenFileCoordinatorStart, WaitingFilesGoToAWindowWhoseKeysMatchThemEachExac
         for (const QString& path : {first, stray, third}) {
             coordinator.handleOpenedFiles({path});
         }
+        settle(coordinator);
         // The window takes its files from inside the delivery, as windows do.
         const QUuid window = QUuid::createUuid();
         QStringList loaded;
@@ -332,6 +358,53 @@ TEST(OpenFileCoordinatorStart, WaitingFilesGoToAWindowWhoseKeysMatchThemEachExac
             EXPECT_EQ(coordinator.unassignedFiles(), QStringList{stray});
         }
     }
+}
+
+// Routing needs a FITS file's reading, so a file read late holds back the requests made after it:
+// they are routed, each read once, in the order they were made.
+TEST(OpenFileCoordinatorStart, ASlowFirstFileIsRoutedBeforeFasterFilesRequestedAfterIt) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString slow = windowtest::writeFile(root, QStringLiteral("a/slow.fits"), fitsSpectrum("Vega"));
+    const QString fast = windowtest::writeFile(root, QStringLiteral("b/fast.fits"), fitsSpectrum("Deneb"));
+    const QString faster = windowtest::writeFile(root, QStringLiteral("c/faster.fits"), fitsSpectrum());
+    std::mutex mutex;
+    QStringList readOrder;
+    std::counting_semaphore<2> othersRead{0};
+    OpenFileCoordinator coordinator([&](const QString& path, std::stop_token stop) {
+        if (path == slow) {
+            EXPECT_TRUE(othersRead.try_acquire_for(std::chrono::seconds(10)));
+            EXPECT_TRUE(othersRead.try_acquire_for(std::chrono::seconds(10)));
+        }
+        auto reading = loadSpectrumFile(path, defaultBucketCount, defaultMaxDisplayPoints, stop);
+        {
+            const std::lock_guard lock(mutex);
+            readOrder.append(QFileInfo(path).fileName());
+        }
+        if (path != slow) {
+            othersRead.release();
+        }
+        return reading;
+    });
+    QStringList routedOrder;
+    QObject::connect(&coordinator, &OpenFileCoordinator::deliveryVersionChanged,
+                     [&] { routedOrder = coordinator.unassignedFiles(); });
+
+    for (const QString& path : {slow, fast, faster}) {
+        ASSERT_TRUE(coordinator.handleOpenedFiles({path}));
+    }
+    EXPECT_TRUE(coordinator.unassignedFiles().isEmpty()) << "nothing is routed before its reading";
+    settle(coordinator);
+
+    EXPECT_EQ(readOrder.size(), 3);
+    EXPECT_EQ(readOrder.back(), QStringLiteral("slow.fits")) << "the slow file really was read last";
+    EXPECT_EQ(routedOrder, (QStringList{slow, fast, faster}));
+    // Each waiting file keeps the reading it was routed with: its target still leads to its window.
+    const QUuid vegaWindow = QUuid::createUuid();
+    coordinator.registerWindowFiles(vegaWindow, {}, {QStringLiteral("vega")});
+    coordinator.assignUnassignedFiles();
+    EXPECT_EQ(pathsOf(coordinator.takeQueuedFiles(vegaWindow)), QStringList{slow});
+    EXPECT_EQ(readOrder.size(), 3) << "routing again reads nothing";
 }
 
 } // namespace

@@ -94,6 +94,8 @@ QSize PlotCanvasWidget::sizeHint() const {
 void PlotCanvasWidget::createHoverOverlay() {
     // A focused plot stays focused when new data replaces its layer.
     const bool hadFocus = m_overlay && m_overlay->hasFocus();
+    // Still alive until the event loop deletes it.
+    HoverOverlayWidget* const previous = m_overlay.data();
     if (m_overlay) {
         // Disconnected first: hiding a layer under the pointer makes it see the pointer leave, which
         // must not clear the window's hover value. Deleted later: the old layer may be the one whose
@@ -120,6 +122,10 @@ void PlotCanvasWidget::createHoverOverlay() {
     m_overlay->setGeometry(m_chart->geometry());
     m_overlay->raise();
     m_overlay->show();
+    if (previous) {
+        // A new widget joins the end of the window's Tab chain; the new layer takes the old one's place.
+        QWidget::setTabOrder(previous, m_overlay);
+    }
     if (hadFocus) {
         m_overlay->setFocus(Qt::OtherFocusReason);
     }

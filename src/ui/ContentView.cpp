@@ -263,6 +263,11 @@ void ContentView::rebuildCanvas() {
     if (m_canvas) {
         // A rebuild with nothing changed (a tab switch) shows the chart already rendered.
         canvas->adoptRenderedChart(*m_canvas);
+        // A new widget joins the end of the window's Tab chain; the new plot takes the old one's
+        // place, after the sidebar and before the inspector.
+        if (m_canvas->hoverOverlay() && canvas->hoverOverlay()) {
+            QWidget::setTabOrder(m_canvas->hoverOverlay(), canvas->hoverOverlay());
+        }
         // The layout hands back the item that held the old canvas; it is ours to delete.
         delete m_plotStackLayout->replaceWidget(m_canvas, canvas);
         m_canvas->deleteLater();

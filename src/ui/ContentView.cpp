@@ -78,18 +78,6 @@ QStringList fileKeysOf(const std::vector<SeriesEntry>& series) {
     return keys;
 }
 
-QStringList localFilesOf(const QList<QUrl>& urls, QStringList* rejected) {
-    QStringList files;
-    for (const QUrl& url : urls) {
-        if (url.isLocalFile()) {
-            files.append(QFileInfo(url.toLocalFile()).absoluteFilePath());
-        } else if (rejected) {
-            rejected->append(url.toDisplayString());
-        }
-    }
-    return files;
-}
-
 QString fileDialogSpectraFilter() {
     QStringList patterns = fitsFileNamePatterns();
     patterns << QStringLiteral("*.txt") << QStringLiteral("*.csv") << QStringLiteral("*.dat");
@@ -546,23 +534,41 @@ void ContentView::handleImport(const QStringList& filePaths, OpenRequestID reque
     if (requestID == 0) {
         requestID = m_coordinator.newRequestID();
     }
-    const QPointer<ContentView> view(this);
-    m_coordinator.reads().submit(unreadFiles(filePaths, requestID), [view](std::vector<OpenedFile> files) {
-        if (view) {
-            view->importFiles(std::move(files));
-        }
-    });
+    importInTurn(filePaths, requestID, {});
 }
 
-void ContentView::importFiles(std::vector<OpenedFile> files) {
-    if (files.empty()) {
+void ContentView::importInTurn(const QStringList& filePaths, OpenRequestID requestID,
+                               std::vector<NotLocalDropItem> notLocalItems) {
+    const QPointer<ContentView> view(this);
+    m_coordinator.reads().submit(
+        unreadFiles(filePaths, requestID),
+        [view, requestID, notLocalItems = std::move(notLocalItems)](std::vector<OpenedFile> files) {
+            if (view) {
+                view->importFiles(std::move(files), notLocalItems, requestID);
+            }
+        });
+}
+
+void ContentView::importFiles(std::vector<OpenedFile> files,
+                              const std::vector<NotLocalDropItem>& notLocalItems, OpenRequestID requestID) {
+    if (files.empty() && notLocalItems.empty()) {
         setErrorMessage(QStringLiteral("No file selected."));
         return;
     }
     const bool wasEmpty = m_state.seriesStore().series().empty();
     LoadReport delivered;
+    delivered.requestIDs.insert(requestID);
+    auto notLocalItem = notLocalItems.begin();
+    const auto reportNotLocalItemsUpTo = [&](qsizetype filesBefore) {
+        for (; notLocalItem != notLocalItems.end() && notLocalItem->filesBefore <= filesBefore;
+             ++notLocalItem) {
+            delivered.failures.append(notLocalFileFailure(notLocalItem->name));
+        }
+    };
     m_isImporting = true;
+    qsizetype filesBefore = 0;
     for (OpenedFile& file : files) {
+        reportNotLocalItemsUpTo(filesBefore++);
         delivered.requestIDs.insert(file.requestID);
         const QString fileName = QFileInfo(file.path).fileName();
         const Result<QUuid, SpectrumLoadError> loaded =
@@ -576,6 +582,7 @@ void ContentView::importFiles(std::vector<OpenedFile> files) {
             delivered.failures.append(fileName + QStringLiteral(": ") + loaded.error().description());
         }
     }
+    reportNotLocalItemsUpTo(filesBefore);
     m_isImporting = false;
     if (wasEmpty) {
         m_state.setZoomDomain(std::nullopt);
@@ -596,31 +603,40 @@ void ContentView::importFiles(std::vector<OpenedFile> files) {
 }
 
 void ContentView::handleDroppedFiles(const QList<QUrl>& urls) {
-    QStringList rejected;
-    const QStringList files = localFilesOf(urls, &rejected);
     const OpenRequestID requestID = m_coordinator.newRequestID();
-    if (m_state.seriesStore().series().empty()) {
-        struct HandOver {
-            bool wentElsewhere = false;
-            bool stayedHere = false;
-        };
-        const auto handOver = std::make_shared<HandOver>();
-        QStringList imported;
-        for (const QString& file : files) {
-            if (!isFitsFileLocation(file)) {
-                imported.append(file);
-            } else {
-                m_coordinator.handleOpenedURL(
-                    file, m_state.windowID(),
-                    [handOver](bool queuedElsewhere) {
-                        (queuedElsewhere ? handOver->wentElsewhere : handOver->stayedHere) = true;
-                    },
-                    requestID);
-            }
+    const bool isEmptyWindow = m_state.seriesStore().series().empty();
+    struct HandOver {
+        bool wentElsewhere = false;
+        bool stayedHere = false;
+    };
+    const auto handOver = std::make_shared<HandOver>();
+    QStringList imported;
+    std::vector<NotLocalDropItem> notLocalItems;
+    bool hasLocalFiles = false;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile()) {
+            notLocalItems.push_back(NotLocalDropItem{url.toDisplayString(), imported.size()});
+            continue;
         }
-        if (!imported.isEmpty()) {
-            handleImport(imported, requestID);
+        hasLocalFiles = true;
+        const QString file = QFileInfo(url.toLocalFile()).absoluteFilePath();
+        if (!isEmptyWindow || !isFitsFileLocation(file)) {
+            imported.append(file);
+            continue;
         }
+        m_coordinator.handleOpenedURL(
+            file, m_state.windowID(),
+            [handOver](bool queuedElsewhere) {
+                (queuedElsewhere ? handOver->wentElsewhere : handOver->stayedHere) = true;
+            },
+            requestID);
+    }
+    // A drop with local files reports its other items with them, in one message; a drop of nothing
+    // else has no load report to join, and says so at once.
+    if (!imported.isEmpty() || (hasLocalFiles && !notLocalItems.empty())) {
+        importInTurn(imported, requestID, notLocalItems);
+    }
+    if (isEmptyWindow) {
         // Requests are delivered in order: this empty one comes after every file of the drop.
         const QPointer<ContentView> view(this);
         m_coordinator.reads().submit({}, [view, handOver](std::vector<OpenedFile>) {
@@ -640,24 +656,14 @@ void ContentView::handleDroppedFiles(const QList<QUrl>& urls) {
                 }
             });
         });
-    } else if (!files.isEmpty()) {
-        handleImport(files, requestID);
     }
-    if (rejected.isEmpty()) {
-        return;
-    }
-    const QString rejection = rejected.join(QStringLiteral(", ")) + QStringLiteral(" is not a local file.");
-    if (files.isEmpty()) {
-        handleImportFailure(rejection);
-        return;
-    }
-    // Said after the drop's files are through, as it always was: their report comes first.
-    const QPointer<ContentView> view(this);
-    m_coordinator.reads().submit({}, [view, rejection](std::vector<OpenedFile>) {
-        if (view) {
-            view->handleImportFailure(rejection);
+    if (!hasLocalFiles && !notLocalItems.empty()) {
+        QStringList names;
+        for (const NotLocalDropItem& item : notLocalItems) {
+            names.append(item.name);
         }
-    });
+        handleImportFailure(names.join(QStringLiteral(", ")) + QStringLiteral(" is not a local file."));
+    }
 }
 
 void ContentView::dragEnterEvent(QDragEnterEvent* event) {

@@ -92,7 +92,9 @@ public:
     /// window) and the other files are imported; if the window is still empty once they are all
     /// through, it asks the frame to close it (requestCloseEmptyWindow) when a file went elsewhere,
     /// or to make it a tab of another frame (requestAttachAsTab) otherwise. The drop is one open
-    /// request: its failures are reported together. URLs that are not local files are reported.
+    /// request: its failures are reported together. A URL that is not a local file is one of them
+    /// ("NAME: Is not a local file."), at its place among the files this window imports from the
+    /// drop; a drop of nothing but such URLs says "Import failed: NAMES is not a local file.".
     void handleDroppedFiles(const QList<QUrl>& urls);
 
     /// Loads the bundled sample spectrum.
@@ -162,8 +164,14 @@ private:
     void handleSeriesChange();
     void deliverQueuedFiles();
     /// handleImport for files that may have been read already (by routing): such a file is loaded
-    /// from that reading, not read again.
-    void importFiles(std::vector<OpenedFile> files);
+    /// from that reading, not read again. `notLocalItems` of request `requestID` are reported as
+    /// failures at their places among `files`.
+    void importFiles(std::vector<OpenedFile> files, const std::vector<NotLocalDropItem>& notLocalItems = {},
+                     OpenRequestID requestID = 0);
+    /// Reads `filePaths` on a worker as one part of request `requestID` and then imports them, with
+    /// `notLocalItems` (of the same request) among them in the report.
+    void importInTurn(const QStringList& filePaths, OpenRequestID requestID,
+                      std::vector<NotLocalDropItem> notLocalItems);
     void installActions();
     void removeActions();
     void presentFileImporterIfRequested();

@@ -16,6 +16,10 @@ LoadReport continuedLoadReport(const std::optional<LoadReport>& previous, LoadRe
     return continued;
 }
 
+QString notLocalFileFailure(const QString& name) {
+    return name + QStringLiteral(": Is not a local file.");
+}
+
 std::optional<QString> loadReportMessage(const LoadReport& report) {
     QStringList lines;
     if (!report.failures.isEmpty()) {

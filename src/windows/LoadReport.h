@@ -20,6 +20,19 @@ struct LoadReport {
     bool operator==(const LoadReport&) const = default;
 };
 
+/// An item of a drop that is not a local file (a web address): it cannot be loaded, so it is one of
+/// the drop's failures, listed at its place among the files that the same delivery loads.
+struct NotLocalDropItem {
+    QString name;              ///< the item as the user knows it: its address as displayed
+    qsizetype filesBefore = 0; ///< how many of the files loaded by the same delivery come before it
+
+    bool operator==(const NotLocalDropItem&) const = default;
+};
+
+/// The failure line of a dropped item that is not a local file: "NAME: Is not a local file.", in
+/// the style of the lines of files that failed to load.
+QString notLocalFileFailure(const QString& name);
+
 /// The report after loading `delivered`: it continues `previous` (its lists first) when the two
 /// share a request, so that a request whose files arrive one by one is reported as a whole; it
 /// replaces `previous` otherwise, as every new import does.

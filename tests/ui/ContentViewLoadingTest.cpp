@@ -12,8 +12,11 @@
 #include "windows/WindowStateFixture.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMap>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -76,8 +79,10 @@ protected:
         return path;
     }
 
-    std::optional<QString> shownError() const {
-        for (QLabel* label : m_view->findChildren<QLabel*>()) {
+    std::optional<QString> shownError() const { return shownErrorOf(*m_view); }
+
+    static std::optional<QString> shownErrorOf(const ContentView& view) {
+        for (QLabel* label : view.findChildren<QLabel*>()) {
             if (label->accessibleName() == QStringLiteral("Error") && label->isVisible()) {
                 return label->text();
             }
@@ -148,6 +153,115 @@ TEST_F(ContentViewLoadingTest, ADropIsOneRequestWithOneReportForAllItsFailures) 
         {QUrl::fromLocalFile(write(QStringLiteral("drop/more.txt"), textSpectrum(2.0)))});
     WAIT_UNTIL(m_coordinator.reads().isIdle());
     EXPECT_EQ(shownError(), std::nullopt);
+}
+
+// Drags `urls` over `view` and drops them there, as a file manager or a browser does.
+void dropURLs(ContentView& view, const QList<QUrl>& urls) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint at(view.width() / 2, view.height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+}
+
+TEST_F(ContentViewLoadingTest, ADroppedWebAddressIsListedWithTheDropsOtherFailuresInDropOrder) {
+    const QString remote = QStringLiteral("https://example.org/spectra/remote.fits");
+    const QString remoteFailure = remote + QStringLiteral(": Is not a local file.");
+    const QString badTextFailure = QStringLiteral("notes.txt: No valid spectrum data points were found.");
+    struct Case {
+        const char* name;
+        bool windowHasSeries;
+        QStringList items; ///< "@" is the web address, the rest are files of the case's folder
+        QStringList failures;
+    };
+    const std::vector<Case> cases = {
+        {"between a bad and a good file",
+         true,
+         {QStringLiteral("notes.txt"), QStringLiteral("@"), QStringLiteral("good.txt")},
+         {badTextFailure, remoteFailure}},
+        {"first, before the files",
+         true,
+         {QStringLiteral("@"), QStringLiteral("notes.txt"), QStringLiteral("good.txt")},
+         {remoteFailure, badTextFailure}},
+        {"last, after the files",
+         true,
+         {QStringLiteral("good.txt"), QStringLiteral("notes.txt"), QStringLiteral("@")},
+         {badTextFailure, remoteFailure}},
+        // On an empty window the FITS file is handed over on its own; the address joins its report.
+        {"on an empty window, after a FITS file that fails",
+         false,
+         {QStringLiteral("nope.fits"), QStringLiteral("@"), QStringLiteral("good.txt")},
+         {QStringLiteral("nope.fits: FITS header missing END card."), remoteFailure}},
+        {"on an empty window, with only a FITS file that fails",
+         false,
+         {QStringLiteral("nope.fits"), QStringLiteral("@")},
+         {QStringLiteral("nope.fits: FITS header missing END card."), remoteFailure}},
+    };
+    const QMap<QString, QByteArray> contents = {
+        {QStringLiteral("notes.txt"), QByteArray("no numbers here\n")},
+        {QStringLiteral("good.txt"), textSpectrum(1.0)},
+        {QStringLiteral("nope.fits"), QByteArray("not fits")},
+    };
+    int caseNumber = 0;
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        m_state->clearAll();
+        const QString folder = QStringLiteral("mixed%1/").arg(++caseNumber);
+        if (testCase.windowHasSeries) {
+            m_view->handleImport({write(folder + QStringLiteral("loaded.txt"), textSpectrum(3.0))});
+            WAIT_UNTIL(m_coordinator.reads().isIdle());
+            ASSERT_EQ(m_state->seriesStore().series().size(), 1U);
+        }
+        const size_t seriesBefore = m_state->seriesStore().series().size();
+        QList<QUrl> urls;
+        for (const QString& item : testCase.items) {
+            urls.append(item == QStringLiteral("@")
+                            ? QUrl(remote)
+                            : QUrl::fromLocalFile(write(folder + item, contents[item])));
+        }
+        dropURLs(*m_view, urls);
+        // Idle means every request of the drop was delivered, a later message of its own included.
+        WAIT_UNTIL(m_coordinator.reads().isIdle());
+
+        const std::optional<QString> report =
+            QStringLiteral("Failed to load:\n") + testCase.failures.join(u'\n');
+        EXPECT_EQ(shownError(), report);
+        EXPECT_EQ(m_state->seriesStore().series().size(),
+                  seriesBefore + (testCase.items.contains(QStringLiteral("good.txt")) ? 1U : 0U));
+    }
+
+    // An address alone is no load report: it keeps its message of its own.
+    dropURLs(*m_view, {QUrl(remote)});
+    EXPECT_EQ(shownError(),
+              QStringLiteral("Import failed: ") + remote + QStringLiteral(" is not a local file."));
+}
+
+TEST_F(ContentViewLoadingTest, LoadsCancelledFromAnotherWindowAreReportedByTheWindowThatAskedForThem) {
+    // The row shows in the active window only, and its Cancel stops every load of the process; a load
+    // another window asked for is then reported as cancelled there, where its files would have gone.
+    const std::unique_ptr<PlotWindowState> askingState = makeState();
+    ContentView asking(*askingState, m_coordinator, m_snapshotStore, [](const PlotWindowSeed&) {});
+    asking.resize(1200, 700);
+    asking.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&asking));
+    asking.contentAppeared();
+    asking.handleImport({write(QStringLiteral("other/endless.txt"), textSpectrum(1.0))});
+    m_view->windowBecameActive(m_view.get());
+
+    WAIT_UNTIL(m_view->loadProgress()->isVisible());
+    EXPECT_FALSE(asking.loadProgress()->isVisible());
+    EXPECT_EQ(m_view->loadProgress()->label()->text(), QStringLiteral("Loading endless.txt\u2026"));
+    QTest::mouseClick(m_view->loadProgress()->cancelButton(), Qt::LeftButton);
+    WAIT_UNTIL(m_coordinator.reads().isIdle());
+
+    EXPECT_EQ(shownErrorOf(asking), QStringLiteral("Cancelled loading: endless.txt"));
+    EXPECT_TRUE(askingState->seriesStore().series().empty());
+    EXPECT_EQ(shownError(), std::nullopt);
+    EXPECT_TRUE(m_state->seriesStore().series().empty());
 }
 
 // A FITS file of 25 × 2^20 doubles, about 200 MB of gzip data that does not shrink: random values,

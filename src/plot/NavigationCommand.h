@@ -10,7 +10,7 @@ namespace halvane {
 /// What a wheel step, a key or a drag on the plot asks of the window's view.
 enum class NavigationAction {
     none,           ///< not a navigation input; the event goes on to other handlers
-    zoomX,          ///< x zoom by `amount` about `anchor` (Å, km/s in a velocity plot)
+    zoomX,          ///< x zoom by `amount` about `anchor` (Å)
     zoomY,          ///< y zoom by `amount` about `anchor` (plotted value)
     panX,           ///< x pan by `amount` of the visible width
     panY,           ///< y pan by `amount` of the visible height

@@ -25,6 +25,10 @@ Interval wavelengthWindowOfVelocities(double referenceWavelength, const Interval
                     referenceWavelength * (1.0 + velocitiesKmS.hi / speedOfLight)};
 }
 
+double velocityOfWavelength(double wavelength, double referenceWavelength) {
+    return (wavelength / referenceWavelength - 1.0) * speedOfLight;
+}
+
 double velocityWidthOfWavelengthWidth(double wavelengthWidth, double referenceWavelength) {
     if (!std::isfinite(referenceWavelength) || !(referenceWavelength > 0.0)) {
         return 0.0;

@@ -11,6 +11,10 @@ namespace halvane {
 /// `referenceWavelength`: λ0·(1 + lo/c) .. λ0·(1 + hi/c). A velocity plot's wavelength zoom.
 Interval wavelengthWindowOfVelocities(double referenceWavelength, const Interval& velocitiesKmS);
 
+/// The velocity (km/s) of the wavelength `wavelength` (Å) about the reference wavelength: the
+/// inverse of velocityToWavelength. The pointer layer works in wavelengths even in a velocity plot.
+double velocityOfWavelength(double wavelength, double referenceWavelength);
+
 /// The velocity width (km/s) a wavelength width (Å) spans at the reference wavelength. 0 when the
 /// reference wavelength is not a finite positive number.
 double velocityWidthOfWavelengthWidth(double wavelengthWidth, double referenceWavelength);

@@ -20,8 +20,13 @@ std::optional<PlotView> navigatedVelocityView(const PlotView& current, const Nav
     case NavigationAction::zoomX: {
         const double minimumWidthKmS =
             velocityWidthOfWavelengthWidth(minimumZoomWidth, mode.referenceWavelength);
+        // The anchor comes from the pointer layer, which measures in Å even here.
+        std::optional<double> anchorKmS;
+        if (command.anchor) {
+            anchorKmS = velocityOfWavelength(*command.anchor, mode.referenceWavelength);
+        }
         return showingVelocities(current, mode,
-                                 zoomedVelocityDomain(mode, command.anchor, command.amount, minimumWidthKmS));
+                                 zoomedVelocityDomain(mode, anchorKmS, command.amount, minimumWidthKmS));
     }
     case NavigationAction::panX:
         return showingVelocities(current, mode, pannedVelocityDomain(mode, command.amount));

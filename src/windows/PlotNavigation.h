@@ -17,7 +17,8 @@ struct NavigationContext {
     OptionalInterval fittedYDomain; ///< the y range of the data inside the visible x range
     double minimumZoomWidth = 0.0;  ///< the narrowest x zoom (Å)
     /// The window's velocity mode; absent in a wavelength plot. x commands then act on its velocity
-    /// domain (anchors in km/s) and the wavelength zoom follows it.
+    /// domain (their anchors, in Å, converted at the reference wavelength) and the wavelength zoom
+    /// follows it.
     std::optional<PlotXAxisMode> velocityMode;
 };
 

@@ -82,6 +82,8 @@ TEST(VelocityNavigation, VelocitiesAndWavelengthsConvertAtTheReferenceWavelength
                    Interval{4950.0, 5100.0});
     expectInterval(wavelengthWindowOfVelocities(6562.8, Interval{0.0, 0.0}), Interval{6562.8, 6562.8});
     EXPECT_NEAR(velocityWidthOfWavelengthWidth(50.0, 5000.0), speedOfLight / 100.0, tolerance);
+    EXPECT_NEAR(velocityOfWavelength(5100.0, 5000.0), speedOfLight / 50.0, tolerance);
+    EXPECT_NEAR(velocityOfWavelength(velocityToWavelength(-750.0, 6562.8), 6562.8), -750.0, 1e-6);
     for (const double badReference : {0.0, -1.0, std::numeric_limits<double>::infinity()}) {
         EXPECT_EQ(velocityWidthOfWavelengthWidth(50.0, badReference), 0.0) << badReference;
     }

@@ -145,11 +145,16 @@ void expectVelocityView(const PlotWindowState& state, double lo, double hi) {
                6000.0 * (1.0 + state.xAxisMode().velocityDomainKmS.hi / speedOfLight));
 }
 
+// The wavelength the pointer layer reports over `velocityKmS` in that plot.
+double atVelocity(double velocityKmS) {
+    return velocityToWavelength(velocityKmS, 6000.0);
+}
+
 TEST_F(WindowNavigationTest, VelocityPlotsZoomAndPanTheirVelocityDomainThroughTheHistory) {
     setUpVelocityPlot(*m_state);
     m_state->setYZoomDomain(Interval{0.0, 10.0});
 
-    run(wheel(2.0, 500.0)); // 500 km/s stays three quarters across
+    run(wheel(2.0, atVelocity(500.0))); // 500 km/s stays three quarters across
     expectVelocityView(*m_state, -250.0, 750.0);
     m_now += 1s;
     run({A::panX, 0.1});
@@ -180,7 +185,7 @@ TEST_F(WindowNavigationTest, VelocityZoomStopsAtThreeSamplesInAndAtTheSetupRange
     // 1 Å between samples: the narrowest view is 2 Å, in km/s at 6000 Å.
     const double narrowest = 2.0 / 6000.0 * speedOfLight;
     for (int i = 0; i < 60; ++i) {
-        run(wheel(1.25, 120.0));
+        run(wheel(1.25, atVelocity(120.0)));
     }
     const Interval zoomed = m_state->xAxisMode().velocityDomainKmS;
     EXPECT_NEAR(zoomed.span(), narrowest, 1e-6);
@@ -188,13 +193,13 @@ TEST_F(WindowNavigationTest, VelocityZoomStopsAtThreeSamplesInAndAtTheSetupRange
     expectVelocityView(*m_state, zoomed.lo, zoomed.hi);
 
     for (int i = 0; i < 60; ++i) {
-        run(wheel(0.8, 120.0));
+        run(wheel(0.8, atVelocity(120.0)));
     }
     expectVelocityView(*m_state, -1000.0, 1000.0);
     // Out again from the full view: nothing changes and nothing new is remembered.
     m_now += 1s;
     const std::size_t entries = m_state->viewHistory().backEntries().size();
-    run(wheel(0.8, 120.0));
+    run(wheel(0.8, atVelocity(120.0)));
     run({A::panX, -0.5});
     expectVelocityView(*m_state, -1000.0, 1000.0);
     EXPECT_EQ(m_state->viewHistory().backEntries().size(), entries);

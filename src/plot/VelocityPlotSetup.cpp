@@ -66,7 +66,7 @@ std::optional<VelocityInputsFromMode> velocityInputsFromAxisMode(const PlotXAxis
     }
     return VelocityInputsFromMode{
         formatCFixed(mode.referenceWavelength, 3),
-        std::max(std::abs(mode.velocityDomainKmS.lo), std::abs(mode.velocityDomainKmS.hi))};
+        std::max(std::abs(mode.fullVelocityDomainKmS.lo), std::abs(mode.fullVelocityDomainKmS.hi))};
 }
 
 std::optional<VelocityAxisChange> axisChangeForVelocityRange(const PlotXAxisMode& currentMode,

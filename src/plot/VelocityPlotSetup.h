@@ -53,7 +53,8 @@ QString syncPresetSelection(const QString& zeroWavelengthText, const QString& se
 std::optional<QString> zeroWavelengthTextForPreset(const QString& presetId);
 
 /// The inputs the group takes from a velocity-mode window: its reference wavelength ("%.3f") and
-/// max(|lo|, |hi|) of its domain. Absent in wavelength mode, which leaves the inputs alone.
+/// max(|lo|, |hi|) of the domain it was set up with (a zoom or a pan inside it leaves the range as
+/// it is). Absent in wavelength mode, which leaves the inputs alone.
 struct VelocityInputsFromMode {
     QString zeroWavelengthText;
     double velocityRangeKmS = 0.0;

@@ -152,7 +152,10 @@ void VelocityPlotGroup::setHasSeries(bool hasSeries) {
 
 void VelocityPlotGroup::setWindowValues(const VelocityWindowValues& values) {
     const bool isAppearing = !m_hasWindowValues;
-    const bool modeChanged = isAppearing || !(values.xAxisMode == m_window.xAxisMode);
+    // A zoom or a pan moves only the shown part of the same velocity setup; taking the range from it
+    // would re-centre the domain through the stepper and overwrite a wavelength being typed.
+    const bool setupChanged = isAppearing || (!(values.xAxisMode == m_window.xAxisMode) &&
+                                              !values.xAxisMode.hasSameVelocitySetup(m_window.xAxisMode));
     const bool overlaysChanged = isAppearing || values.velocityOverlays != m_window.velocityOverlays;
     m_window = values;
     m_hasWindowValues = true;
@@ -163,7 +166,7 @@ void VelocityPlotGroup::setWindowValues(const VelocityWindowValues& values) {
         const QSignalBlocker shiftBlocker(m_yShiftStepper);
         m_yShiftStepper->setValue(values.velocityOverlayYShift);
     }
-    if (modeChanged) {
+    if (setupChanged) {
         if (const std::optional<VelocityInputsFromMode> inputs =
                 velocityInputsFromAxisMode(values.xAxisMode)) {
             m_zeroWavelengthField->setText(inputs->zeroWavelengthText);

@@ -52,7 +52,9 @@ public:
     /// Whether the window has series ("Create" is disabled without).
     void setHasSeries(bool hasSeries);
     /// The window's current values. The first call counts as the group appearing: the inputs are
-    /// taken from a velocity mode and the picker is synchronised with the text.
+    /// taken from a velocity mode and the picker is synchronised with the text. Later the inputs are
+    /// taken again when the mode changes to another setup; a mode that only shows another part of
+    /// the same velocity setup (a zoom or a pan) leaves them, and so the shown domain, as they are.
     void setWindowValues(const VelocityWindowValues& values);
 
     /// "Create": validates the inputs and hands what to make to the window, or shows why not.

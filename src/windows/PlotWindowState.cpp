@@ -1,5 +1,6 @@
 #include "PlotWindowState.h"
 
+#include "plot/VelocityNavigation.h"
 #include "support/Uuid.h"
 
 #include <QMetaObject>
@@ -56,6 +57,26 @@ void PlotWindowState::setViewHistory(const ViewHistory& history) {
     assign(m_viewHistory, history, viewHistoryField);
 }
 
+PlotView PlotWindowState::view() const {
+    PlotView shown{m_zoomDomain, m_yZoomDomain, std::nullopt};
+    if (m_xAxisMode.isVelocity()) {
+        shown.velocityDomainKmS = m_xAxisMode.velocityDomainKmS;
+    }
+    return shown;
+}
+
+void PlotWindowState::showView(const PlotView& view) {
+    OptionalInterval zoomDomain = view.zoomDomain;
+    if (m_xAxisMode.isVelocity() && view.velocityDomainKmS) {
+        // The wavelength zoom is derived from the velocity domain here, so the two agree even when
+        // the view was left under another reference wavelength.
+        setXAxisMode(m_xAxisMode.showingVelocityDomain(*view.velocityDomainKmS));
+        zoomDomain = wavelengthWindowOfVelocities(m_xAxisMode.referenceWavelength, *view.velocityDomainKmS);
+    }
+    setZoomDomain(zoomDomain);
+    setYZoomDomain(view.yZoomDomain);
+}
+
 void PlotWindowState::navigateTo(const PlotView& next, ViewChangeKind kind) {
     if (next == view()) {
         return;
@@ -64,8 +85,7 @@ void PlotWindowState::navigateTo(const PlotView& next, ViewChangeKind kind) {
     ViewHistory history = m_viewHistory;
     history.recordChange(view(), kind, m_historyClock());
     setViewHistory(history);
-    setZoomDomain(next.zoomDomain);
-    setYZoomDomain(next.yZoomDomain);
+    showView(next);
 }
 
 bool PlotWindowState::goBack() {
@@ -76,8 +96,7 @@ bool PlotWindowState::goBack() {
     }
     const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
     setViewHistory(history);
-    setZoomDomain(previous->zoomDomain);
-    setYZoomDomain(previous->yZoomDomain);
+    showView(*previous);
     return true;
 }
 
@@ -89,8 +108,7 @@ bool PlotWindowState::goForward() {
     }
     const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
     setViewHistory(history);
-    setZoomDomain(next->zoomDomain);
-    setYZoomDomain(next->yZoomDomain);
+    showView(*next);
     return true;
 }
 

@@ -94,12 +94,13 @@ public:
     const OptionalInterval& yZoomDomain() const { return m_yZoomDomain; }
     void setYZoomDomain(const OptionalInterval& yZoomDomain);
 
-    /// The x zoom and the explicit y range together.
-    PlotView view() const { return PlotView{m_zoomDomain, m_yZoomDomain}; }
+    /// The x zoom, the explicit y range and, in velocity mode, the velocity domain together.
+    PlotView view() const;
 
     /// Changes the view as the user's navigation does: the view left behind enters the history
     /// (continuous changes close together share one entry, see ViewHistory) and the forward part is
-    /// dropped. Showing the current view again changes nothing.
+    /// dropped. Showing the current view again changes nothing. In velocity mode the view's velocity
+    /// domain becomes the mode's, in the same operation as the zoom.
     void navigateTo(const PlotView& view, ViewChangeKind kind);
 
     /// Back and Forward: show the previous or next view of the history. False (and no change) when
@@ -204,6 +205,7 @@ private:
     void receiveSeriesList(SeriesListSummary summary);
     void resetPlotState();
     void setViewHistory(const ViewHistory& history);
+    void showView(const PlotView& view);
 
     template <typename T> void assign(T& field, const T& value, ChangedField which);
     static std::span<const ChangeBatcher<PlotWindowState>::FieldSignal> fieldSignalsInOrder();

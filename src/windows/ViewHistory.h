@@ -9,11 +9,12 @@
 
 namespace halvane {
 
-/// What one step of the view history restores: the x zoom (Å, absent: full range) and the explicit
-/// y range (absent: computed from the data).
+/// What one step of the view history restores: the x zoom (Å, absent: full range), the explicit
+/// y range (absent: computed from the data) and, in a velocity plot, the velocity domain shown.
 struct PlotView {
     OptionalInterval zoomDomain;
     OptionalInterval yZoomDomain;
+    OptionalInterval velocityDomainKmS = std::nullopt; ///< km/s; absent in a wavelength plot
     bool operator==(const PlotView&) const = default;
 };
 

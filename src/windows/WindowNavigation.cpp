@@ -21,10 +21,6 @@ PlotViewState viewStateOf(const PlotWindowState& state) {
     return view;
 }
 
-bool movesX(NavigationAction action) {
-    return action == NavigationAction::zoomX || action == NavigationAction::panX;
-}
-
 } // namespace
 
 void applyNavigationCommand(PlotWindowState& state, const NavigationCommand& command) {
@@ -42,9 +38,6 @@ void applyNavigationCommand(PlotWindowState& state, const NavigationCommand& com
     default:
         break;
     }
-    if (movesX(command.action) && state.xAxisMode().isVelocity()) {
-        return;
-    }
     const std::vector<SeriesEntry> shown = visibleSeries(state.seriesStore().series());
     const PlotViewState view = viewStateOf(state);
     NavigationContext context;
@@ -52,6 +45,9 @@ void applyNavigationCommand(PlotWindowState& state, const NavigationCommand& com
     context.shownYDomain = shownYDomain(shown, view);
     context.fittedYDomain = computeYDomain(shown, view);
     context.minimumZoomWidth = minimumZoomWidth(shown);
+    if (state.xAxisMode().isVelocity()) {
+        context.velocityMode = state.xAxisMode();
+    }
     const ViewChangeKind kind = command.isContinuous ? ViewChangeKind::continuous : ViewChangeKind::step;
     state.navigateTo(navigatedView(state.view(), command, context), kind);
 }

@@ -151,6 +151,19 @@ TEST(VelocityPlotSetupTest, InputsAndAxisFollowTheWindowMode) {
         axisChangeForVelocityRange(PlotXAxisMode::velocity(1.7e308, Interval{-1, 1}), 30000).has_value());
 }
 
+TEST(VelocityPlotSetupTest, AZoomedViewGivesTheRangeOfItsSetupAndANewRangeReCentresIt) {
+    const PlotXAxisMode zoomed =
+        PlotXAxisMode::velocity(4861.363, Interval{-1500, 1500}).showingVelocityDomain(Interval{-100, 600});
+    const std::optional<VelocityInputsFromMode> inputs = velocityInputsFromAxisMode(zoomed);
+    ASSERT_TRUE(inputs.has_value());
+    EXPECT_EQ(inputs->velocityRangeKmS, 1500);
+
+    const std::optional<VelocityAxisChange> change = axisChangeForVelocityRange(zoomed, 2000);
+    ASSERT_TRUE(change.has_value());
+    EXPECT_EQ(change->xAxisMode.velocityDomainKmS, (Interval{-2000, 2000}));
+    EXPECT_EQ(change->xAxisMode.fullVelocityDomainKmS, (Interval{-2000, 2000}));
+}
+
 TEST(VelocityPlotSetupTest, CreateRefusesBadInputWithItsMessage) {
     struct Case {
         const char* name;

@@ -1,5 +1,8 @@
 #include "ui/ContentView.h"
 
+#include "plot/PlotGeometry.h"
+#include "plot/VelocityNavigation.h"
+#include "plot/VelocityPlotSetup.h"
 #include "plotview/PlotCanvasWidget.h"
 #include "plotview/SpectrumChartWidget.h"
 #include "support/WaitUntil.h"
@@ -17,6 +20,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -838,4 +842,121 @@ TEST_F(ContentViewTest, AnEmptyWindowShowsHowToOpenAndDropFilesUntilASeriesLoads
 
     m_state->clearAll();
     EXPECT_EQ(shownMessage(QStringLiteral("Empty Window Hint")), hint);
+}
+
+namespace {
+
+/// The velocity (km/s) at a layer point of the current velocity plot.
+double velocityAtPoint(const PlotCanvasWidget& canvas, QPoint point) {
+    const QRectF frame = *canvas.plotFrame();
+    const Interval domain = canvas.inputs().chart.xDomain;
+    return domain.lo + (point.x() - frame.left()) / frame.width() * domain.span();
+}
+
+} // namespace
+
+TEST_F(ContentViewTest, WheelAndKeysNavigateAVelocityPlotWhileTheShownSidebarKeepsTheView) {
+    loadTextSpectra({{QStringLiteral("a.txt"), textSpectrum(5000, 5100, 1.0)}});
+    const double reference = 5050.0;
+    const Interval created{-1500.0, 1500.0};
+    m_state->setXAxisMode(PlotXAxisMode::velocity(reference, created));
+    m_state->setZoomDomain(wavelengthWindowOfVelocities(reference, created));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->canvas()->inputs().chart.xDomain == created; }));
+    waitForPlot();
+    VelocityPlotGroup* group = m_view->seriesSidebar()->velocityGroup();
+    ASSERT_TRUE(group->isVisible());
+    auto* xRange = namedChild<QDoubleSpinBox>(group, QStringLiteral("X Range"));
+    ASSERT_NE(xRange, nullptr);
+    ASSERT_EQ(xRange->value(), 1500.0);
+
+    const auto shown = [&] { return m_state->xAxisMode().velocityDomainKmS; };
+    const auto centre = [&] { return pointAt(shown().lo + shown().span() / 2.0); };
+    // Every step writes the velocity domain and the matching wavelength zoom together; the chart
+    // shows it, and the sidebar, which takes the window's values, leaves it where it is.
+    const auto expectConsistentView = [&](const char* step) {
+        SCOPED_TRACE(step);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_state->xAxisMode().referenceWavelength, reference);
+        EXPECT_EQ(m_state->xAxisMode().fullVelocityDomainKmS, created);
+        const Interval wavelengths = wavelengthWindowOfVelocities(reference, shown());
+        ASSERT_TRUE(m_state->zoomDomain().has_value());
+        EXPECT_NEAR(m_state->zoomDomain()->lo, wavelengths.lo, 1e-9);
+        EXPECT_NEAR(m_state->zoomDomain()->hi, wavelengths.hi, 1e-9);
+        EXPECT_EQ(m_view->canvas()->inputs().chart.xDomain, shown());
+        EXPECT_EQ(xRange->value(), 1500.0);
+    };
+
+    // The plain wheel zooms about the velocity under the pointer, which keeps its place.
+    const QPoint pointer = pointAt(750.0);
+    const double anchor = velocityAtPoint(*m_view->canvas(), pointer);
+    sendWheel(overlay(), pointer, QPoint(0, 120));
+    expectConsistentView("wheel zoom");
+    EXPECT_NEAR(shown().span(), 3000.0 / 1.25, 1e-6);
+    EXPECT_LT(shown().lo, -1000.0) << "not re-centred";
+    EXPECT_NEAR(velocityAtPoint(*m_view->canvas(), pointer), anchor, 1e-6);
+
+    // Shift+wheel pans by a tenth of the width; rolling up shows lower velocities.
+    const Interval zoomed = shown();
+    sendWheel(overlay(), centre(), QPoint(0, 120), Qt::ShiftModifier);
+    expectConsistentView("shift wheel");
+    EXPECT_NEAR(shown().lo, zoomed.lo - 240.0, 1e-6);
+    EXPECT_NEAR(shown().hi, zoomed.hi - 240.0, 1e-6);
+
+    overlay()->setFocus();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double shift;
+        double spanFactor;
+    } keySteps[] = {
+        {Qt::Key_Right, {}, 0.1, 1.0},
+        {Qt::Key_Left, Qt::ShiftModifier, -0.5, 1.0},
+        {Qt::Key_Plus, {}, 0.0, 1.0 / 1.5},
+        {Qt::Key_Minus, {}, 0.0, 1.5},
+    };
+    std::vector<Interval> views{shown()};
+    for (const auto& step : keySteps) {
+        const Interval before = shown();
+        QTest::keyClick(overlay(), step.key, step.modifiers);
+        expectConsistentView(qPrintable(QKeySequence(QKeyCombination(step.modifiers, step.key)).toString()));
+        EXPECT_NEAR(shown().span(), before.span() * step.spanFactor, 1e-6);
+        if (step.shift != 0.0) {
+            EXPECT_NEAR(shown().lo, std::max(created.lo, before.lo + step.shift * before.span()), 1e-6);
+        }
+        views.push_back(shown());
+    }
+
+    // Back and Forward walk through the velocity views.
+    QTest::keyClick(overlay(), Qt::Key_Left, Qt::AltModifier);
+    expectConsistentView("back");
+    EXPECT_EQ(shown(), views[views.size() - 2]);
+    QTest::keyClick(overlay(), Qt::Key_Backspace);
+    EXPECT_EQ(shown(), views[views.size() - 3]);
+    QTest::keyClick(overlay(), Qt::Key_Right, Qt::AltModifier);
+    expectConsistentView("forward");
+    EXPECT_EQ(shown(), views[views.size() - 2]);
+
+    // Zooming in stops at 3 samples (1 Å apart) in km/s at the reference wavelength; out, at the
+    // range the plot was created with, which Home also returns to.
+    sendWheel(overlay(), centre(), QPoint(0, 120 * 40));
+    expectConsistentView("deepest zoom");
+    EXPECT_NEAR(shown().span(), 2.0 / reference * speedOfLight, 1e-6);
+    sendWheel(overlay(), centre(), QPoint(0, -120 * 40));
+    expectConsistentView("widest zoom");
+    EXPECT_EQ(shown(), created);
+    QTest::keyClick(overlay(), Qt::Key_Plus);
+    QTest::keyClick(overlay(), Qt::Key_Home);
+    expectConsistentView("home");
+    EXPECT_EQ(shown(), created);
+
+    // The user's own X Range still re-centres the plot on the new range.
+    sendWheel(overlay(), pointer, QPoint(0, 240));
+    ASSERT_NE(shown().lo, -shown().hi);
+    QTest::keyClick(xRange, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    const double range = 1500.0 + velocityRangeStepKmS;
+    EXPECT_EQ(xRange->value(), range);
+    EXPECT_EQ(shown(), (Interval{-range, range}));
+    EXPECT_EQ(m_state->xAxisMode().fullVelocityDomainKmS, (Interval{-range, range}));
+    EXPECT_EQ(m_state->zoomDomain(), wavelengthWindowOfVelocities(reference, Interval{-range, range}));
 }

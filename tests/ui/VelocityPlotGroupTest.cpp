@@ -198,6 +198,38 @@ TEST_F(VelocityPlotGroupTest, XRangeStepsReCentreAVelocityPlotWithinTheirBounds)
     EXPECT_EQ(xRange()->text(), QStringLiteral("250"));
 }
 
+TEST_F(VelocityPlotGroupTest, AZoomOrPanOfTheSamePlotLeavesTheInputsWhileANewSetupIsTaken) {
+    const PlotXAxisMode created = PlotXAxisMode::velocity(6562.801, Interval{-1500, 1500});
+    m_window.xAxisMode = created;
+    show();
+    typeWavelength(QStringLiteral("4861.3"));
+
+    // Views of the created plot, as the wheel and the keys leave them: none is re-centred, and the
+    // wavelength being typed stays.
+    for (const Interval shown : {Interval{-1400, 200}, Interval{-100, 1500}, Interval{-1500, 1500}}) {
+        m_window.xAxisMode = created.showingVelocityDomain(shown);
+        m_group->setWindowValues(m_window);
+        EXPECT_TRUE(m_recorded.rangeChanges.empty());
+        EXPECT_EQ(xRange()->value(), 1500.0);
+        EXPECT_EQ(wavelength()->text(), QStringLiteral("4861.3"));
+    }
+
+    // Another setup is taken: here a plot created over -800..800 km/s about another line.
+    m_window.xAxisMode = PlotXAxisMode::velocity(5006.843, Interval{-800, 800});
+    m_group->setWindowValues(m_window);
+    EXPECT_EQ(xRange()->value(), 800.0);
+    EXPECT_EQ(wavelength()->text(), QStringLiteral("5006.843"));
+
+    // And the stepper, used on a zoomed view, re-centres it.
+    m_window.xAxisMode = m_window.xAxisMode.showingVelocityDomain(Interval{100, 600});
+    m_group->setWindowValues(m_window);
+    m_recorded.rangeChanges.clear();
+    xRange()->setFocus();
+    QTest::keyClick(xRange(), Qt::Key_Up);
+    ASSERT_EQ(m_recorded.rangeChanges.size(), 1U);
+    EXPECT_EQ(m_recorded.rangeChanges[0].xAxisMode, PlotXAxisMode::velocity(5006.843, Interval{-1050, 1050}));
+}
+
 TEST_F(VelocityPlotGroupTest, XRangeInAWavelengthPlotOnlySetsTheNextCreate) {
     show();
     xRange()->setFocus();

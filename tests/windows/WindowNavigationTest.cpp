@@ -3,6 +3,7 @@
 #include "WindowStateFixture.h"
 #include "plot/ChartTestSeries.h"
 #include "plot/PlotGeometry.h"
+#include "plot/VelocityNavigation.h"
 #include "windows/PlotWindowState.h"
 
 #include <gtest/gtest.h>
@@ -125,16 +126,83 @@ TEST_F(WindowNavigationTest, YRangeIsSetByYCommandsKeptByXCommandsAndClearedByTh
     EXPECT_EQ(m_state->yZoomDomain(), fitted);
 }
 
-TEST_F(WindowNavigationTest, VelocityPlotsIgnoreXCommands) {
-    const Interval zoom{6540.0, 6585.0};
-    m_state->setZoomDomain(zoom);
-    m_state->setXAxisMode(PlotXAxisMode::velocity(6562.8, Interval{-1000.0, 1000.0}));
-    for (const NavigationCommand& command :
-         {NavigationCommand{A::zoomX, 2.0, 6560.0}, NavigationCommand{A::panX, 0.5}}) {
-        run(command);
-        EXPECT_EQ(m_state->zoomDomain(), zoom);
-        EXPECT_FALSE(m_state->viewHistory().canGoBack());
+// A velocity plot about 6000 Å set up over -1000..1000 km/s, as Create leaves it.
+void setUpVelocityPlot(PlotWindowState& state) {
+    const PlotXAxisMode mode = PlotXAxisMode::velocity(6000.0, Interval{-1000.0, 1000.0});
+    state.setXAxisMode(mode);
+    state.setZoomDomain(wavelengthWindowOfVelocities(6000.0, mode.velocityDomainKmS));
+}
+
+// The window shows `lo`..`hi` km/s of the plot set up by setUpVelocityPlot, with the wavelength
+// zoom that matches it.
+void expectVelocityView(const PlotWindowState& state, double lo, double hi) {
+    ASSERT_TRUE(state.xAxisMode().isVelocity());
+    EXPECT_EQ(state.xAxisMode().referenceWavelength, 6000.0);
+    EXPECT_EQ(state.xAxisMode().fullVelocityDomainKmS, (Interval{-1000.0, 1000.0}));
+    EXPECT_NEAR(state.xAxisMode().velocityDomainKmS.lo, lo, 1e-6);
+    EXPECT_NEAR(state.xAxisMode().velocityDomainKmS.hi, hi, 1e-6);
+    expectZoom(state.zoomDomain(), 6000.0 * (1.0 + state.xAxisMode().velocityDomainKmS.lo / speedOfLight),
+               6000.0 * (1.0 + state.xAxisMode().velocityDomainKmS.hi / speedOfLight));
+}
+
+// The wavelength the pointer layer reports over `velocityKmS` in that plot.
+double atVelocity(double velocityKmS) {
+    return velocityToWavelength(velocityKmS, 6000.0);
+}
+
+TEST_F(WindowNavigationTest, VelocityPlotsZoomAndPanTheirVelocityDomainThroughTheHistory) {
+    setUpVelocityPlot(*m_state);
+    m_state->setYZoomDomain(Interval{0.0, 10.0});
+
+    run(wheel(2.0, atVelocity(500.0))); // 500 km/s stays three quarters across
+    expectVelocityView(*m_state, -250.0, 750.0);
+    m_now += 1s;
+    run({A::panX, 0.1});
+    expectVelocityView(*m_state, -150.0, 850.0);
+    run({A::panX, 0.5});
+    expectVelocityView(*m_state, 0.0, 1000.0);
+
+    run({A::back});
+    expectVelocityView(*m_state, -150.0, 850.0);
+    run({A::back});
+    expectVelocityView(*m_state, -250.0, 750.0);
+    run({A::back});
+    expectVelocityView(*m_state, -1000.0, 1000.0);
+    EXPECT_EQ(m_state->yZoomDomain(), (Interval{0.0, 10.0})) << "the x commands keep the y range";
+    run({A::forward});
+    expectVelocityView(*m_state, -250.0, 750.0);
+
+    // The full view is the domain the plot was set up with, and clears the y range.
+    run({A::fullView});
+    expectVelocityView(*m_state, -1000.0, 1000.0);
+    EXPECT_EQ(m_state->yZoomDomain(), std::nullopt);
+    run({A::back});
+    expectVelocityView(*m_state, -250.0, 750.0);
+}
+
+TEST_F(WindowNavigationTest, VelocityZoomStopsAtThreeSamplesInAndAtTheSetupRangeOut) {
+    setUpVelocityPlot(*m_state);
+    // 1 Å between samples: the narrowest view is 2 Å, in km/s at 6000 Å.
+    const double narrowest = 2.0 / 6000.0 * speedOfLight;
+    for (int i = 0; i < 60; ++i) {
+        run(wheel(1.25, atVelocity(120.0)));
     }
+    const Interval zoomed = m_state->xAxisMode().velocityDomainKmS;
+    EXPECT_NEAR(zoomed.span(), narrowest, 1e-6);
+    EXPECT_TRUE(zoomed.contains(120.0));
+    expectVelocityView(*m_state, zoomed.lo, zoomed.hi);
+
+    for (int i = 0; i < 60; ++i) {
+        run(wheel(0.8, atVelocity(120.0)));
+    }
+    expectVelocityView(*m_state, -1000.0, 1000.0);
+    // Out again from the full view: nothing changes and nothing new is remembered.
+    m_now += 1s;
+    const std::size_t entries = m_state->viewHistory().backEntries().size();
+    run(wheel(0.8, atVelocity(120.0)));
+    run({A::panX, -0.5});
+    expectVelocityView(*m_state, -1000.0, 1000.0);
+    EXPECT_EQ(m_state->viewHistory().backEntries().size(), entries);
 }
 
 } // namespace

@@ -3,13 +3,13 @@
 
 #include "ui/ContentView.h"
 
+#include "ContentViewFixture.h"
 #include "io/FitsTestFiles.h"
 #include "io/GzipTestFiles.h"
 #include "support/WaitUntil.h"
 #include "ui/LoadProgressView.h"
 #include "windows/OpenFileCoordinator.h"
 #include "windows/PlotWindowSnapshotStore.h"
-#include "windows/WindowStateFixture.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -54,23 +54,22 @@ Result<ParsedData, SpectrumLoadError> readUnlessEndless(const QString& path, std
     return loadSpectrumFile(path, defaultBucketCount, defaultMaxDisplayPoints, stop);
 }
 
-class ContentViewLoadingTest : public windowtest::WindowStateFixture {
+class ContentViewLoadingTest : public windowtest::ContentViewFixture {
 protected:
+    ContentViewLoadingTest()
+        : ContentViewFixture(readUnlessEndless) {}
+
     void SetUp() override {
-        WindowStateFixture::SetUp();
-        m_state = makeState();
-        m_view = std::make_unique<ContentView>(*m_state, m_coordinator, m_snapshotStore,
-                                               [](const PlotWindowSeed&) {});
-        m_view->resize(1200, 700);
-        m_view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+        ContentViewFixture::SetUp();
+        showContentView(QSize(1200, 700));
+        ASSERT_FALSE(HasFatalFailure());
         m_view->contentAppeared();
     }
 
     void TearDown() override {
         m_coordinator.reads().cancelAll();
         WAIT_UNTIL(m_coordinator.reads().isIdle());
-        m_view.reset();
+        ContentViewFixture::TearDown();
     }
 
     QString write(const QString& relativePath, const QByteArray& bytes) {
@@ -89,11 +88,6 @@ protected:
         }
         return std::nullopt;
     }
-
-    OpenFileCoordinator m_coordinator{readUnlessEndless};
-    PlotWindowSnapshotStore m_snapshotStore;
-    std::unique_ptr<PlotWindowState> m_state;
-    std::unique_ptr<ContentView> m_view;
 };
 
 TEST_F(ContentViewLoadingTest, ASlowLoadShowsItsProgressAndCancelStopsItWithoutAFailure) {

@@ -3,10 +3,10 @@
 
 #include "ui/ContentView.h"
 
+#include "ContentViewFixture.h"
 #include "support/WaitUntil.h"
 #include "windows/OpenFileCoordinator.h"
 #include "windows/PlotWindowSnapshotStore.h"
-#include "windows/WindowStateFixture.h"
 
 #include <QImage>
 #include <QLabel>
@@ -21,16 +21,12 @@ using namespace halvane;
 
 namespace {
 
-class DetailColumnLayoutTest : public windowtest::WindowStateFixture {
+class DetailColumnLayoutTest : public windowtest::ContentViewFixture {
 protected:
     void SetUp() override {
-        WindowStateFixture::SetUp();
-        m_state = makeState();
-        m_view = std::make_unique<ContentView>(*m_state, m_coordinator, m_snapshotStore,
-                                               [](const PlotWindowSeed&) {});
-        m_view->resize(1200, 800);
-        m_view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+        ContentViewFixture::SetUp();
+        showContentView(QSize(1200, 800));
+        ASSERT_FALSE(HasFatalFailure());
     }
 
     QLabel* messageLabel(const QString& accessibleName) const {
@@ -56,11 +52,6 @@ protected:
         }
         return -1;
     }
-
-    OpenFileCoordinator m_coordinator;
-    PlotWindowSnapshotStore m_snapshotStore;
-    std::unique_ptr<PlotWindowState> m_state;
-    std::unique_ptr<ContentView> m_view;
 };
 
 TEST_F(DetailColumnLayoutTest, AnErrorWithoutAPlotIsShownAtTheTopOfTheColumn) {

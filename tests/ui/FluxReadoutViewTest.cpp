@@ -1,5 +1,6 @@
 #include "ui/ContentView.h"
 
+#include "ContentViewFixture.h"
 #include "platform/AppearancePalettes.h"
 #include "platform/PaletteColors.h"
 #include "plotview/PlotCanvasWidget.h"
@@ -9,7 +10,6 @@
 #include "windows/FluxReadoutRules.h"
 #include "windows/OpenFileCoordinator.h"
 #include "windows/PlotWindowSnapshotStore.h"
-#include "windows/WindowStateFixture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -61,20 +61,16 @@ std::string describe(QColor color) {
     return color.name(QColor::HexArgb).toStdString();
 }
 
-class FluxReadoutViewTest : public windowtest::WindowStateFixture {
+class FluxReadoutViewTest : public windowtest::ContentViewFixture {
 protected:
     void SetUp() override {
-        WindowStateFixture::SetUp();
-        m_state = makeState();
-        m_view = std::make_unique<ContentView>(*m_state, m_coordinator, m_snapshotStore,
-                                               [](const PlotWindowSeed&) {});
-        m_view->resize(1400, 800);
-        m_view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+        ContentViewFixture::SetUp();
+        showContentView(QSize(1400, 800));
+        ASSERT_FALSE(HasFatalFailure());
     }
 
     void TearDown() override {
-        m_view.reset();
+        ContentViewFixture::TearDown();
         QApplication::setPalette(QPalette());
     }
 
@@ -153,11 +149,6 @@ protected:
             EXPECT_EQ(image.pixelColor(cx + side * 12, cy).alpha(), 0) << "the marker is small";
         }
     }
-
-    std::unique_ptr<PlotWindowState> m_state;
-    OpenFileCoordinator m_coordinator;
-    PlotWindowSnapshotStore m_snapshotStore;
-    std::unique_ptr<ContentView> m_view;
 };
 
 TEST_F(FluxReadoutViewTest, ReadsTheSelectedSeriesUnderThePointerAndMarksTheSample) {

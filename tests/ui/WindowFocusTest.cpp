@@ -4,6 +4,7 @@
 
 #include "ui/ContentView.h"
 
+#include "ContentViewFixture.h"
 #include "platform/AppearanceSettings.h"
 #include "platform/ApplicationAppearance.h"
 #include "plotview/PlotCanvasWidget.h"
@@ -13,7 +14,6 @@
 #include "windows/ChartSettingsInspectorPreference.h"
 #include "windows/OpenFileCoordinator.h"
 #include "windows/PlotWindowSnapshotStore.h"
-#include "windows/WindowStateFixture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -52,16 +52,13 @@ std::string describe(const QWidget* widget) {
 
 enum class Column { sidebar, plot, inspector, elsewhere };
 
-class WindowFocusTest : public windowtest::WindowStateFixture {
+class WindowFocusTest : public windowtest::ContentViewFixture {
 protected:
     void SetUp() override {
-        WindowStateFixture::SetUp();
+        ContentViewFixture::SetUp();
         ChartSettingsInspectorPreference::shared().setPresented(true);
-        m_state = makeState();
-        m_view = std::make_unique<ContentView>(*m_state, m_coordinator, m_snapshotStore,
-                                               [](const PlotWindowSeed&) {});
-        m_view->resize(1400, 900);
-        m_view->show();
+        showContentView(QSize(1400, 900));
+        ASSERT_FALSE(HasFatalFailure());
         QApplication::setActiveWindow(m_view.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
         QStringList paths;
@@ -77,7 +74,7 @@ protected:
     }
 
     void TearDown() override {
-        m_view.reset();
+        ContentViewFixture::TearDown();
         ChartSettingsInspectorPreference::shared().setPresented(false);
         QSettings().remove(ChartSettingsInspectorPreference::settingsKey());
     }
@@ -145,11 +142,6 @@ protected:
         }
         return Column::elsewhere;
     }
-
-    OpenFileCoordinator m_coordinator;
-    PlotWindowSnapshotStore m_snapshotStore;
-    std::unique_ptr<PlotWindowState> m_state;
-    std::unique_ptr<ContentView> m_view;
 };
 
 TEST_F(WindowFocusTest, TabLeavesTheSeriesTableAndArrowKeysMoveInsideIt) {

@@ -8,7 +8,6 @@
 #include "plotview/ChartStyle.h"
 #include "plotview/SpectralLinesPainter.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFontMetricsF>
 
@@ -94,14 +93,3 @@ void BM_CatalogueLabelPlacement(benchmark::State& state) {
 BENCHMARK(BM_CatalogueLabelPlacement)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

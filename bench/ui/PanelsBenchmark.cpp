@@ -12,7 +12,7 @@
 #include "ui/SeriesSidebarView.h"
 #include "ui/SpectralLineTableModel.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -149,14 +149,3 @@ void BM_SidebarShowsA50000CardHeader(benchmark::State& state) {
 BENCHMARK(BM_SidebarShowsA50000CardHeader)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

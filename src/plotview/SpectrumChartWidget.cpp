@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace halvane {
 
@@ -29,6 +30,16 @@ bool drawAlike(const SpectrumChartInputs& a, const SpectrumChartInputs& b) {
            haveSameSeries(a.series, b.series);
 }
 
+// Equal y scales, where a scale broken by an overflow (NaN) stays "the same" scale, as in the
+// change rule, so that it does not force a redraw on every update.
+bool sameYScale(const OptionalInterval& a, const OptionalInterval& b) {
+    if (!a || !b) {
+        return a.has_value() == b.has_value();
+    }
+    const auto sameValue = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+    return sameValue(a->lo, b->lo) && sameValue(a->hi, b->hi);
+}
+
 } // namespace
 
 SpectrumChartWidget::SpectrumChartWidget(QWidget* parent)
@@ -37,7 +48,9 @@ SpectrumChartWidget::SpectrumChartWidget(QWidget* parent)
 }
 
 void SpectrumChartWidget::setInputs(SpectrumChartInputs inputs) {
-    const bool isSame = hasSameDrawnContent(m_inputs, inputs);
+    // A y range the user chose (the y zoom) changes the picture while every field of the change rule
+    // stays the same, so the y scale is compared as well.
+    const bool isSame = hasSameDrawnContent(m_inputs, inputs) && sameYScale(m_inputs.yDomain, inputs.yDomain);
     m_inputs = std::move(inputs);
     if (!isSame) {
         invalidateLayer();

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -789,11 +790,14 @@ TEST_F(ContentViewTest, WheelAndPlotMenuNavigateTheWindowAndTheChartAndDuplicate
     EXPECT_EQ(m_view->canvas()->inputs().chart.xDomain, *m_state->zoomDomain());
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_view->panSlider()->isVisible(); }));
 
-    // Ctrl+wheel sets an explicit y range, which the chart shows.
+    // Ctrl+wheel sets an explicit y range, which the chart shows: its picture changes too, although
+    // nothing but the y scale did.
+    const QImage beforeYZoom = m_view->canvas()->chartWidget()->grab().toImage();
     sendWheel(overlay(), pointAt(5050.0), QPoint(0, 240), Qt::ControlModifier);
     const OptionalInterval yZoomed = m_state->yZoomDomain();
     ASSERT_TRUE(yZoomed.has_value());
     EXPECT_EQ(m_view->canvas()->inputs().chart.yDomain, yZoomed);
+    EXPECT_NE(m_view->canvas()->chartWidget()->grab().toImage(), beforeYZoom);
 
     // Fit Y to Visible: the samples of 5005..5085 Å, padded, well inside the full 0..100.
     chooseFromPlotMenu(5050.0, QStringLiteral("Fit Y to Visible"));

@@ -210,32 +210,9 @@ void resetView(Viewer& app) {
     QApplication::processEvents();
 }
 
-void BM_WheelStep(benchmark::State& state) {
-    Viewer& app = viewer();
-    HoverOverlayWidget* overlay = zoomedPlot(app, state.range(0));
-    if (overlay == nullptr) {
-        state.SkipWithError("the plot is not laid out");
-        return;
-    }
-    PlotCanvasWidget* canvas = app.spectra().content().canvas();
-    const QPoint centre = canvas->plotFrame()->center().toPoint();
-    const QPointF globalCentre(overlay->mapToGlobal(centre));
-    const int rendersBefore = layerRenders(app.spectra());
-    bool zoomIn = true;
-    for (auto _ : state) {
-        QWheelEvent wheel(QPointF(centre), globalCentre, QPoint(), QPoint(0, zoomIn ? 120 : -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(overlay, &wheel);
-        canvas->repaint();
-        zoomIn = !zoomIn;
-    }
-    const int renders = layerRenders(app.spectra()) - rendersBefore;
-    state.counters["layer_renders_per_step"] = double(renders) / double(state.iterations());
-    state.SetLabel("zoom " + std::to_string(state.range(0)) + " %, window size");
-    resetView(app);
-}
-
-void BM_KeyStep(benchmark::State& state) {
+// Times one navigation step on the plot zoomed to state.range(0) percent, through the repaint it
+// causes. `step(overlay, forward)` sends the user's event; the direction alternates so the view stays.
+template <typename Step> void timeNavigationSteps(benchmark::State& state, Step step) {
     Viewer& app = viewer();
     HoverOverlayWidget* overlay = zoomedPlot(app, state.range(0));
     if (overlay == nullptr) {
@@ -246,16 +223,32 @@ void BM_KeyStep(benchmark::State& state) {
     overlay->setFocus();
     QApplication::processEvents();
     const int rendersBefore = layerRenders(app.spectra());
-    bool right = true;
+    bool forward = true;
     for (auto _ : state) {
-        QTest::keyClick(overlay, right ? Qt::Key_Right : Qt::Key_Left);
+        step(overlay, forward);
         canvas->repaint();
-        right = !right;
+        forward = !forward;
     }
     const int renders = layerRenders(app.spectra()) - rendersBefore;
     state.counters["layer_renders_per_step"] = double(renders) / double(state.iterations());
     state.SetLabel("zoom " + std::to_string(state.range(0)) + " %, window size");
     resetView(app);
+}
+
+void BM_WheelStep(benchmark::State& state) {
+    timeNavigationSteps(state, [](HoverOverlayWidget* overlay, bool zoomIn) {
+        const QPoint centre = overlay->rect().center();
+        QWheelEvent wheel(QPointF(centre), QPointF(overlay->mapToGlobal(centre)), QPoint(),
+                          QPoint(0, zoomIn ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(overlay, &wheel);
+    });
+}
+
+void BM_KeyStep(benchmark::State& state) {
+    timeNavigationSteps(state, [](HoverOverlayWidget* overlay, bool right) {
+        QTest::keyClick(overlay, right ? Qt::Key_Right : Qt::Key_Left);
+    });
 }
 
 void BM_TabSwitchBack(benchmark::State& state) {

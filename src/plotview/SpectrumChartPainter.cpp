@@ -633,36 +633,28 @@ QRectF paintSpectrumChart(QPainter& painter, const QRectF& bounds, const Spectru
     return layout.plotArea;
 }
 
-QRectF plotAreaRect(const QRectF& bounds, const SpectrumChartInputs& inputs, const ChartStyle& style,
-                    const QPaintDevice* device) {
-    std::vector<std::vector<PlotPoint>> linePoints;
-    // Only a chart that picks its own y range needs the drawn points to know its label widths.
-    if (!inputs.yDomain && isUsableDomain(inputs.xDomain)) {
-        linePoints = computeLinePoints(inputs, chartLines(inputs));
-    }
-    return computeLayout(bounds, inputs, style, device, shownYRange(inputs, linePoints)).plotArea;
-}
-
-std::vector<ChartXLabel> chartXLabels(const QRectF& bounds, const SpectrumChartInputs& inputs,
-                                      const ChartStyle& style, const QPaintDevice* device) {
-    std::vector<std::vector<PlotPoint>> linePoints;
-    if (!inputs.yDomain && isUsableDomain(inputs.xDomain)) {
-        linePoints = computeLinePoints(inputs, chartLines(inputs));
-    }
-    std::vector<ChartXLabel> labels;
-    for (const AxisLabel& label :
-         computeLayout(bounds, inputs, style, device, shownYRange(inputs, linePoints)).xLabels) {
-        labels.push_back({label.position, label.text, label.width});
-    }
-    return labels;
-}
-
 std::optional<Interval> chartYRange(const SpectrumChartInputs& inputs) {
     std::vector<std::vector<PlotPoint>> linePoints;
+    // Only a chart that picks its own y range needs the drawn points for it.
     if (!inputs.yDomain && isUsableDomain(inputs.xDomain)) {
         linePoints = computeLinePoints(inputs, chartLines(inputs));
     }
     return shownYRange(inputs, linePoints);
+}
+
+QRectF plotAreaRect(const QRectF& bounds, const SpectrumChartInputs& inputs, const ChartStyle& style,
+                    const QPaintDevice* device) {
+    // The y range decides the y label widths, and so the plot area.
+    return computeLayout(bounds, inputs, style, device, chartYRange(inputs)).plotArea;
+}
+
+std::vector<ChartXLabel> chartXLabels(const QRectF& bounds, const SpectrumChartInputs& inputs,
+                                      const ChartStyle& style, const QPaintDevice* device) {
+    std::vector<ChartXLabel> labels;
+    for (const AxisLabel& label : computeLayout(bounds, inputs, style, device, chartYRange(inputs)).xLabels) {
+        labels.push_back({label.position, label.text, label.width});
+    }
+    return labels;
 }
 
 } // namespace halvane

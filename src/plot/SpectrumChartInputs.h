@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MeasurementOverlay.h"
 #include "PlotAxisMode.h"
 #include "PlotGeometry.h"
 #include "annotations/SpectralLineRecords.h"
@@ -25,6 +26,7 @@ struct SpectrumChartInputs {
     PlotViewState view;                             ///< zoom, axis mode and velocity overlays
     std::vector<SpectralLineEntry> spectralLines;   ///< all lines of the window; enabled ones are drawn
     Interval annotationXDomain{0.0, 1.0};           ///< wavelengths at the plot area's left/right edges (Å)
+    std::optional<MeasurementOverlay> measurementOverlay; ///< absent while the measurements are hidden
 };
 
 /// The chart's change rule: true when the two inputs draw the same picture, so the cached line

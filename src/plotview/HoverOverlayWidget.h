@@ -29,6 +29,10 @@ struct HoverOverlayActions {
     /// Whether Back and Forward have somewhere to go; asked when the menu opens.
     std::function<bool()> canGoBack;
     std::function<bool()> canGoForward;
+    /// Measures the line in the range: "Measure Line" of the menu, or the M key with a selection.
+    std::function<void(Interval)> onMeasureLine;
+    /// A finished Shift+drag: the wavelength window (Å) it covered, for a continuum sideband.
+    std::function<void(Interval)> onSidebandWindow;
 };
 
 /// The transparent pointer layer over the chart in the window. It tracks the pointer over the plot

@@ -6,7 +6,7 @@
 
 namespace halvane {
 
-/// One instant as two-part Julian dates (the sum is the date; the split keeps the precision).
+/// One instant as Julian dates split in two (the sum is the date; the split keeps the precision).
 struct ObservationInstant {
     double utc1 = 0, utc2 = 0; ///< UTC, also used as UT1 (|UT1 - UTC| < 0.9 s moves the site < 0.1 m/s)
     double tt1 = 0, tt2 = 0;   ///< Terrestrial Time, also used as TDB (they differ by < 2 ms)

@@ -72,7 +72,7 @@ TEST(ObservationTime, EveryWayOfWritingTheStartGivesTheSameMidExposure) {
         SCOPED_TRACE(c.name);
         const Result<ObservationInstant, BarycentricError> instant = midExposureInstant(c.header);
         ASSERT_TRUE(instant.hasValue()) << instant.error().description().toStdString();
-        // 1e-5 s: the two-part dates keep microseconds; an off-by-one-second fault is 1e5 times larger.
+        // 1e-5 s: the split dates keep microseconds; an off-by-one-second fault is 1e5 times larger.
         const double utcSeconds = ((instant->utc1 - c.midnight) + instant->utc2) * secondsPerDay;
         const double ttSeconds = ((instant->tt1 - c.midnight) + instant->tt2) * secondsPerDay;
         EXPECT_NEAR(utcSeconds, c.utcSeconds, 1e-5);

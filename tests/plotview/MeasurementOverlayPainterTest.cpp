@@ -140,9 +140,6 @@ TEST(MeasurementOverlayPainter, DrawsTheBandsTheDashedContinuumAndTheGaussianWhe
         SCOPED_TRACE(wavelength);
         EXPECT_TRUE(isWhite(r.image.pixel(qRound(map.column(wavelength)), top)));
     }
-    // The spectrum is drawn over the band, not under it.
-    const int bandColumn = qRound(map.column(6465.0));
-    EXPECT_GT(countPixels(r.image, QRect(bandColumn, qRound(map.row(0.6)) - 3, 1, 7), isBlue), 0);
 
     // The continuum: dashed (inked and blank columns alternate) along C(x), from the first window's
     // start to the last one's end and no further.
@@ -172,6 +169,31 @@ TEST(MeasurementOverlayPainter, DrawsTheBandsTheDashedContinuumAndTheGaussianWhe
     EXPECT_TRUE(peakInked);
     EXPECT_EQ(countPixels(r.image, QRect(0, qRound(peakRow) - 20, r.image.width(), 14), isOverlayOrange), 0)
         << "nothing above the peak";
+}
+
+TEST(MeasurementOverlayPainter, TheBandsLieUnderTheSpectrum) {
+    // A flat spectrum whose one-pixel line runs along a pixel row's centre covers that row fully: in
+    // its own colour over the band, but tinted where the band were laid over it.
+    const QRectF bounds(0, 0, 900, 560);
+    SpectrumChartInputs inputs = inputsFor({6400.0, 6700.0}, Interval{0.0, 1.0});
+    inputs.series = {makeSampledSeries(301, 6400.0, 6700.0, [](double) { return 0.6; })};
+    inputs.series.front().color = SeriesColor::rgb(0x0000FF);
+    inputs.measurementOverlay->sidebandWindows = {{6410.0, 6690.0}};
+    const QRectF area = plotAreaRect(bounds, inputs, lightStyle()); // its height does not follow y
+    const double row = std::floor(area.bottom() - 0.3 * area.height()) + 0.5;
+    inputs.yDomain = Interval{0.0, 0.6 * area.height() / (area.bottom() - row)};
+    const Rendered r = render(inputs);
+    ASSERT_EQ(r.plotArea.top(), area.top());
+    ASSERT_EQ(r.plotArea.bottom(), area.bottom());
+    const int y = static_cast<int>(std::floor(row));
+    for (const double wavelength : {6450.0, 6500.0, 6650.0}) {
+        SCOPED_TRACE(wavelength);
+        const int x = qRound(Mapping{r.plotArea, inputs.xDomain, *inputs.yDomain, 1.0}.column(wavelength));
+        ASSERT_TRUE(isTintOverWhite(r.image.pixel(x, y - 6))) << "inside the band";
+        const QRgb line = r.image.pixel(x, y);
+        EXPECT_LE(qRed(line) + qGreen(line), 4);
+        EXPECT_GE(qBlue(line), 252);
+    }
 }
 
 TEST(MeasurementOverlayPainter, DrawsNothingOutsideThePlotArea) {
@@ -279,7 +301,9 @@ TEST(MeasurementOverlayPainter, TheOverlayNeverChangesTheChosenYRangeOrThePlotAr
 }
 
 TEST(MeasurementOverlayPainter, VelocityModeDrawsNoOverlay) {
-    const PlotXAxisMode velocity = PlotXAxisMode::velocity(6562.8, {-3000.0, 3000.0});
+    // Velocities over the very numbers of the overlay's wavelengths: an overlay drawn against the
+    // velocity axis would land in view.
+    const PlotXAxisMode velocity = PlotXAxisMode::velocity(6562.8, {6400.0, 6700.0});
     const Rendered with = render(inputsFor({6400.0, 6700.0}, Interval{0.0, 3.0}, sampleOverlay(), velocity));
     const Rendered without = render(inputsFor({6400.0, 6700.0}, Interval{0.0, 3.0}, std::nullopt, velocity));
     EXPECT_EQ(with.image, without.image);

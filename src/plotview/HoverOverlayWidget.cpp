@@ -322,6 +322,8 @@ void HoverOverlayWidget::popupMenuAt(QPoint globalPosition) {
             action->setShortcut(QKeySequence(Qt::Key_Y));
         } else if (item == PlotMenuItem::resetZoom) {
             action->setShortcut(QKeySequence(Qt::Key_Home));
+        } else if (item == PlotMenuItem::measureLine) {
+            action->setShortcut(QKeySequence(Qt::Key_M));
         }
         action->setShortcutContext(Qt::WidgetShortcut);
     }

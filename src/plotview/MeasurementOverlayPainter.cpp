@@ -1,5 +1,6 @@
 #include "MeasurementOverlayPainter.h"
 
+#include "DashedPolyline.h"
 #include "platform/PaletteColors.h"
 
 #include <QPainter>
@@ -7,7 +8,9 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace halvane {
@@ -15,10 +18,10 @@ namespace halvane {
 namespace {
 
 constexpr double curveStrokeWidth = 1.5;
-// Dash patterns in units of the stroke width: the continuum long, the Gaussian short, so the two
-// read apart where they meet at the range's ends.
-const QList<qreal> continuumDashes{5.0, 3.0};
-const QList<qreal> gaussianDashes{1.5, 1.5};
+// Dash patterns (dash, gap) in units of the stroke width: the continuum long, the Gaussian short,
+// so the two read apart where they meet at the range's ends.
+constexpr std::array<double, 2> continuumDashes{5.0, 3.0};
+constexpr std::array<double, 2> gaussianDashes{1.5, 1.5};
 // Curves are computed only this far beyond the plot area; the clip hides the rest, and a point
 // mapped millions of points away never reaches the rasteriser.
 constexpr double guardMargin = 16.0;
@@ -67,12 +70,23 @@ std::optional<QLineF> clippedSegment(QPointF from, QPointF to, const QRectF& box
     return QLineF(from + enter * QPointF(dx, dy), from + leave * QPointF(dx, dy));
 }
 
-QPen curvePen(const QColor& color, const QList<qreal>& dashes) {
+// Strokes a polyline dashed, `phase` (points) into the pattern at its first point. The dashes are
+// cut here and drawn as single segments, which Qt draws along its direct line path; its own dashed
+// stroker costs several times more for a curve with a vertex per pixel column. Square caps close
+// the seams where a dash turns at a vertex; each dash is cut one stroke width shorter (and its gap
+// as much longer) so that with its caps it shows its full length.
+void strokeDashed(QPainter& painter, std::span<const QPointF> polyline, const std::array<double, 2>& dashes,
+                  double phase, const QColor& color) {
+    const std::array<double, 2> cut{(dashes[0] - 1.0) * curveStrokeWidth,
+                                    (dashes[1] + 1.0) * curveStrokeWidth};
+    const std::vector<QLineF> pieces = dashedSegments(polyline, cut, phase - curveStrokeWidth / 2.0);
+    if (pieces.empty()) {
+        return;
+    }
     QPen pen(color, curveStrokeWidth);
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setDashPattern(dashes);
-    return pen;
+    pen.setCapStyle(Qt::SquareCap);
+    painter.setPen(pen);
+    painter.drawLines(pieces.data(), static_cast<int>(pieces.size()));
 }
 
 double deviceColumnsPerPoint(const QPainter& painter) {
@@ -95,17 +109,9 @@ void paintContinuum(QPainter& painter, const PlotMapping& map, const QRectF& gua
         return;
     }
     // The dashes stay fixed to the line's start, so they do not crawl along it while the view pans.
-    QPen pen = curvePen(color, continuumDashes);
-    double patternLength = 0.0;
-    for (const qreal dash : continuumDashes) {
-        patternLength += dash;
-    }
-    const double skipped = QLineF(from, shown->p1()).length() / curveStrokeWidth;
-    if (std::isfinite(skipped)) {
-        pen.setDashOffset(std::fmod(skipped, patternLength));
-    }
-    painter.setPen(pen);
-    painter.drawLine(*shown);
+    const double skipped = QLineF(from, shown->p1()).length();
+    const std::array<QPointF, 2> ends{shown->p1(), shown->p2()};
+    strokeDashed(painter, ends, continuumDashes, std::isfinite(skipped) ? skipped : 0.0, color);
 }
 
 void paintGaussian(QPainter& painter, const PlotMapping& map, const QRectF& guard,
@@ -144,11 +150,8 @@ void paintGaussian(QPainter& painter, const PlotMapping& map, const QRectF& guar
         }
         pieces.back().append(QPointF(map.xOf(wavelength), std::clamp(y, yLow, yHigh)));
     }
-    painter.setPen(curvePen(color, gaussianDashes));
     for (const QPolygonF& piece : pieces) {
-        if (piece.size() >= 2) {
-            painter.drawPolyline(piece);
-        }
+        strokeDashed(painter, piece, gaussianDashes, 0.0, color);
     }
 }
 

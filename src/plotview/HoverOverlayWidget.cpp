@@ -50,6 +50,10 @@ void HoverOverlayWidget::setPlotFrame(const std::optional<QRectF>& plotFrame) {
 
 void HoverOverlayWidget::setContextMenuEnabled(bool isEnabled) {
     m_isContextMenuEnabled = isEnabled;
+    if (!isEnabled && m_isTrackingSidebandDrag) {
+        // A continuum window is a wavelength window: the velocity view ends the drag that marks one.
+        cancelSidebandDrag();
+    }
 }
 
 void HoverOverlayWidget::setMinorTickLength(double lengthPoints) {

@@ -56,7 +56,8 @@ public:
     void setXDomain(const Interval& xDomain);
     /// The chart's plot rectangle, absent until the chart has laid out.
     void setPlotFrame(const std::optional<QRectF>& plotFrame);
-    /// Wavelength mode: the context menu and the drag selection are available.
+    /// Wavelength mode: the context menu, the drag selection, the M key and Shift+drag are available;
+    /// turning it off ends a Shift+drag in progress.
     void setContextMenuEnabled(bool isEnabled);
     /// How far (points) the hover line reaches below the plot rectangle.
     void setMinorTickLength(double lengthPoints);

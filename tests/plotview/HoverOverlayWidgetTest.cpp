@@ -703,6 +703,16 @@ TEST_F(HoverOverlayWidgetTest, VelocityModeHasNoMeasureKeyAndNoShiftDrag) {
     QTest::mouseRelease(m_overlay, Qt::LeftButton, Qt::ShiftModifier, pointAt(6900.0));
     EXPECT_TRUE(m_recorded.measured.empty());
     EXPECT_TRUE(m_recorded.sidebandWindows.empty());
+
+    // A Shift+drag begun in wavelength mode and released after the switch to velocity marks nothing.
+    m_overlay->setContextMenuEnabled(true);
+    QTest::mousePress(m_overlay, Qt::LeftButton, Qt::ShiftModifier, pointAt(6700.0));
+    QTest::mouseMove(m_overlay, pointAt(6900.0));
+    ASSERT_TRUE(m_overlay->sidebandDragInProgress().has_value());
+    m_overlay->setContextMenuEnabled(false);
+    EXPECT_EQ(m_overlay->sidebandDragInProgress(), std::nullopt);
+    QTest::mouseRelease(m_overlay, Qt::LeftButton, Qt::ShiftModifier, pointAt(6900.0));
+    EXPECT_TRUE(m_recorded.sidebandWindows.empty());
 }
 
 } // namespace

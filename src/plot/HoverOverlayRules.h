@@ -52,7 +52,7 @@ struct HoverPointerState {
     std::optional<double> hoveredWavelength;
     std::optional<double> dragStartValue;
     std::optional<double> currentDragValue;
-    // Initialised here, so a state written as {hover, start, end} needs no Shift+drag part.
+    // Initialised here, so a state written as {hover, start, end} leaves the Shift+drag out.
     std::optional<double> sidebandDragStartValue = std::nullopt;
     std::optional<double> currentSidebandDragValue = std::nullopt;
     bool operator==(const HoverPointerState&) const = default;

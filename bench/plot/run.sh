@@ -2,6 +2,8 @@
 # Runs the plot benchmarks and prints their figures and ratios:
 #   - chart_paint: one full chart repaint at window and at export size (ten 2,000,000-sample series),
 #     each with its drawn points chosen afresh, and one after a single series was shifted;
+#   - measurement_overlay_paint: the measurement overlay (bands, dashed continuum and Gaussian) at
+#     export size, for a line narrow in its view and for one that fills the plot;
 #   - chart_layout: the x stride choice from measured labels, the legend corner's point counts and the
 #     stacking of the whole default catalogue's line labels;
 #   - plot_canvas_benchmark: one pointer move over the window's plot with its repaint (target under
@@ -37,6 +39,12 @@ chart_layout="$build_dir/bench/plot/chart_layout"
 if [[ -x "$chart_layout" ]]; then
     echo "== Label and legend placement =="
     "$chart_layout" --benchmark_out="$work/chart_layout.json" --benchmark_out_format=json 2>/dev/null
+fi
+
+overlay_paint="$build_dir/bench/plot/measurement_overlay_paint"
+if [[ -x "$overlay_paint" ]]; then
+    echo "== Measurement overlay at export size =="
+    "$overlay_paint" 2>/dev/null
 fi
 
 results_chart="$work/chart_paint.json"

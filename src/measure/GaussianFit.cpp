@@ -40,10 +40,14 @@ void silenceGslErrorHandlerOnce() {
 /// badly scaled and the tolerances meaningless). Least squares is unchanged by this affine change.
 /// One σ serves every sample, so the weighted minimum (weights 1/σ²) is the unweighted one: σ enters
 /// only the covariance and χ², which fitGaussian scales back analytically, keeping huge or tiny σ
-/// out of the iteration.
+/// out of the iteration. x' and r' are formed on the fly: copies would cost two more passes and
+/// their memory.
 struct NormalisedProblem {
-    std::vector<double> x;
-    std::vector<double> r;
+    std::span<const double> x;
+    std::span<const double> r;
+    double centreOrigin = 0.0;
+    double inverseLength = 1.0;
+    double inverseAmplitude = 1.0;
     // exp(−u²/2) at the parameters of the last residual evaluation: the trust-region method asks for
     // the Jacobian at the point whose residual it just accepted, so the exponentials are reused.
     std::vector<double> shape;
@@ -63,8 +67,11 @@ bool evaluateShape(NormalisedProblem& problem, const gsl_vector* parameters) {
     problem.shape.resize(n);
     const double* x = problem.x.data();
     double* shape = problem.shape.data();
+    // u = (x' − centre)/sigma with x' = (x − x0)·(1/L), folded into one multiply-add.
+    const double scale = problem.inverseLength * inverseSigma;
+    const double offset = (problem.centreOrigin * problem.inverseLength + centre) * inverseSigma;
     for (std::size_t i = 0; i < n; ++i) {
-        const double u = (x[i] - centre) * inverseSigma;
+        const double u = x[i] * scale - offset;
         shape[i] = std::exp(-0.5 * u * u);
     }
     for (std::size_t k = 0; k < parameterCount; ++k)
@@ -92,10 +99,15 @@ int residualFunction(const gsl_vector* parameters, void* context, gsl_vector* re
         return GSL_EDOM;
     }
     const std::size_t n = problem.x.size();
+    const double* shape = problem.shape.data();
+    const double* r = problem.r.data();
+    const double inverseAmplitude = problem.inverseAmplitude;
+    double* out = residual->data;
+    const std::size_t stride = residual->stride;
     double sum = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double value = amplitude * problem.shape[i] - problem.r[i];
-        gsl_vector_set(residual, i, value);
+        const double value = amplitude * shape[i] - r[i] * inverseAmplitude;
+        out[i * stride] = value;
         sum += value;
     }
     // One NaN or infinity anywhere makes the sum non-finite: a check per value would cost a pass.
@@ -110,12 +122,16 @@ int jacobianFunction(const gsl_vector* parameters, void* context, gsl_matrix* ja
         return GSL_EDOM;
     if (!shapeMatches(problem, parameters) && !evaluateShape(problem, parameters))
         return GSL_EDOM;
-    const double centre = gsl_vector_get(parameters, 1);
     const double inverseSigma = 1.0 / gsl_vector_get(parameters, 2);
+    const double scale = problem.inverseLength * inverseSigma;
+    const double offset =
+        (problem.centreOrigin * problem.inverseLength + gsl_vector_get(parameters, 1)) * inverseSigma;
     const std::size_t n = problem.x.size();
+    const double* x = problem.x.data();
+    const double* shapes = problem.shape.data();
     double sum = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double shape = problem.shape[i];
+        const double shape = shapes[i];
         double* row = gsl_matrix_ptr(jacobian, i, 0);
         row[0] = shape;
         if (shape == 0.0) {
@@ -124,7 +140,7 @@ int jacobianFunction(const gsl_vector* parameters, void* context, gsl_matrix* ja
             row[2] = 0.0;
             continue;
         }
-        const double u = (problem.x[i] - centre) * inverseSigma;
+        const double u = x[i] * scale - offset;
         const double slope = amplitude * shape * u * inverseSigma;
         row[1] = slope;
         row[2] = slope * u;
@@ -186,19 +202,16 @@ std::optional<GaussianFitParameters> fitGaussian(const GaussianFitProblem& probl
     const double lengthScale = problem.startSigma;
     const double amplitudeScale = std::abs(problem.startAmplitude);
 
-    NormalisedProblem normalised;
-    normalised.x.resize(n);
-    normalised.r.resize(n);
     const double inverseLength = 1.0 / lengthScale;
     const double inverseAmplitude = 1.0 / amplitudeScale;
     if (!std::isfinite(inverseLength) || !std::isfinite(inverseAmplitude))
         return std::nullopt;
-    for (std::size_t i = 0; i < n; ++i) {
-        normalised.x[i] = (problem.wavelengths[i] - centreOrigin) * inverseLength;
-        normalised.r[i] = problem.residuals[i] * inverseAmplitude;
-    }
-    if (!allFinite(normalised.x) || !allFinite(normalised.r))
-        return std::nullopt;
+    NormalisedProblem normalised;
+    normalised.x = problem.wavelengths;
+    normalised.r = problem.residuals;
+    normalised.centreOrigin = centreOrigin;
+    normalised.inverseLength = inverseLength;
+    normalised.inverseAmplitude = inverseAmplitude;
 
     gsl_multifit_nlinear_fdf model{};
     model.f = residualFunction;
@@ -213,6 +226,9 @@ std::optional<GaussianFitParameters> fitGaussian(const GaussianFitProblem& probl
     // Three parameters and up to hundreds of thousands of samples: the normal equations (3×3) are
     // far cheaper than a QR of the n×3 Jacobian, and the scaling above keeps them well conditioned.
     settings.solver = gsl_multifit_nlinear_solver_cholesky;
+    // The parameters are already of order one, so the damping needs no rescaling by the Jacobian's
+    // column norms (Moré's scaling), which would cost three passes over the Jacobian per iteration.
+    settings.scale = gsl_multifit_nlinear_scale_levenberg;
 
     std::unique_ptr<gsl_multifit_nlinear_workspace, WorkspaceDeleter> workspace(
         gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &settings, n, parameterCount));

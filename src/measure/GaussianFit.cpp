@@ -2,6 +2,7 @@
 
 #include <gsl/gsl_blas.h>
 #include <gsl/gsl_errno.h>
+#include <gsl/gsl_linalg.h>
 #include <gsl/gsl_matrix.h>
 #include <gsl/gsl_multifit_nlinear.h>
 #include <gsl/gsl_vector.h>
@@ -152,9 +153,17 @@ int jacobianFunction(const gsl_vector* parameters, void* context, gsl_matrix* ja
 struct WorkspaceDeleter {
     void operator()(gsl_multifit_nlinear_workspace* workspace) const { gsl_multifit_nlinear_free(workspace); }
 };
-struct MatrixDeleter {
-    void operator()(gsl_matrix* matrix) const { gsl_matrix_free(matrix); }
-};
+/// (JᵀJ)⁻¹ of the normalised fit into `inverse` (3×3); false when JᵀJ is not positive definite. The
+/// normal matrix is factorised by Cholesky as the solver does: with the parameters scaled to order
+/// one it is well conditioned, and a column-pivoted QR of the whole n×3 Jacobian (what
+/// gsl_multifit_nlinear_covar does) took a fifth of a 200,000-sample fit and a copy of the Jacobian.
+bool invertNormalMatrix(const gsl_matrix* jacobian, gsl_matrix* inverse) {
+    if (gsl_blas_dsyrk(CblasLower, CblasTrans, 1.0, jacobian, 0.0, inverse) != GSL_SUCCESS)
+        return false;
+    if (gsl_linalg_cholesky_decomp1(inverse) != GSL_SUCCESS)
+        return false;
+    return gsl_linalg_cholesky_invert(inverse) == GSL_SUCCESS;
+}
 
 double sign(double value) {
     return value > 0.0 ? 1.0 : (value < 0.0 ? -1.0 : 0.0);
@@ -266,12 +275,11 @@ std::optional<GaussianFitParameters> fitGaussian(const GaussianFitProblem& probl
     result.sigma = sigma;
 
     if (problem.noiseSigma > 0.0) {
-        std::unique_ptr<gsl_matrix, MatrixDeleter> normalisedCovariance(
-            gsl_matrix_alloc(parameterCount, parameterCount));
-        if (!normalisedCovariance)
-            return std::nullopt;
-        const gsl_matrix* jacobian = gsl_multifit_nlinear_jac(workspace.get());
-        if (gsl_multifit_nlinear_covar(jacobian, 0.0, normalisedCovariance.get()) != GSL_SUCCESS)
+        double normalisedCovarianceValues[parameterCount * parameterCount] = {};
+        gsl_matrix_view normalisedCovarianceView =
+            gsl_matrix_view_array(normalisedCovarianceValues, parameterCount, parameterCount);
+        gsl_matrix* normalisedCovariance = &normalisedCovarianceView.matrix;
+        if (!invertNormalMatrix(gsl_multifit_nlinear_jac(workspace.get()), normalisedCovariance))
             return std::nullopt;
 
         double normalisedResidualSquares = 0.0;
@@ -293,8 +301,8 @@ std::optional<GaussianFitParameters> fitGaussian(const GaussianFitProblem& probl
                                                        signedSigma < 0.0 ? -lengthScale : lengthScale};
         for (std::size_t row = 0; row < parameterCount; ++row) {
             for (std::size_t column = 0; column < parameterCount; ++column) {
-                const double value = gsl_matrix_get(normalisedCovariance.get(), row, column) *
-                                     covarianceScale * parameterScale[row] * parameterScale[column];
+                const double value = gsl_matrix_get(normalisedCovariance, row, column) * covarianceScale *
+                                     parameterScale[row] * parameterScale[column];
                 if (!std::isfinite(value))
                     return std::nullopt;
                 result.covariance[row][column] = value;

@@ -141,6 +141,23 @@ TEST(GaussianFit, recoversTheLineFromAFarStart) {
     EXPECT_NEAR(fit->sigma, 2.0, 1e-7);
 }
 
+// Started at the exact answer no step can lower the cost (it is zero): the fit has converged, not
+// stalled, and must be accepted with its start unchanged.
+TEST(GaussianFit, acceptsAStartThatIsAlreadyTheMinimum) {
+    const Line line{1.5, 700.0, 1.25};
+    const std::vector<double> x = evenGrid(690.0, 710.0, 161);
+    const std::vector<double> r = sampled(line, x);
+    GaussianFitProblem problem = poseLikeTheMeasurement(x, r, Interval{690.0, 710.0}, 0.0);
+    problem.startAmplitude = line.amplitude;
+    problem.startCentre = line.centre;
+    problem.startSigma = line.sigma;
+    const auto fit = fitGaussian(problem);
+    ASSERT_TRUE(fit.has_value());
+    EXPECT_NEAR(fit->amplitude, line.amplitude, 1e-12);
+    EXPECT_NEAR(fit->centre, line.centre, 1e-12 * line.centre);
+    EXPECT_NEAR(fit->sigma, line.sigma, 1e-12);
+}
+
 TEST(GaussianFit, noiseFreeFitReportsAZeroCovarianceAndNoChiSquare) {
     const Line line{2.0, 5000.0, 1.5};
     const std::vector<double> x = evenGrid(4990.0, 5010.0, 201);

@@ -153,6 +153,7 @@ int jacobianFunction(const gsl_vector* parameters, void* context, gsl_matrix* ja
 struct WorkspaceDeleter {
     void operator()(gsl_multifit_nlinear_workspace* workspace) const { gsl_multifit_nlinear_free(workspace); }
 };
+
 /// (JᵀJ)⁻¹ of the normalised fit into `inverse` (3×3); false when JᵀJ is not positive definite. The
 /// normal matrix is factorised by Cholesky as the solver does: with the parameters scaled to order
 /// one it is well conditioned, and a column-pivoted QR of the whole n×3 Jacobian (what

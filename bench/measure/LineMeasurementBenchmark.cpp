@@ -1,6 +1,7 @@
 // Costs of measuring a line on a large spectrum: the measurement a Shift+drag or --measure asks for,
 // over a tenth of a 2,000,000-sample series, and the Gaussian fit inside it on its own.
 #include "measure/GaussianFit.h"
+#include "measure/LineMeasurement.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +34,7 @@ double continuumAt(double wavelength) {
 struct Spectrum {
     std::vector<double> wavelengths;
     std::vector<double> intensities;
+    std::vector<DataPoint> points;
 };
 
 const Spectrum& spectrum() {
@@ -40,6 +42,7 @@ const Spectrum& spectrum() {
         Spectrum s;
         s.wavelengths.resize(seriesSamples);
         s.intensities.resize(seriesSamples);
+        s.points.reserve(seriesSamples);
         std::mt19937_64 engine(20261217);
         std::normal_distribution<double> noise(0.0, noiseSigma);
         for (int i = 0; i < seriesSamples; ++i) {
@@ -47,6 +50,7 @@ const Spectrum& spectrum() {
             const double u = (x - lineCentre) / lineSigma;
             s.wavelengths[i] = x;
             s.intensities[i] = continuumAt(x) + lineAmplitude * std::exp(-0.5 * u * u) + noise(engine);
+            s.points.push_back(DataPoint{x, s.intensities[i]});
         }
         return s;
     }();
@@ -102,6 +106,28 @@ void BM_FitGaussian(benchmark::State& state) {
     state.counters["samples"] = static_cast<double>(input.x.size());
 }
 BENCHMARK(BM_FitGaussian)->Unit(benchmark::kMillisecond);
+
+/// The whole measurement with the continuum through the range's ends (argument 0) or from two
+/// sidebands of 200 Å each (argument 1): integrals, widths, DER_SNR, the fit and the uncertainties.
+void BM_MeasureLine(benchmark::State& state) {
+    const Spectrum& s = spectrum();
+    LineMeasurementSettings settings;
+    settings.range = lineRange;
+    if (state.range(0) == 1) {
+        settings.continuumMode = ContinuumMode::sidebands;
+        settings.sidebandWindows = {Interval{lineRange.lo - 200.0, lineRange.lo},
+                                    Interval{lineRange.hi, lineRange.hi + 200.0}};
+    }
+    bool fitted = true;
+    for (auto _ : state) {
+        const auto measured = measureLine(s.points, settings);
+        fitted = fitted && measured && measured->gaussian.has_value();
+        benchmark::DoNotOptimize(measured);
+    }
+    if (!fitted)
+        state.SkipWithError("the measurement failed or its fit was refused");
+}
+BENCHMARK(BM_MeasureLine)->ArgName("sidebands")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

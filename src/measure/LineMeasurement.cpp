@@ -59,14 +59,16 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
     result.continuum = continuum.line;
 
     const DerSnrEstimate derSnr = estimateDerSnr(intensitiesInRange(selected, range));
-    result.derSNR = derSnr.snr;
+    result.derSNR = derSnr.snr ? finiteOrNothing(*derSnr.snr) : std::nullopt;
     std::optional<double> noise = derSnr.noise;
     if (continuum.sidebandNoise) {
         noise = continuum.sidebandNoise;
         result.noiseSource = NoiseSource::sidebands;
     }
     if (noise) {
-        noise = noiseAboveRounding(*noise, f);
+        // Intensities near the largest double can overflow the estimate; without a finite σ there is
+        // nothing to propagate.
+        noise = std::isfinite(*noise) ? std::optional<double>(noiseAboveRounding(*noise, f)) : std::nullopt;
     }
     result.noiseSigma = noise.value_or(0.0);
     auto errorOf = [&](const SampleForm& form) -> std::optional<double> {

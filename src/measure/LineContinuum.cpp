@@ -69,7 +69,7 @@ ContinuumEstimate throughSidebands(const LineSamples& samples, double pivot) {
 } // namespace
 
 ContinuumEstimate estimateContinuum(const LineSamples& samples, const std::vector<InterpolantNode>& nodes,
-                                    const LineMeasurementSettings& settings) {
+                                    const LineMeasurementSettings& settings, double unitLevel) {
     const double pivot = 0.5 * (settings.range.lo + settings.range.hi);
     switch (settings.continuumMode) {
     case ContinuumMode::ends:
@@ -80,7 +80,7 @@ ContinuumEstimate estimateContinuum(const LineSamples& samples, const std::vecto
         break;
     }
     const std::size_t count = samples.wavelengths.size();
-    return {ContinuumLine{1.0, 0.0, pivot}, SampleForm::constantOver(count, 1.0),
+    return {ContinuumLine{unitLevel, 0.0, pivot}, SampleForm::constantOver(count, unitLevel),
             SampleForm::constantOver(count, 0.0), 0, std::nullopt};
 }
 

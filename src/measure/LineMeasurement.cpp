@@ -2,6 +2,7 @@
 
 #include "DerSnr.h"
 #include "EquivalentWidth.h"
+#include "IntensityScaling.h"
 #include "InterpolantIntegrals.h"
 #include "LineContinuum.h"
 #include "LineGaussianFit.h"
@@ -39,7 +40,11 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
     if (!selection) {
         return selection.error();
     }
-    const LineSamples& selected = *selection;
+    LineSamples selected = std::move(selection).value();
+    const double scale = intensityScale(selected.intensities);
+    for (double& intensity : selected.intensities) {
+        intensity /= scale;
+    }
     const std::span<const double> f = selected.intensities;
     const std::size_t count = f.size();
     const Interval range = settings.range;
@@ -55,7 +60,7 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
     }
 
     const std::vector<InterpolantNode> nodes = interpolantNodes(selected, range);
-    const ContinuumEstimate continuum = estimateContinuum(selected, nodes, settings);
+    const ContinuumEstimate continuum = estimateContinuum(selected, nodes, settings, 1.0 / scale);
     result.continuum = continuum.line;
 
     const DerSnrEstimate derSnr = estimateDerSnr(intensitiesInRange(selected, range));
@@ -142,6 +147,7 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
         result.z = finiteOrNothing(redshift.z);
         result.czKmS = finiteOrNothing(redshift.czKmS);
     }
+    scaleIntensityUnits(result, scale);
     return result;
 }
 

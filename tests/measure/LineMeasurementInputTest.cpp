@@ -253,3 +253,67 @@ TEST(LineMeasurement, RefusesEverythingOnNoSamples) {
 }
 
 } // namespace
+
+namespace {
+
+struct UnitCase {
+    std::string name;
+    double unit; ///< the intensities are the reference line times this
+};
+
+class IntensityUnitTest : public ::testing::TestWithParam<UnitCase> {};
+
+// Intensities in any unit — cgs fluxes of 1e-17 or values close to the largest double — give the same
+// measurement in that unit: values in intensity units scale with it, the rest stay. Multiplying by a
+// unit that is not a power of two rounds each sample once, so results agree to 1e-12 relative. The line
+// is narrow (s = 0.5 Å) so that its flux, 7.5e307 at the largest unit, still fits in a double.
+TEST_P(IntensityUnitTest, ScalesOnlyTheValuesInIntensityUnits) {
+    const double unit = GetParam().unit;
+    std::vector<DataPoint> reference = sampled(grid(4990.0, 5010.0, 0.05), gaussianLine(5000.0, 0.5, 0.4));
+    std::mt19937_64 random(5);
+    std::normal_distribution<double> noise(0.0, 0.01);
+    for (DataPoint& point : reference) {
+        point.intensity += noise(random);
+    }
+    std::vector<DataPoint> scaled = reference;
+    for (DataPoint& point : scaled) {
+        point.intensity *= unit;
+    }
+    for (const ContinuumMode mode : {ContinuumMode::ends, ContinuumMode::sidebands}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        LineMeasurementSettings settings;
+        settings.range = {4997.0, 5003.0};
+        settings.continuumMode = mode;
+        settings.sidebandWindows = {{4992.0, 4997.0}, {5003.0, 5008.0}};
+        const LineMeasurement one = measureLine(reference, settings).value();
+        const LineMeasurement other = measureLine(scaled, settings).value();
+        auto expectScaled = [](double value, double expected, const char* name) {
+            EXPECT_TRUE(std::isfinite(value)) << name;
+            EXPECT_NEAR(value, expected, 1e-12 * std::abs(expected)) << name;
+        };
+        ASSERT_TRUE(other.fluxError && other.equivalentWidth && other.equivalentWidthError &&
+                    other.centroid && other.derSNR);
+        expectScaled(other.flux, unit * one.flux, "flux");
+        expectScaled(*other.fluxError, unit * *one.fluxError, "flux error");
+        expectScaled(other.continuum.c0, unit * one.continuum.c0, "c0");
+        expectScaled(other.extreme, unit * one.extreme, "extreme");
+        expectScaled(other.noiseSigma, unit * one.noiseSigma, "noise");
+        expectScaled(*other.equivalentWidth, *one.equivalentWidth, "W");
+        expectScaled(*other.equivalentWidthError, *one.equivalentWidthError, "W error");
+        expectScaled(*other.centroid, *one.centroid, "centroid");
+        expectScaled(*other.derSNR, *one.derSNR, "DER_SNR");
+        ASSERT_TRUE(one.gaussian && other.gaussian);
+        // The fit stops at its own tolerance, 1e-10 of each parameter's scale, from either start.
+        EXPECT_NEAR(other.gaussian->amplitude, unit * one.gaussian->amplitude,
+                    1e-8 * std::abs(unit * one.gaussian->amplitude));
+        EXPECT_NEAR(other.gaussian->sigma, one.gaussian->sigma, 1e-8);
+        EXPECT_TRUE(std::isfinite(other.gaussian->flux) && std::isfinite(other.gaussian->fluxError));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, IntensityUnitTest,
+                         ::testing::Values(UnitCase{"cgs", 1e-17}, UnitCase{"large", 1e300},
+                                           UnitCase{"nearTheLargestDouble", 1.5e308}),
+                         [](const ::testing::TestParamInfo<UnitCase>& info) { return info.param.name; });
+
+} // namespace

@@ -115,11 +115,63 @@ HoverPointerState applyPointerEvent(HoverPointerState state, HoverPointerEvent e
     return state;
 }
 
+HoverPointerState applySidebandDragEvent(HoverPointerState state, HoverPointerEvent event,
+                                         std::optional<double> value, bool isSelectionEnabled) {
+    switch (event) {
+    case HoverPointerEvent::move:
+    case HoverPointerEvent::exit:
+        return applyPointerEvent(state, event, value, isSelectionEnabled);
+    case HoverPointerEvent::mouseDown:
+        if (isSelectionEnabled) {
+            state.sidebandDragStartValue = value;
+            state.currentSidebandDragValue = value;
+        }
+        break;
+    case HoverPointerEvent::mouseDragged:
+        if (isSelectionEnabled) {
+            state.hoveredWavelength = value;
+            state.currentSidebandDragValue = value;
+        }
+        break;
+    case HoverPointerEvent::mouseUp:
+        if (isSelectionEnabled) {
+            state.currentSidebandDragValue = value;
+        }
+        break;
+    }
+    return state;
+}
+
+OptionalInterval sidebandDragWindow(const HoverPointerState& state) {
+    const OptionalInterval window =
+        selectedRange(state.sidebandDragStartValue, state.currentSidebandDragValue);
+    if (!window || !(window->hi - window->lo > minimumSelectionWidth)) {
+        return std::nullopt;
+    }
+    return window;
+}
+
+HoverPointerState withoutSidebandDrag(HoverPointerState state) {
+    state.sidebandDragStartValue.reset();
+    state.currentSidebandDragValue.reset();
+    return state;
+}
+
+OptionalInterval measureLineKeyRange(int key, Qt::KeyboardModifiers modifiers,
+                                     const OptionalInterval& selection, bool isSelectionEnabled) {
+    const bool isPlainM = key == Qt::Key_M && (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!isPlainM || !isSelectionEnabled || !selection ||
+        !(selection->hi - selection->lo > minimumSelectionWidth)) {
+        return std::nullopt;
+    }
+    return selection;
+}
+
 std::vector<PlotMenuItem> plotMenuItems(const OptionalInterval& selection) {
     std::vector<PlotMenuItem> items;
     if (selection && selection->hi - selection->lo > minimumSelectionWidth) {
-        items = {PlotMenuItem::zoomToSelection, PlotMenuItem::normalise, PlotMenuItem::annotate,
-                 PlotMenuItem::openSelectionInNewTab};
+        items = {PlotMenuItem::zoomToSelection, PlotMenuItem::normalise, PlotMenuItem::measureLine,
+                 PlotMenuItem::annotate, PlotMenuItem::openSelectionInNewTab};
     }
     items.insert(items.end(), {PlotMenuItem::separator, PlotMenuItem::duplicateInNewTab,
                                PlotMenuItem::resetZoom, PlotMenuItem::fitYToVisible, PlotMenuItem::back,
@@ -133,6 +185,8 @@ QString plotMenuItemText(PlotMenuItem item) {
         return QStringLiteral("Zoom to Selection");
     case PlotMenuItem::normalise:
         return QStringLiteral("Normalise");
+    case PlotMenuItem::measureLine:
+        return QStringLiteral("Measure Line");
     case PlotMenuItem::annotate:
         return QStringLiteral("Annotate");
     case PlotMenuItem::openSelectionInNewTab:
@@ -163,6 +217,7 @@ bool plotMenuItemClearsSelection(PlotMenuItem item) {
     case PlotMenuItem::openSelectionInNewTab:
     case PlotMenuItem::clearAllAnnotations:
         return true;
+    case PlotMenuItem::measureLine:
     case PlotMenuItem::separator:
     case PlotMenuItem::duplicateInNewTab:
     case PlotMenuItem::resetZoom:

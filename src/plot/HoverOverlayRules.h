@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <Qt>
 
 #include <optional>
 #include <vector>
@@ -45,11 +46,15 @@ std::optional<QRectF> selectionBandRect(std::optional<double> dragStartValue,
                                         std::optional<double> currentDragValue,
                                         const std::optional<QRectF>& plotFrame, const Interval& xDomain);
 
-/// What the pointer layer remembers between events: the published hover value and the selection.
+/// What the pointer layer remembers between events: the published hover value, the selection and
+/// a Shift+drag in progress (its own pair of ends, so the selection stays as it was).
 struct HoverPointerState {
     std::optional<double> hoveredWavelength;
     std::optional<double> dragStartValue;
     std::optional<double> currentDragValue;
+    // Initialised here, so a state written as {hover, start, end} needs no Shift+drag part.
+    std::optional<double> sidebandDragStartValue = std::nullopt;
+    std::optional<double> currentSidebandDragValue = std::nullopt;
     bool operator==(const HoverPointerState&) const = default;
 };
 
@@ -63,10 +68,31 @@ enum class HoverPointerEvent { move, exit, mouseDown, mouseDragged, mouseUp };
 HoverPointerState applyPointerEvent(HoverPointerState state, HoverPointerEvent event,
                                     std::optional<double> value, bool isSelectionEnabled);
 
+/// The state after one pointer event of a Shift+drag, which marks a continuum window instead of the
+/// selection. As applyPointerEvent, but down, dragging and up move the Shift+drag's own ends (the
+/// selection is left alone); nothing happens unless `isSelectionEnabled` (wavelength mode). Exit and
+/// move act as in applyPointerEvent.
+HoverPointerState applySidebandDragEvent(HoverPointerState state, HoverPointerEvent event,
+                                         std::optional<double> value, bool isSelectionEnabled);
+
+/// The window a finished Shift+drag marks: (min, max) of its two ends, absent unless both are present
+/// and it is wider than minimumSelectionWidth.
+OptionalInterval sidebandDragWindow(const HoverPointerState& state);
+
+/// The state with the Shift+drag dropped (finished or cancelled); everything else stays.
+HoverPointerState withoutSidebandDrag(HoverPointerState state);
+
+/// The range the M key measures: the selection, when the key is a plain M (the keypad flag aside),
+/// the plot is in wavelength mode (`isSelectionEnabled`) and the selection is wider than
+/// minimumSelectionWidth; else absent and the key does nothing.
+OptionalInterval measureLineKeyRange(int key, Qt::KeyboardModifiers modifiers,
+                                     const OptionalInterval& selection, bool isSelectionEnabled);
+
 /// The entries of the plot's context menu, in menu order.
 enum class PlotMenuItem {
     zoomToSelection,
     normalise,
+    measureLine,
     annotate,
     openSelectionInNewTab,
     separator,
@@ -78,7 +104,7 @@ enum class PlotMenuItem {
     clearAllAnnotations
 };
 
-/// The menu for a selection: the four range items only when a selection wider than
+/// The menu for a selection: the five range items only when a selection wider than
 /// minimumSelectionWidth exists, then always the separator and the window items: duplicate, the
 /// view items (Reset Zoom, Fit Y to Visible, Back, Forward) and Clear All Annotations.
 std::vector<PlotMenuItem> plotMenuItems(const OptionalInterval& selection);
@@ -86,8 +112,9 @@ std::vector<PlotMenuItem> plotMenuItems(const OptionalInterval& selection);
 /// The user-visible text of a menu item (empty for the separator).
 QString plotMenuItemText(PlotMenuItem item);
 
-/// Whether choosing the item drops the selection afterwards ("Duplicate in New Tab" and the view
-/// items keep it: the selection is in wavelengths and outlives a change of view).
+/// Whether choosing the item drops the selection afterwards ("Measure Line" keeps it, so the user
+/// sees what was measured; "Duplicate in New Tab" and the view items keep it too: the selection is
+/// in wavelengths and outlives a change of view).
 bool plotMenuItemClearsSelection(PlotMenuItem item);
 
 } // namespace halvane

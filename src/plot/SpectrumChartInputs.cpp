@@ -29,6 +29,31 @@ bool sameOverlay(const VelocityOverlayEntry& a, const VelocityOverlayEntry& b) {
            sameInterval(a.velocityDomainKmS, b.velocityDomainKmS);
 }
 
+bool sameContinuum(const ContinuumLine& a, const ContinuumLine& b) {
+    return sameValue(a.c0, b.c0) && sameValue(a.c1, b.c1) && sameValue(a.pivot, b.pivot);
+}
+
+bool sameGaussian(const GaussianCurve& a, const GaussianCurve& b) {
+    return sameValue(a.amplitude, b.amplitude) && sameValue(a.centre, b.centre) &&
+           sameValue(a.sigma, b.sigma);
+}
+
+template <typename T, typename Same>
+bool sameOptional(const std::optional<T>& a, const std::optional<T>& b, Same same) {
+    return a.has_value() == b.has_value() && (!a || same(*a, *b));
+}
+
+bool sameMeasurementOverlay(const std::optional<MeasurementOverlay>& a,
+                            const std::optional<MeasurementOverlay>& b) {
+    return sameOptional(a, b, [](const MeasurementOverlay& x, const MeasurementOverlay& y) {
+        return std::equal(x.sidebandWindows.begin(), x.sidebandWindows.end(), y.sidebandWindows.begin(),
+                          y.sidebandWindows.end(), sameInterval) &&
+               sameOptional(x.lineRange, y.lineRange, sameInterval) &&
+               sameOptional(x.continuum, y.continuum, sameContinuum) &&
+               sameOptional(x.gaussian, y.gaussian, sameGaussian) && x.color == y.color;
+    });
+}
+
 } // namespace
 
 bool hasSameDrawnContent(const SpectrumChartInputs& a, const SpectrumChartInputs& b) {
@@ -39,7 +64,8 @@ bool hasSameDrawnContent(const SpectrumChartInputs& a, const SpectrumChartInputs
                       b.view.velocityOverlays.begin(), b.view.velocityOverlays.end(), sameOverlay) &&
            a.view.normaliseVelocityOverlays == b.view.normaliseVelocityOverlays &&
            sameValue(a.view.velocityOverlayYShift, b.view.velocityOverlayYShift) &&
-           a.spectralLines == b.spectralLines && sameInterval(a.annotationXDomain, b.annotationXDomain);
+           a.spectralLines == b.spectralLines && sameInterval(a.annotationXDomain, b.annotationXDomain) &&
+           sameMeasurementOverlay(a.measurementOverlay, b.measurementOverlay);
 }
 
 } // namespace halvane

@@ -31,9 +31,10 @@ struct SpectrumChartInputs {
 
 /// The chart's change rule: true when the two inputs draw the same picture, so the cached line
 /// layer may be reused. Compares dataVersion, xDomain, sourceXDomain, the view's xAxisMode,
-/// velocityOverlays, normaliseVelocityOverlays and velocityOverlayYShift, spectralLines and
-/// annotationXDomain; the series list (covered by dataVersion), yDomain, xLabelFormatter and the
-/// view's zoomDomain are not compared.
+/// velocityOverlays, normaliseVelocityOverlays and velocityOverlayYShift, spectralLines,
+/// annotationXDomain and measurementOverlay (also in velocity mode, which does not draw it: a
+/// needless redraw is cheaper than a second rule); the series list (covered by dataVersion),
+/// yDomain, xLabelFormatter and the view's zoomDomain are not compared.
 /// NaN values compare equal to NaN here, so a broken domain does not force a redraw every time.
 bool hasSameDrawnContent(const SpectrumChartInputs& a, const SpectrumChartInputs& b);
 

@@ -1,5 +1,7 @@
 #include "HoverOverlayWidget.h"
 
+#include "MeasurementOverlayPainter.h"
+#include "platform/PaletteColors.h"
 #include "plot/NavigationRules.h"
 
 #include <QContextMenuEvent>
@@ -99,6 +101,16 @@ bool HoverOverlayWidget::isOnSurface(QPointF position) const {
 void HoverOverlayWidget::apply(HoverPointerEvent event, std::optional<double> value) {
     const std::optional<double> hoveredBefore = m_state.hoveredWavelength;
     setState(applyPointerEvent(m_state, event, value, m_isContextMenuEnabled));
+    publishHoverChange(hoveredBefore);
+}
+
+void HoverOverlayWidget::applySidebandDrag(HoverPointerEvent event, std::optional<double> value) {
+    const std::optional<double> hoveredBefore = m_state.hoveredWavelength;
+    setState(applySidebandDragEvent(m_state, event, value, m_isContextMenuEnabled));
+    publishHoverChange(hoveredBefore);
+}
+
+void HoverOverlayWidget::publishHoverChange(std::optional<double> hoveredBefore) {
     if (m_state.hoveredWavelength != hoveredBefore) {
         Q_EMIT hoveredWavelengthChanged(m_state.hoveredWavelength);
     }
@@ -124,10 +136,13 @@ QRegion HoverOverlayWidget::paintedRegion(const HoverPointerState& state) const 
                               2.0 * hoverLineWidthPoints, line->dy() + 2.0 * hoverLineWidthPoints);
         region += lineRect.toAlignedRect().adjusted(-1, -1, 1, 1);
     }
-    const std::optional<QRectF> band =
-        selectionBandRect(state.dragStartValue, state.currentDragValue, m_plotFrame, m_xDomain);
-    if (band) {
-        region += band->toAlignedRect().adjusted(-1, -1, 1, 1);
+    for (const std::optional<QRectF>& band :
+         {selectionBandRect(state.dragStartValue, state.currentDragValue, m_plotFrame, m_xDomain),
+          selectionBandRect(state.sidebandDragStartValue, state.currentSidebandDragValue, m_plotFrame,
+                            m_xDomain)}) {
+        if (band) {
+            region += band->toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
     }
     return region;
 }
@@ -137,8 +152,10 @@ void HoverOverlayWidget::paintEvent(QPaintEvent*) {
         hoverLineSegment(m_state.hoveredWavelength, m_plotFrame, m_xDomain, m_minorTickLength, height());
     const std::optional<QRectF> band =
         selectionBandRect(m_state.dragStartValue, m_state.currentDragValue, m_plotFrame, m_xDomain);
+    const std::optional<QRectF> sidebandBand = selectionBandRect(
+        m_state.sidebandDragStartValue, m_state.currentSidebandDragValue, m_plotFrame, m_xDomain);
     const bool showsFocus = hasFocus();
-    if (!line && !band && !m_fluxMarker && !showsFocus) {
+    if (!line && !band && !sidebandBand && !m_fluxMarker && !showsFocus) {
         return;
     }
     QPainter painter(this);
@@ -155,6 +172,10 @@ void HoverOverlayWidget::paintEvent(QPaintEvent*) {
         fill.setAlphaF(selectionBandOpacity);
         painter.fillRect(*band, fill);
     }
+    if (sidebandBand) {
+        // The tint the chart shades the finished window with, so the drag shows what it will become.
+        painter.fillRect(*sidebandBand, sidebandBandColor(isDarkPalette(palette())));
+    }
     if (m_fluxMarker) {
         // Over the hover line, which passes through it whenever the sample lies under the pointer.
         paintFluxMarker(painter, *m_fluxMarker);
@@ -166,6 +187,10 @@ void HoverOverlayWidget::mouseMoveEvent(QMouseEvent* event) {
     const bool isInside = isOnSurface(position);
     m_isPointerInside = isInside;
     if (continueYAxisDrag(event)) {
+        return;
+    }
+    if (m_isTrackingSidebandDrag && m_plotFrame) {
+        applySidebandDrag(HoverPointerEvent::mouseDragged, valueAt(clampedIntoPlot(position, *m_plotFrame)));
         return;
     }
     if (m_isTrackingPress && m_plotFrame) {
@@ -194,13 +219,22 @@ void HoverOverlayWidget::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    m_isTrackingPress = true;
     m_isPointerInside = true;
+    if (event->modifiers().testFlag(Qt::ShiftModifier) && m_isContextMenuEnabled) {
+        m_isTrackingSidebandDrag = true;
+        applySidebandDrag(HoverPointerEvent::mouseDown, valueAt(position));
+        return;
+    }
+    m_isTrackingPress = true;
     apply(HoverPointerEvent::mouseDown, valueAt(position));
 }
 
 void HoverOverlayWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (finishYAxisDrag(event)) {
+        return;
+    }
+    if (event->button() == Qt::LeftButton && m_isTrackingSidebandDrag) {
+        finishSidebandDrag(event->position());
         return;
     }
     if (event->button() != Qt::LeftButton || !m_isTrackingPress || !m_plotFrame) {
@@ -211,8 +245,42 @@ void HoverOverlayWidget::mouseReleaseEvent(QMouseEvent* event) {
     apply(HoverPointerEvent::mouseUp, valueAt(clampedIntoPlot(event->position(), *m_plotFrame)));
 }
 
+void HoverOverlayWidget::finishSidebandDrag(QPointF releasedAt) {
+    m_isTrackingSidebandDrag = false;
+    if (m_plotFrame) {
+        applySidebandDrag(HoverPointerEvent::mouseUp, valueAt(clampedIntoPlot(releasedAt, *m_plotFrame)));
+    }
+    const OptionalInterval window = sidebandDragWindow(m_state);
+    setState(withoutSidebandDrag(m_state));
+    // Last: the action may replace this layer.
+    if (window && m_actions.onSidebandWindow) {
+        const auto onSidebandWindow = m_actions.onSidebandWindow;
+        onSidebandWindow(*window);
+    }
+}
+
+void HoverOverlayWidget::cancelSidebandDrag() {
+    // The rest of the drag, button still held, only hovers.
+    m_isTrackingSidebandDrag = false;
+    setState(withoutSidebandDrag(m_state));
+}
+
+bool HoverOverlayWidget::measureLineFromKey(const QKeyEvent* event, bool run) {
+    const OptionalInterval range =
+        measureLineKeyRange(event->key(), event->modifiers(), selection(), m_isContextMenuEnabled);
+    if (!range || !m_actions.onMeasureLine) {
+        return false;
+    }
+    if (run) {
+        // The selection stays, so the user sees what was measured.
+        const auto onMeasureLine = m_actions.onMeasureLine;
+        onMeasureLine(*range);
+    }
+    return true;
+}
+
 void HoverOverlayWidget::leaveEvent(QEvent*) {
-    if (m_menu || m_isTrackingPress) {
+    if (m_menu || m_isTrackingPress || m_isTrackingSidebandDrag) {
         // Opening the menu takes the pointer away from the layer; the selection it acts on stays.
         // A drag that leaves the layer goes on marking up to the plot's edge.
         return;
@@ -282,6 +350,11 @@ void HoverOverlayWidget::runMenuItem(PlotMenuItem item, const OptionalInterval& 
             actions.onNormalize(*range);
         }
         break;
+    case PlotMenuItem::measureLine:
+        if (range && actions.onMeasureLine) {
+            actions.onMeasureLine(*range);
+        }
+        break;
     case PlotMenuItem::annotate:
         if (range && actions.onAnnotate) {
             actions.onAnnotate(*range);
@@ -328,6 +401,10 @@ bool HoverOverlayWidget::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         // The focused plot's keys win over menu shortcuts with the same keys (Backspace, Alt+Left).
         auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (measureLineFromKey(keyEvent, false)) {
+            event->accept();
+            return true;
+        }
         const NavigationCommand command =
             keyNavigationCommand(keyEvent->key(), keyEvent->modifiers(), std::nullopt);
         if (command.action != NavigationAction::none) {
@@ -357,6 +434,17 @@ void HoverOverlayWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void HoverOverlayWidget::keyPressEvent(QKeyEvent* event) {
+    if (measureLineFromKey(event, true)) {
+        event->accept();
+        return;
+    }
+    if (m_isTrackingSidebandDrag && event->key() == Qt::Key_Escape) {
+        // Shift is usually still held here, which plain Escape handling would not accept; only the
+        // Shift+drag is dropped, the selection it was made beside stays.
+        cancelSidebandDrag();
+        event->accept();
+        return;
+    }
     const NavigationCommand command =
         keyNavigationCommand(event->key(), event->modifiers(), pointerWavelengthForKeys());
     switch (command.action) {

@@ -37,7 +37,9 @@ struct HoverOverlayActions {
 
 /// The transparent pointer layer over the chart in the window. It tracks the pointer over the plot
 /// rectangle, publishes the wavelength under it, draws the red hover line, lets the user drag out a
-/// wavelength range (drawn as a translucent red band) and offers the plot's context menu.
+/// wavelength range (drawn as a translucent red band) and offers the plot's context menu. A
+/// Shift+drag marks a continuum window instead (drawn in the sideband tint) and hands it to
+/// onSidebandWindow on release, leaving the selection alone; the M key measures the selection.
 /// The layer covers the chart widget exactly; the plot frame is in the coordinates of both.
 ///
 /// It is also where the plot is navigated: it takes keyboard focus (by click or Tab, shown by a
@@ -78,6 +80,10 @@ public:
     /// The own selection state: where the drag started and where it currently ends.
     std::optional<double> dragStartValue() const { return m_state.dragStartValue; }
     std::optional<double> currentDragValue() const { return m_state.currentDragValue; }
+    /// The window a Shift+drag in progress covers (Å), absent when none is in progress.
+    OptionalInterval sidebandDragInProgress() const {
+        return selectedRange(m_state.sidebandDragStartValue, m_state.currentSidebandDragValue);
+    }
 
     /// The context menu while it is open (for the window's keyboard handling and for tests).
     QMenu* openContextMenu() const { return m_menu.data(); }
@@ -103,6 +109,11 @@ private:
     std::optional<double> valueAt(QPointF position) const;
     bool isOnSurface(QPointF position) const;
     void apply(HoverPointerEvent event, std::optional<double> value);
+    void applySidebandDrag(HoverPointerEvent event, std::optional<double> value);
+    void publishHoverChange(std::optional<double> hoveredBefore);
+    void finishSidebandDrag(QPointF releasedAt);
+    void cancelSidebandDrag();
+    bool measureLineFromKey(const QKeyEvent* event, bool run);
     void setState(const HoverPointerState& state);
     QRegion paintedRegion(const HoverPointerState& state) const;
     void runMenuItem(PlotMenuItem item, const OptionalInterval& range);
@@ -126,8 +137,9 @@ private:
     HoverOverlayActions m_actions;
     HoverPointerState m_state;
     std::optional<FluxMarker> m_fluxMarker;
-    bool m_isPointerInside = false; ///< the pointer was last seen on the plot rectangle
-    bool m_isTrackingPress = false; ///< the left button went down on the plot rectangle
+    bool m_isPointerInside = false;        ///< the pointer was last seen on the plot rectangle
+    bool m_isTrackingPress = false;        ///< the left button went down on the plot rectangle
+    bool m_isTrackingSidebandDrag = false; ///< ... with Shift held: it marks a continuum window
     QPointer<QMenu> m_menu;
     OptionalInterval m_yDomain;
     std::optional<double> m_yAxisDragLastY; ///< the y-axis strip is being dragged, last seen here

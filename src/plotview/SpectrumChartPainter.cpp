@@ -1,6 +1,7 @@
 #include "SpectrumChartPainter.h"
 
 #include "ColumnLineRasterizer.h"
+#include "MeasurementOverlayPainter.h"
 #include "OverlayPalette.h"
 #include "PolylineFolder.h"
 #include "SpectralLinesPainter.h"
@@ -616,7 +617,19 @@ QRectF paintSpectrumChart(QPainter& painter, const QRectF& bounds, const Spectru
     const std::optional<DirectTarget> direct = directTargetFor(painter, bounds);
     painter.save();
     painter.setClipRect(bounds, Qt::IntersectClip);
+    // The measurement overlay is drawn in wavelengths only; its bands go under the spectra and its
+    // curves over them. It never takes part in choosing the y range.
+    const MeasurementOverlay* measurement =
+        inputs.measurementOverlay && !inputs.view.xAxisMode.isVelocity() && layout.isXUsable
+            ? &*inputs.measurementOverlay
+            : nullptr;
+    if (measurement) {
+        paintMeasurementBands(painter, layout.plotArea, inputs.xDomain, *measurement, style);
+    }
     paintLines(painter, layout, inputs, lines, lineData, style, direct);
+    if (measurement && layout.isYUsable) {
+        paintMeasurementCurves(painter, layout.plotArea, inputs.xDomain, layout.yRange, *measurement, style);
+    }
     const std::optional<LegendBox> legend = legendBox(layout.plotArea, lines, style, painter.device());
     std::vector<QRectF> legendRects;
     if (legend) {

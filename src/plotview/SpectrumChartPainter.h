@@ -15,8 +15,9 @@ class QPaintDevice;
 namespace halvane {
 
 /// Paints the whole chart into `bounds` (logical coordinates of the painter): the series lines (or
-/// the velocity overlay lines), the legend, the y axis on the left, the x axis with its mark sets,
-/// the plot area frame, the spectral line overlay and the x axis title below. Nothing is drawn
+/// the velocity overlay lines), in wavelength mode the measurement overlay (its sideband bands under
+/// the lines, its continuum and Gaussian over them), the legend, the y axis on the left, the x axis with its
+/// mark sets, the plot area frame, the spectral line overlay and the x axis title below. Nothing is drawn
 /// outside `bounds`; lines are clipped to the plot area. The same function paints the window and
 /// the exported image. Returns the plot area rectangle (the value published as the plot frame).
 QRectF paintSpectrumChart(QPainter& painter, const QRectF& bounds, const SpectrumChartInputs& inputs,

@@ -187,6 +187,99 @@ TEST(HoverOverlayRules, ReleasingOutsideAndComingBackDoesNotRestoreTheSelection)
     EXPECT_EQ(state.hoveredWavelength, 6500.0);
 }
 
+// A state with a selection (6400..6500 Å) and a Shift+drag in progress (6800..6900 Å).
+HoverPointerState withSidebandDrag(double start, std::optional<double> current) {
+    HoverPointerState state{6500.0, 6400.0, 6500.0};
+    state.sidebandDragStartValue = start;
+    state.currentSidebandDragValue = current;
+    return state;
+}
+
+TEST(HoverOverlayRules, ShiftDragEventsMoveTheirOwnEndsAndLeaveTheSelection) {
+    const HoverPointerState selected{6500.0, 6400.0, 6500.0};
+    const EventCase cases[] = {
+        {"down starts a zero-width window beside the selection", selected, HoverPointerEvent::mouseDown,
+         6800.0, true, withSidebandDrag(6800.0, 6800.0)},
+        {"drag moves its end and the hover", withSidebandDrag(6800.0, 6800.0),
+         HoverPointerEvent::mouseDragged, 6900.0, true,
+         [] {
+             HoverPointerState s = withSidebandDrag(6800.0, 6900.0);
+             s.hoveredWavelength = 6900.0;
+             return s;
+         }()},
+        {"up sets its end", withSidebandDrag(6800.0, 6850.0), HoverPointerEvent::mouseUp, 6700.0, true,
+         withSidebandDrag(6800.0, 6700.0)},
+        {"up outside breaks it", withSidebandDrag(6800.0, 6850.0), HoverPointerEvent::mouseUp, std::nullopt,
+         true, withSidebandDrag(6800.0, std::nullopt)},
+        {"move only hovers", withSidebandDrag(6800.0, 6850.0), HoverPointerEvent::move, 6100.0, true,
+         [] {
+             HoverPointerState s = withSidebandDrag(6800.0, 6850.0);
+             s.hoveredWavelength = 6100.0;
+             return s;
+         }()},
+        {"exit clears everything",
+         withSidebandDrag(6800.0, 6850.0),
+         HoverPointerEvent::exit,
+         6100.0,
+         true,
+         {}},
+        {"velocity mode: down does nothing", selected, HoverPointerEvent::mouseDown, 6800.0, false, selected},
+        {"velocity mode: drag does nothing", selected, HoverPointerEvent::mouseDragged, 6800.0, false,
+         selected},
+    };
+    for (const EventCase& c : cases) {
+        EXPECT_EQ(applySidebandDragEvent(c.before, c.event, c.value, c.isSelectionEnabled), c.expected)
+            << c.name;
+    }
+}
+
+TEST(HoverOverlayRules, AShiftDragMarksAWindowOnlyWhenWiderThanTheMinimumSelection) {
+    const struct {
+        const char* name;
+        HoverPointerState state;
+        OptionalInterval expected;
+    } cases[] = {
+        {"dragged right", withSidebandDrag(6800.0, 6900.0), Interval{6800.0, 6900.0}},
+        {"dragged left", withSidebandDrag(6900.0, 6800.0), Interval{6800.0, 6900.0}},
+        {"just wider than the minimum", withSidebandDrag(0.0, 4.5e-16), Interval{0.0, 4.5e-16}},
+        {"exactly the minimum", withSidebandDrag(0.0, minimumSelectionWidth), std::nullopt},
+        {"a click", withSidebandDrag(6800.0, 6800.0), std::nullopt},
+        {"released outside", withSidebandDrag(6800.0, std::nullopt), std::nullopt},
+        {"no Shift+drag, only a selection", HoverPointerState{6500.0, 6400.0, 6500.0}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sidebandDragWindow(c.state), c.expected) << c.name;
+    }
+    const HoverPointerState dropped = withoutSidebandDrag(withSidebandDrag(6800.0, 6900.0));
+    EXPECT_EQ(dropped, (HoverPointerState{6500.0, 6400.0, 6500.0})) << "the selection stays";
+}
+
+TEST(HoverOverlayRules, TheMKeyMeasuresAWideEnoughSelectionInWavelengthModeOnly) {
+    const Interval selection{6400.0, 6500.0};
+    const struct {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        OptionalInterval selection;
+        bool isSelectionEnabled;
+        OptionalInterval expected;
+    } cases[] = {
+        {"M with a selection", Qt::Key_M, {}, selection, true, selection},
+        {"M from the keypad flag", Qt::Key_M, Qt::KeypadModifier, selection, true, selection},
+        {"Shift+M", Qt::Key_M, Qt::ShiftModifier, selection, true, std::nullopt},
+        {"Ctrl+M", Qt::Key_M, Qt::ControlModifier, selection, true, std::nullopt},
+        {"Alt+M", Qt::Key_M, Qt::AltModifier, selection, true, std::nullopt},
+        {"another key", Qt::Key_N, {}, selection, true, std::nullopt},
+        {"no selection", Qt::Key_M, {}, std::nullopt, true, std::nullopt},
+        {"a click's zero-width selection", Qt::Key_M, {}, Interval{6450.0, 6450.0}, true, std::nullopt},
+        {"velocity mode", Qt::Key_M, {}, selection, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(measureLineKeyRange(c.key, c.modifiers, c.selection, c.isSelectionEnabled), c.expected)
+            << c.name;
+    }
+}
+
 std::vector<PlotMenuItem> windowItems() {
     return {PlotMenuItem::separator,
             PlotMenuItem::duplicateInNewTab,
@@ -199,7 +292,8 @@ std::vector<PlotMenuItem> windowItems() {
 
 TEST(HoverOverlayRules, MenuOffersRangeItemsOnlyForASelectionWiderThanEpsilon) {
     std::vector<PlotMenuItem> full{PlotMenuItem::zoomToSelection, PlotMenuItem::normalise,
-                                   PlotMenuItem::annotate, PlotMenuItem::openSelectionInNewTab};
+                                   PlotMenuItem::measureLine, PlotMenuItem::annotate,
+                                   PlotMenuItem::openSelectionInNewTab};
     const std::vector<PlotMenuItem> window = windowItems();
     full.insert(full.end(), window.begin(), window.end());
     EXPECT_EQ(plotMenuItems(Interval{6400.0, 6500.0}), full);
@@ -217,6 +311,7 @@ TEST(HoverOverlayRules, MenuTextsAndWhichItemsDropTheSelection) {
     } cases[] = {
         {PlotMenuItem::zoomToSelection, "Zoom to Selection", true},
         {PlotMenuItem::normalise, "Normalise", true},
+        {PlotMenuItem::measureLine, "Measure Line", false},
         {PlotMenuItem::annotate, "Annotate", true},
         {PlotMenuItem::openSelectionInNewTab, "Open Selection in New Tab", true},
         {PlotMenuItem::duplicateInNewTab, "Duplicate in New Tab", false},

@@ -26,6 +26,13 @@ SpectrumChartInputs baseInputs() {
     inputs.view.velocityOverlayYShift = 0.5;
     inputs.spectralLines = {{makeRandomUuid(), QStringLiteral("H\u03B1"), {6562.8}, true, false}};
     inputs.annotationXDomain = {6550.0, 6575.0};
+    MeasurementOverlay overlay;
+    overlay.sidebandWindows = {{6510.0, 6530.0}, {6590.0, 6598.0}};
+    overlay.lineRange = Interval{6550.0, 6575.0};
+    overlay.continuum = ContinuumLine{1.2, 0.001, 6562.5};
+    overlay.gaussian = GaussianCurve{0.8, 6562.8, 2.5};
+    overlay.color = SeriesColor::rgb(0x336699);
+    inputs.measurementOverlay = overlay;
     return inputs;
 }
 
@@ -58,6 +65,24 @@ TEST(HasSameDrawnContent, EveryComparedFieldCounts) {
         {"line enabled", [](SpectrumChartInputs& i) { i.spectralLines[0].isEnabled = false; }},
         {"line removed", [](SpectrumChartInputs& i) { i.spectralLines.clear(); }},
         {"annotationXDomain", [](SpectrumChartInputs& i) { i.annotationXDomain.lo += 0.5; }},
+        {"measurements hidden", [](SpectrumChartInputs& i) { i.measurementOverlay.reset(); }},
+        {"sideband window moved",
+         [](SpectrumChartInputs& i) { i.measurementOverlay->sidebandWindows[1].hi = 6599.0; }},
+        {"sideband window removed",
+         [](SpectrumChartInputs& i) { i.measurementOverlay->sidebandWindows.pop_back(); }},
+        {"line range", [](SpectrumChartInputs& i) { i.measurementOverlay->lineRange->lo = 6551.0; }},
+        {"no line range", [](SpectrumChartInputs& i) { i.measurementOverlay->lineRange.reset(); }},
+        {"continuum level", [](SpectrumChartInputs& i) { i.measurementOverlay->continuum->c0 = 1.1; }},
+        {"continuum slope", [](SpectrumChartInputs& i) { i.measurementOverlay->continuum->c1 = 0.0; }},
+        {"continuum pivot", [](SpectrumChartInputs& i) { i.measurementOverlay->continuum->pivot = 6560.0; }},
+        {"no continuum", [](SpectrumChartInputs& i) { i.measurementOverlay->continuum.reset(); }},
+        {"Gaussian amplitude",
+         [](SpectrumChartInputs& i) { i.measurementOverlay->gaussian->amplitude = -0.8; }},
+        {"Gaussian centre", [](SpectrumChartInputs& i) { i.measurementOverlay->gaussian->centre = 6563.0; }},
+        {"Gaussian sigma", [](SpectrumChartInputs& i) { i.measurementOverlay->gaussian->sigma = 2.0; }},
+        {"no Gaussian", [](SpectrumChartInputs& i) { i.measurementOverlay->gaussian.reset(); }},
+        {"series colour",
+         [](SpectrumChartInputs& i) { i.measurementOverlay->color = SeriesColor::rgb(0x336698); }},
     };
     const SpectrumChartInputs base = baseInputs();
     for (const Change& change : changes) {
@@ -102,6 +127,9 @@ TEST(HasSameDrawnContent, BrokenDomainsEqualThemselves) {
     a.xDomain = {nan, nan};
     a.annotationXDomain = {-std::numeric_limits<double>::infinity(), nan};
     a.view.velocityOverlayYShift = nan;
+    a.measurementOverlay->continuum->c1 = nan;
+    a.measurementOverlay->gaussian->sigma = nan;
+    a.measurementOverlay->sidebandWindows[0].lo = nan;
     const SpectrumChartInputs b = a;
     EXPECT_TRUE(hasSameDrawnContent(a, b)) << "otherwise a broken domain would re-render on every update";
     SpectrumChartInputs c = a;

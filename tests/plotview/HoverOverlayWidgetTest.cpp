@@ -1,5 +1,7 @@
 #include "plotview/HoverOverlayWidget.h"
 
+#include "plotview/MeasurementOverlayPainter.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -31,9 +33,24 @@ bool isHoverRed(QRgb pixel) {
     return qRed(pixel) > 200 && qGreen(pixel) < 120 && qBlue(pixel) < 120;
 }
 
+// The faint red of the selection band over white.
+bool isSelectionBandRed(QRgb pixel) {
+    return qRed(pixel) == 255 && qGreen(pixel) < 250 && qGreen(pixel) > 200;
+}
+
+// The Shift+drag's band over white: the light appearance's sideband tint, composited.
+bool isSidebandTint(QRgb pixel) {
+    const QColor tint = sidebandBandColor(false);
+    const double alpha = tint.alphaF();
+    const auto over = [&](int channel) { return 255.0 * (1.0 - alpha) + channel * alpha; };
+    return std::abs(qRed(pixel) - over(tint.red())) <= 3 &&
+           std::abs(qGreen(pixel) - over(tint.green())) <= 3 &&
+           std::abs(qBlue(pixel) - over(tint.blue())) <= 3;
+}
+
 struct Recorded {
     std::vector<OptionalInterval> zooms;
-    std::vector<Interval> normalised, annotated, openedInNewTab;
+    std::vector<Interval> normalised, annotated, openedInNewTab, measured, sidebandWindows;
     std::vector<NavigationCommand> navigations;
     int duplicated = 0;
     int cleared = 0;
@@ -65,6 +82,8 @@ protected:
         actions.onNavigate = [this](const NavigationCommand& command) {
             m_recorded.navigations.push_back(command);
         };
+        actions.onMeasureLine = [this](Interval range) { m_recorded.measured.push_back(range); };
+        actions.onSidebandWindow = [this](Interval window) { m_recorded.sidebandWindows.push_back(window); };
         actions.canGoBack = [] { return true; };
         actions.canGoForward = [] { return true; };
         m_overlay->setActions(actions);
@@ -87,6 +106,15 @@ protected:
         QTest::mouseMove(m_overlay, pointAt((fromWavelength + toWavelength) / 2.0));
         QTest::mouseMove(m_overlay, pointAt(toWavelength));
         QTest::mouseRelease(m_overlay, Qt::LeftButton, {}, pointAt(toWavelength));
+    }
+
+    // A drag with Shift held at the press, which marks a continuum window.
+    void shiftDrag(double fromWavelength, double toWavelength) {
+        QTest::mouseMove(m_overlay, pointAt(fromWavelength));
+        QTest::mousePress(m_overlay, Qt::LeftButton, Qt::ShiftModifier, pointAt(fromWavelength));
+        QTest::mouseMove(m_overlay, pointAt((fromWavelength + toWavelength) / 2.0));
+        QTest::mouseMove(m_overlay, pointAt(toWavelength));
+        QTest::mouseRelease(m_overlay, Qt::LeftButton, Qt::ShiftModifier, pointAt(toWavelength));
     }
 
     // A secondary click through the window system, which turns it into a context-menu request.
@@ -187,13 +215,13 @@ TEST_F(HoverOverlayWidgetTest, MenuOfASelectionListsEveryItemInOrderAndRunsOneFr
     drag(6300.0, 6600.0);
     QMenu* menu = openMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(
-        menuTexts(menu),
-        (QStringList{QStringLiteral("Zoom to Selection"), QStringLiteral("Normalise"),
-                     QStringLiteral("Annotate"), QStringLiteral("Open Selection in New Tab"),
-                     QStringLiteral("---"), QStringLiteral("Duplicate in New Tab"),
-                     QStringLiteral("Reset Zoom"), QStringLiteral("Fit Y to Visible"), QStringLiteral("Back"),
-                     QStringLiteral("Forward"), QStringLiteral("Clear All Annotations")}));
+    EXPECT_EQ(menuTexts(menu),
+              (QStringList{QStringLiteral("Zoom to Selection"), QStringLiteral("Normalise"),
+                           QStringLiteral("Measure Line"), QStringLiteral("Annotate"),
+                           QStringLiteral("Open Selection in New Tab"), QStringLiteral("---"),
+                           QStringLiteral("Duplicate in New Tab"), QStringLiteral("Reset Zoom"),
+                           QStringLiteral("Fit Y to Visible"), QStringLiteral("Back"),
+                           QStringLiteral("Forward"), QStringLiteral("Clear All Annotations")}));
     // Down to the first item, Down to "Normalise", Return.
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Down);
@@ -212,6 +240,7 @@ TEST_F(HoverOverlayWidgetTest, EachMenuItemRunsItsActionAndKeepsOrDropsTheSelect
     } cases[] = {
         {"Zoom to Selection", false},
         {"Normalise", false},
+        {"Measure Line", true},
         {"Annotate", false},
         {"Open Selection in New Tab", false},
         {"Duplicate in New Tab", true},
@@ -242,6 +271,8 @@ TEST_F(HoverOverlayWidgetTest, EachMenuItemRunsItsActionAndKeepsOrDropsTheSelect
         EXPECT_EQ(m_recorded.zooms, expectedZooms);
         EXPECT_EQ(m_recorded.normalised,
                   text == u"Normalise" ? std::vector<Interval>{*marked} : std::vector<Interval>{});
+        EXPECT_EQ(m_recorded.measured,
+                  text == u"Measure Line" ? std::vector<Interval>{*marked} : std::vector<Interval>{});
         EXPECT_EQ(m_recorded.annotated,
                   text == u"Annotate" ? std::vector<Interval>{*marked} : std::vector<Interval>{});
         EXPECT_EQ(m_recorded.openedInNewTab, text == u"Open Selection in New Tab"
@@ -518,6 +549,160 @@ TEST_F(HoverOverlayWidgetTest, DraggingTheYAxisStripPansYAndMarksNothing) {
     EXPECT_NEAR(total, 0.25, 1e-12) << "down by a quarter of the height shows values a quarter higher";
     EXPECT_EQ(m_overlay->selection(), std::nullopt);
     EXPECT_EQ(m_overlay->dragStartValue(), std::nullopt);
+}
+
+// ---- measurement ----
+
+TEST_F(HoverOverlayWidgetTest, TheMKeyOfTheFocusedPlotMeasuresTheSelectionAndKeepsIt) {
+    const struct {
+        const char* name;
+        bool selects;
+        Qt::KeyboardModifiers modifiers;
+        bool measures;
+    } cases[] = {
+        {"M with a selection", true, {}, true},
+        {"M without a selection", false, {}, false},
+        {"Shift+M with a selection", true, Qt::ShiftModifier, false},
+        {"Ctrl+M with a selection", true, Qt::ControlModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_recorded = Recorded{};
+        if (c.selects) {
+            drag(6300.0, 6600.0);
+        } else {
+            QTest::mouseClick(m_overlay, Qt::LeftButton, {}, pointAt(6500.0));
+        }
+        const OptionalInterval before = m_overlay->selection();
+        m_overlay->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_overlay->hasFocus(); }));
+        QTest::keyClick(m_overlay, Qt::Key_M, c.modifiers);
+        EXPECT_EQ(m_recorded.measured, c.measures ? std::vector<Interval>{*before} : std::vector<Interval>{});
+        EXPECT_EQ(m_overlay->selection(), before);
+        EXPECT_TRUE(m_recorded.navigations.empty());
+    }
+}
+
+TEST_F(HoverOverlayWidgetTest, TheFocusedPlotsMKeyWinsOverAWindowShortcutOnlyWhenItMeasures) {
+    int windowShortcutRuns = 0;
+    auto* windowAction = new QAction(&m_host);
+    windowAction->setShortcut(QKeySequence(Qt::Key_M));
+    windowAction->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(windowAction, &QAction::triggered, [&] { ++windowShortcutRuns; });
+    m_host.addAction(windowAction);
+    m_host.activateWindow();
+    m_overlay->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_overlay->hasFocus(); }));
+
+    drag(6300.0, 6600.0);
+    QTest::keyClick(m_overlay, Qt::Key_M);
+    EXPECT_EQ(m_recorded.measured.size(), 1U);
+    EXPECT_EQ(windowShortcutRuns, 0);
+
+    QTest::keyClick(m_overlay, Qt::Key_Escape);
+    ASSERT_EQ(m_overlay->selection(), std::nullopt);
+    QTest::keyClick(m_overlay, Qt::Key_M);
+    EXPECT_EQ(m_recorded.measured.size(), 1U);
+    EXPECT_EQ(windowShortcutRuns, 1) << "without a selection the key is the window's";
+}
+
+TEST_F(HoverOverlayWidgetTest, AShiftDragHandsOverItsWindowAndLeavesTheSelection) {
+    const struct {
+        const char* name;
+        QPoint pressedAt;
+        QPoint releasedAt; // the plot rectangle is x 50..350
+        OptionalInterval expected;
+    } cases[] = {
+        {"left to right", pointAt(6700.0), pointAt(6900.0), Interval{6700.0, 6900.0}},
+        {"right to left", pointAt(6900.0), pointAt(6700.0), Interval{6700.0, 6900.0}},
+        {"released right of the plot", pointAt(6800.0), QPoint(380, 100), Interval{6800.0, 7000.0}},
+        {"a Shift+click", pointAt(6800.0), pointAt(6800.0), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_recorded = Recorded{};
+        drag(6200.0, 6400.0);
+        const OptionalInterval selected = m_overlay->selection();
+        ASSERT_TRUE(selected.has_value());
+        QTest::mouseMove(m_overlay, c.pressedAt);
+        QTest::mousePress(m_overlay, Qt::LeftButton, Qt::ShiftModifier, c.pressedAt);
+        QTest::mouseMove(m_overlay, (c.pressedAt + c.releasedAt) / 2);
+        QTest::mouseMove(m_overlay, c.releasedAt);
+        EXPECT_TRUE(m_recorded.sidebandWindows.empty()) << "nothing is handed over before the release";
+        QTest::mouseRelease(m_overlay, Qt::LeftButton, Qt::ShiftModifier, c.releasedAt);
+        ASSERT_EQ(m_recorded.sidebandWindows.size(), c.expected ? 1U : 0U);
+        if (c.expected) {
+            EXPECT_NEAR(m_recorded.sidebandWindows.front().lo, c.expected->lo, 1e-9);
+            EXPECT_NEAR(m_recorded.sidebandWindows.front().hi, c.expected->hi, 1e-9);
+        }
+        EXPECT_EQ(m_overlay->selection(), selected);
+        EXPECT_EQ(m_overlay->sidebandDragInProgress(), std::nullopt);
+        EXPECT_TRUE(m_recorded.normalised.empty() && m_recorded.zooms.empty());
+    }
+}
+
+TEST_F(HoverOverlayWidgetTest, AShiftDragIsDrawnInTheSidebandTintBesideTheRedSelection) {
+    drag(6200.0, 6400.0);
+    QTest::mouseMove(m_overlay, pointAt(6900.0));
+    QTest::mousePress(m_overlay, Qt::LeftButton, Qt::ShiftModifier, pointAt(6900.0));
+    QTest::mouseMove(m_overlay, pointAt(6800.0));
+    QTest::mouseMove(m_overlay, pointAt(6700.0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isSidebandTint(screen().pixel(pointAt(6800.0).x(), 30)); }));
+    const QImage during = screen();
+    EXPECT_TRUE(isSidebandTint(during.pixel(pointAt(6800.0).x(), 210))) << "the full plot height";
+    EXPECT_FALSE(isSelectionBandRed(during.pixel(pointAt(6800.0).x(), 30)));
+    EXPECT_TRUE(isSelectionBandRed(during.pixel(pointAt(6300.0).x(), 30))) << "the selection is still drawn";
+    EXPECT_EQ(during.pixel(pointAt(6550.0).x(), 30), qRgb(255, 255, 255)) << "between the two bands";
+    EXPECT_EQ(during.pixel(pointAt(6800.0).x(), 235), qRgb(255, 255, 255)) << "below the plot";
+
+    QTest::mouseRelease(m_overlay, Qt::LeftButton, Qt::ShiftModifier, pointAt(6700.0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !isSidebandTint(screen().pixel(pointAt(6800.0).x(), 30)); }));
+    EXPECT_EQ(screen().pixel(pointAt(6800.0).x(), 30), qRgb(255, 255, 255))
+        << "the chart shades it from now on";
+}
+
+TEST_F(HoverOverlayWidgetTest, EscapeCancelsAShiftDragAndKeepsTheSelection) {
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {{"Escape with Shift still held", Qt::ShiftModifier}, {"Escape alone", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_recorded = Recorded{};
+        drag(6200.0, 6400.0);
+        const OptionalInterval selected = m_overlay->selection();
+        QTest::mouseMove(m_overlay, pointAt(6700.0));
+        QTest::mousePress(m_overlay, Qt::LeftButton, Qt::ShiftModifier, pointAt(6700.0));
+        QTest::mouseMove(m_overlay, pointAt(6900.0));
+        ASSERT_TRUE(m_overlay->sidebandDragInProgress().has_value());
+        QTest::keyClick(m_overlay, Qt::Key_Escape, c.modifiers);
+        EXPECT_EQ(m_overlay->sidebandDragInProgress(), std::nullopt);
+        EXPECT_EQ(m_overlay->selection(), selected);
+        // The rest of the cancelled drag marks nothing.
+        QTest::mouseMove(m_overlay, pointAt(6950.0));
+        QTest::mouseRelease(m_overlay, Qt::LeftButton, Qt::ShiftModifier, pointAt(6950.0));
+        EXPECT_TRUE(m_recorded.sidebandWindows.empty());
+        EXPECT_EQ(m_overlay->selection(), selected);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return screen().pixel(pointAt(6800.0).x(), 30) == qRgb(255, 255, 255); }));
+    }
+}
+
+TEST_F(HoverOverlayWidgetTest, VelocityModeHasNoMeasureKeyAndNoShiftDrag) {
+    drag(6200.0, 6400.0); // a selection made before the switch
+    m_overlay->setContextMenuEnabled(false);
+    m_overlay->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_overlay->hasFocus(); }));
+    QTest::keyClick(m_overlay, Qt::Key_M);
+    QTest::mouseMove(m_overlay, pointAt(6700.0));
+    QTest::mousePress(m_overlay, Qt::LeftButton, Qt::ShiftModifier, pointAt(6700.0));
+    QTest::mouseMove(m_overlay, pointAt(6900.0));
+    EXPECT_EQ(m_overlay->sidebandDragInProgress(), std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(isSidebandTint(screen().pixel(pointAt(6800.0).x(), 30)));
+    QTest::mouseRelease(m_overlay, Qt::LeftButton, Qt::ShiftModifier, pointAt(6900.0));
+    EXPECT_TRUE(m_recorded.measured.empty());
+    EXPECT_TRUE(m_recorded.sidebandWindows.empty());
 }
 
 } // namespace

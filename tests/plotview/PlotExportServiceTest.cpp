@@ -2,6 +2,7 @@
 
 #include "plot/ChartTestSeries.h"
 #include "plot/PlotGeometry.h"
+#include "plotview/MeasurementOverlayPainter.h"
 #include "plotview/PlotCanvasWidget.h"
 #include "plotview/PngEncoder.h"
 #include "support/FileSizeLimit.h"
@@ -22,6 +23,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 using namespace halvane;
@@ -176,6 +178,47 @@ TEST(PlotExportRender, ExportOfAHoveredWindowShowsNoHoverLineNorSelection) {
         }
     }
     EXPECT_EQ(red, 0);
+}
+
+TEST(PlotExportRender, TheExportDrawsTheMeasurementOverlayAsTheWindowDoes) {
+    const ChartStyle style = exportStyle();
+    PlotCanvasInputs measured = seriesInputs();
+    MeasurementOverlay overlay;
+    overlay.sidebandWindows = {{4300.0, 4600.0}};
+    overlay.lineRange = Interval{5000.0, 5400.0};
+    overlay.continuum = ContinuumLine{1.0, 0.0, 5200.0};
+    overlay.gaussian = GaussianCurve{0.3, 5200.0, 60.0};
+    overlay.color = SeriesColor::rgb(0x00B000);
+    measured.chart.measurementOverlay = overlay;
+    const auto isOverlayGreen = [](QRgb pixel) {
+        return qGreen(pixel) > 150 && qRed(pixel) < 100 && qBlue(pixel) < 100;
+    };
+    const auto isTint = [&](QRgb pixel) {
+        const QColor tint = sidebandBandColor(style.isDark);
+        const QColor under = style.windowBackground;
+        const double alpha = tint.alphaF();
+        const auto near = [&](int actual, int over, int below) {
+            return std::abs(actual - (below * (1.0 - alpha) + over * alpha)) <= 3;
+        };
+        return near(qRed(pixel), tint.red(), under.red()) &&
+               near(qGreen(pixel), tint.green(), under.green()) &&
+               near(qBlue(pixel), tint.blue(), under.blue());
+    };
+    const auto count = [](const QImage& image, const std::function<bool(QRgb)>& test) {
+        int found = 0;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); ++x) {
+                found += test(image.pixel(x, y)) ? 1 : 0;
+            }
+        }
+        return found;
+    };
+    const QImage with = renderExportImage(makeExportView(measured, style), exportRenderScale);
+    const QImage without = renderExportImage(makeExportView(seriesInputs(), style), exportRenderScale);
+    EXPECT_GT(count(with, isOverlayGreen), 200) << "the continuum and the Gaussian";
+    EXPECT_GT(count(with, isTint), 10000) << "the sideband band";
+    EXPECT_EQ(count(without, isOverlayGreen), 0);
+    EXPECT_EQ(count(without, isTint), 0);
 }
 
 TEST(PngEncoder, RoundTripsEveryPixelOfOpaqueAndTranslucentImages) {

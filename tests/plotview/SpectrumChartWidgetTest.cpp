@@ -134,6 +134,33 @@ TEST_F(SpectrumChartWidgetTest, ContentSizeAndPaletteChangesRenderOnce) {
     EXPECT_EQ(chart->lineLayerRenderCount(), settled);
 }
 
+TEST_F(SpectrumChartWidgetTest, AChangedMeasurementOverlayRendersOnceAndShows) {
+    WAIT_UNTIL(chart->lineLayerRenderCount() >= 1);
+    const auto isOverlayOrange = [](QRgb pixel) {
+        return qRed(pixel) > 190 && qGreen(pixel) > 60 && qGreen(pixel) < 160 && qBlue(pixel) < 90;
+    };
+    const auto orangeShown = [&] {
+        const QImage shown = chart->grab().toImage();
+        return charttest::countPixels(shown, shown.rect(), isOverlayOrange);
+    };
+    EXPECT_EQ(orangeShown(), 0);
+    MeasurementOverlay overlay;
+    overlay.lineRange = Interval{5000.0, 5400.0};
+    overlay.continuum = ContinuumLine{1.0, 0.0, 5200.0};
+    overlay.gaussian = GaussianCurve{0.1, 5200.0, 50.0};
+    overlay.color = SeriesColor::rgb(0xE07000);
+    for (const double level : {1.0, 1.05}) {
+        SCOPED_TRACE(level);
+        const int renders = chart->lineLayerRenderCount();
+        overlay.continuum->c0 = level;
+        SpectrumChartInputs measured = chart->inputs();
+        measured.measurementOverlay = overlay;
+        chart->setInputs(measured);
+        WAIT_UNTIL_EQ(chart->lineLayerRenderCount(), renders + 1);
+        EXPECT_GT(orangeShown(), 0);
+    }
+}
+
 TEST_F(SpectrumChartWidgetTest, PublishesThePlotFrame) {
     WAIT_UNTIL(chart->plotFrame().has_value());
     const QRectF expected = plotAreaRect(QRectF(chart->rect()), chart->inputs(),

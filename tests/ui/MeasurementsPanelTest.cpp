@@ -88,6 +88,8 @@ protected:
         m_view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
         m_state->seriesStore().appendSeries(twoLineSpectrum(), QStringLiteral("/data/<b>lines</b>.fits"));
+        // The window learns that it has a visible series on the event loop.
+        WAIT_UNTIL(m_state->hasVisibleSeries());
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return m_view->canvas()->isVisible() && m_view->canvas()->plotFrame().has_value() &&
                    overlay() != nullptr;
@@ -257,8 +259,11 @@ TEST_F(MeasurementsPanelTest, ShiftDragsSetTheSidebandWindowsByTheirSide) {
     // The panel shows the windows; the chart shades them.
     WAIT_UNTIL(panel()->isVisible());
     EXPECT_EQ(panel()->continuumModeChooser()->currentText(), QStringLiteral("Sidebands"));
-    EXPECT_EQ(parseSidebandWindowText(panel()->leftWindowField()->text()).value(),
-              settings.leftSidebandWindow);
+    // The field writes the window with six decimals at most.
+    const OptionalInterval shownLeft = parseSidebandWindowText(panel()->leftWindowField()->text()).value();
+    ASSERT_TRUE(shownLeft);
+    EXPECT_NEAR(shownLeft->lo, settings.leftSidebandWindow->lo, 1e-6);
+    EXPECT_NEAR(shownLeft->hi, settings.leftSidebandWindow->hi, 1e-6);
     const std::optional<MeasurementOverlay> drawn = m_view->canvas()->inputs().chart.measurementOverlay;
     ASSERT_TRUE(drawn);
     EXPECT_EQ(drawn->sidebandWindows,
@@ -278,7 +283,7 @@ TEST_F(MeasurementsPanelTest, TypedFieldsSetTheWindowsAndRestWavelengthOrSayWhat
     m_state->setIsMeasurementPanelPresented(true);
     WAIT_UNTIL(panel()->isVisible());
     type(panel()->leftWindowField(), QStringLiteral("6530-6540"));
-    type(panel()->rightWindowField(), QStringLiteral("6590–6585"));
+    type(panel()->rightWindowField(), QStringLiteral("6590 : 6585"));
     type(panel()->restWavelengthField(), QStringLiteral("6562,801"));
     MeasurementPanelSettings expected;
     expected.leftSidebandWindow = Interval{6530, 6540};
@@ -395,6 +400,8 @@ TEST_F(MeasurementsPanelTest, DuplicateInNewTabCarriesTheMeasurements) {
 }
 
 TEST_F(MeasurementsPanelTest, ViewMenuShowsAndHidesThePanelAndMeasuresTheSelection) {
+    // As a frame does when it places the tab: the menu's window actions are installed.
+    m_view->contentAppeared();
     HalvaneCommands commands;
     commands.setFocus(m_state.get(), m_view.get(), 1, 1);
     QAction* toggle = commands.action(MenuCommand::toggleMeasurements);

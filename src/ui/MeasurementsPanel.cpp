@@ -114,6 +114,8 @@ MeasurementsPanel::MeasurementsPanel(PlotWindowState& state, QWidget* parent)
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    // A value cut short hides its error; the table scrolls sideways instead.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->setWordWrap(false);
     m_table->setMaximumHeight(tableMaximumHeightPoints);
     m_table->installEventFilter(this);

@@ -87,7 +87,7 @@ protected:
         m_view->resize(1400, 900);
         m_view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
-        m_state->seriesStore().appendSeries(twoLineSpectrum(), QStringLiteral("/data/<b>lines</b>.fits"));
+        m_state->seriesStore().appendSeries(twoLineSpectrum(), QStringLiteral("/data/<b>lines&amp;.fits"));
         // The window learns that it has a visible series on the event loop.
         WAIT_UNTIL(m_state->hasVisibleSeries());
         ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -189,17 +189,13 @@ TEST_F(MeasurementsPanelTest, MeasuringASelectedGaussianLineAddsARowAndDrawsItsF
     EXPECT_NEAR(*m.equivalentWidth, -emission.flux() / continuumLevel, 1e-3 * emission.flux());
     ASSERT_TRUE(m.fwhm);
     EXPECT_NEAR(*m.fwhm, emission.fwhm(), 0.02);
-    ASSERT_TRUE(m.gaussian);
-    EXPECT_NEAR(m.gaussian->centre, emission.centre, 1e-3);
-    EXPECT_NEAR(m.gaussian->fwhm, emission.fwhm(), 1e-3);
-    EXPECT_NEAR(m.gaussian->amplitude, emission.amplitude, 1e-3);
-    EXPECT_EQ(row.seriesName, QStringLiteral("<b>lines</b>.fits"));
+    EXPECT_EQ(row.seriesName, QStringLiteral("<b>lines&amp;.fits"));
     EXPECT_EQ(row.seriesColor, m_state->seriesStore().series().front().color);
 
     // The panel shows itself with the row, the series' name as written.
     WAIT_UNTIL(panel()->isVisible());
     ASSERT_EQ(table()->model()->rowCount(), 1);
-    EXPECT_EQ(cell(0, MeasurementColumn::series), QStringLiteral("<b>lines</b>.fits"));
+    EXPECT_EQ(cell(0, MeasurementColumn::series), QStringLiteral("<b>lines&amp;.fits"));
     EXPECT_EQ(cell(0, MeasurementColumn::flux), measurementCellText(row, MeasurementColumn::flux));
     EXPECT_TRUE(panel()->statusMessage().isEmpty());
 
@@ -208,10 +204,17 @@ TEST_F(MeasurementsPanelTest, MeasuringASelectedGaussianLineAddsARowAndDrawsItsF
     ASSERT_TRUE(drawn);
     EXPECT_EQ(drawn->lineRange, m.settings.range);
     EXPECT_EQ(drawn->continuum, m.continuum);
+    EXPECT_EQ(drawn->color, row.seriesColor);
+
+    // The fit finds the generated line.
+    ASSERT_TRUE(m.gaussian);
+    EXPECT_NEAR(m.gaussian->centre, emission.centre, 1e-3);
+    EXPECT_NEAR(m.gaussian->fwhm, emission.fwhm(), 1e-3);
+    EXPECT_NEAR(m.gaussian->amplitude, emission.amplitude, 1e-3);
     ASSERT_TRUE(drawn->gaussian);
     EXPECT_EQ(drawn->gaussian->centre, m.gaussian->centre);
     EXPECT_EQ(drawn->gaussian->sigma, m.gaussian->sigma);
-    EXPECT_EQ(drawn->color, row.seriesColor);
+    EXPECT_EQ(drawn->gaussian->amplitude, m.gaussian->amplitude);
 }
 
 TEST_F(MeasurementsPanelTest, AFailedMeasurementShowsItsMessageAndAddsNoRow) {
@@ -269,8 +272,9 @@ TEST_F(MeasurementsPanelTest, ShiftDragsSetTheSidebandWindowsByTheirSide) {
     EXPECT_EQ(drawn->sidebandWindows,
               (std::vector<Interval>{*settings.leftSidebandWindow, *settings.rightSidebandWindow}));
 
-    // Measured with them: the noise comes from the sidebands.
-    chooseFromPlotMenu(6562.0, QStringLiteral("Measure Line"));
+    // Measured with them, by the M key on the plot: the noise comes from the sidebands.
+    overlay()->setFocus();
+    QTest::keyClick(overlay(), Qt::Key_M);
     ASSERT_EQ(m_state->measurementRows().size(), 1U);
     const LineMeasurement& m = m_state->measurementRows().front().measurement;
     EXPECT_EQ(m.noiseSource, NoiseSource::sidebands);

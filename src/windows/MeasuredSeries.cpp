@@ -64,15 +64,27 @@ std::vector<DataPoint> measurementSamples(const SeriesEntry& entry, std::span<co
         }
     }
     std::sort(pieces.begin(), pieces.end());
+    // Overlapping pieces are joined first, so the copy is sized once and each sample taken once.
+    std::vector<std::pair<std::size_t, std::size_t>> joined;
+    for (const auto& piece : pieces) {
+        if (!joined.empty() && piece.first <= joined.back().second) {
+            joined.back().second = std::max(joined.back().second, piece.second);
+        } else {
+            joined.push_back(piece);
+        }
+    }
+    std::size_t count = 0;
+    for (const auto& [first, last] : joined) {
+        count += last - first;
+    }
     std::vector<DataPoint> samples;
-    std::size_t copiedUpTo = 0;
-    for (const auto& [first, last] : pieces) {
-        for (std::size_t index = std::max(first, copiedUpTo); index < last; ++index) {
+    samples.reserve(count);
+    for (const auto& [first, last] : joined) {
+        for (std::size_t index = first; index < last; ++index) {
             const DataPoint& point = points[index];
             samples.push_back(DataPoint{point.wavelength + entry.xShift,
                                         point.intensity * entry.normalizationScale + entry.yShift});
         }
-        copiedUpTo = std::max(copiedUpTo, last);
     }
     return samples;
 }

@@ -4,6 +4,7 @@
 #include "EquivalentWidth.h"
 #include "InterpolantIntegrals.h"
 #include "LineContinuum.h"
+#include "LineGaussianFit.h"
 #include "LineSamples.h"
 #include "LineUncertainties.h"
 #include "LineWidths.h"
@@ -125,6 +126,12 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
     result.fwhm = direct.fwhm;
     if (direct.unresolved) {
         result.flags.set(MeasurementFlag::unresolved);
+    }
+
+    const GaussianFitSeed seed{result.flux, result.extreme, result.extremeWavelength, result.noiseSigma};
+    result.gaussian = fitLineGaussian(selected, range, continuum, seed);
+    if (!result.gaussian) {
+        result.flags.set(MeasurementFlag::fit);
     }
 
     result.rest = chooseRestWavelength(settings.restWavelength, result.centroid, range, catalogueWavelengths);

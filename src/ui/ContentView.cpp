@@ -787,7 +787,7 @@ void ContentView::measureSelection() {
     const OptionalInterval selection =
         m_canvas->hoverOverlay() ? m_canvas->hoverOverlay()->selection() : std::nullopt;
     if (!selection || selection->span() <= minimumSelectionWidth) {
-        setErrorMessage(QStringLiteral("Select a wavelength range on the plot to measure."));
+        m_measurementsPanel->showFailure(QStringLiteral("Select a wavelength range on the plot to measure."));
         return;
     }
     measureLine(*selection);

@@ -101,7 +101,8 @@ public:
     /// Measures the line in `range` (Å) on the measured series and adds a row to the Measurements
     /// panel (or shows why not there); nothing in a velocity plot.
     void measureLine(Interval range);
-    /// "Measure Line" of the menu bar: measures the plot's selection; without one, says so.
+    /// "Measure Line" of the menu bar: measures the plot's selection; without one, says so in the
+    /// Measurements panel.
     void measureSelection();
 
     /// Loads the bundled sample spectrum.

@@ -168,13 +168,17 @@ void MeasurementsPanel::measure(Interval range, const QSet<QUuid>& selectedSerie
         measureWindowLine(m_state.seriesStore().series(), selectedSeriesIds,
                           m_state.measurementPanelSettings(), range, catalogue);
     if (!row) {
-        showStatus(row.error().message);
-        // A failure is reported where the rows are.
-        m_state.setIsMeasurementPanelPresented(true);
+        showFailure(row.error().message);
         return;
     }
     showStatus(QString());
     m_state.addMeasurementRow(*row);
+}
+
+void MeasurementsPanel::showFailure(const QString& message) {
+    showStatus(message);
+    // A failure is reported where the rows are.
+    m_state.setIsMeasurementPanelPresented(true);
 }
 
 void MeasurementsPanel::setSidebandWindow(Interval window, const OptionalInterval& selection,

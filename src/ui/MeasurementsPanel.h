@@ -40,6 +40,9 @@ public:
     /// a new row (selected, panel shown) on success, the message in the status line otherwise.
     void measure(Interval range, const QSet<QUuid>& selectedSeriesIds);
 
+    /// Shows why a measurement could not be made in the status line, and the panel with it.
+    void showFailure(const QString& message);
+
     /// A finished Shift+drag over `window` (Å): it replaces the left or right sideband window by its
     /// side of the current line range (`selection`, else the selected row's range, else the view's
     /// centre `viewCentre`), and the continuum then comes from the sidebands.

@@ -429,11 +429,13 @@ TEST_F(MeasurementsPanelTest, ViewMenuShowsAndHidesThePanelAndMeasuresTheSelecti
     // Series > Measure Line measures the plot's selection, and says so when there is none.
     ASSERT_TRUE(measureLine->isEnabled());
     measureLine->trigger();
-    EXPECT_EQ(m_view->errorMessage(), QStringLiteral("Select a wavelength range on the plot to measure."));
+    EXPECT_EQ(panel()->statusMessage(), QStringLiteral("Select a wavelength range on the plot to measure."));
+    EXPECT_TRUE(m_state->isMeasurementPanelPresented());
     EXPECT_TRUE(m_state->measurementRows().empty());
     drag(6550.0, 6575.0);
     measureLine->trigger();
     EXPECT_EQ(m_state->measurementRows().size(), 1U);
+    EXPECT_TRUE(panel()->statusMessage().isEmpty());
 
     // In a velocity plot there is nothing to measure.
     m_state->setXAxisMode(PlotXAxisMode::velocity(6562.801, Interval{-500.0, 500.0}));

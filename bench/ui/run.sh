@@ -11,3 +11,9 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 echo "== Plot window: pan step and tab switch, ten 2,000,000-sample series (target: step <= 16 ms) =="
 "$program" "${@:2}" 2> >(grep -v -e "This plugin does not support" -e "^QStandardPaths" >&2)
+
+echo
+echo "== A line measured in a window over a 2,000,000-sample series (the slice, then the whole measurement) =="
+measurement="$build_dir/bench/ui/window_line_measurement_benchmark"
+[[ -x "$measurement" ]] || { echo "bench/ui: $measurement is not built" >&2; exit 1; }
+"$measurement"

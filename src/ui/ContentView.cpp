@@ -4,6 +4,7 @@
 #include "EmptyWindowHint.h"
 #include "HoverReadoutView.h"
 #include "LoadProgressView.h"
+#include "MeasurementsPanel.h"
 #include "PanelStyle.h"
 #include "SeriesSidebarView.h"
 #include "VelocityPlotGroup.h"
@@ -13,6 +14,7 @@
 #include "windows/ChartSettingsInspectorPreference.h"
 #include "windows/FluxReadoutRules.h"
 #include "windows/HoverReadoutRules.h"
+#include "windows/MeasurementRules.h"
 #include "windows/OpenFileCoordinator.h"
 #include "windows/OpenFileKeys.h"
 #include "windows/PanSliderRules.h"
@@ -229,6 +231,8 @@ QWidget* ContentView::buildDetailColumn() {
     layout->addWidget(m_hiddenSeriesLabel);
     layout->addWidget(m_emptyWindowHintLabel);
     layout->addWidget(m_plotStack, 1);
+    m_measurementsPanel = new MeasurementsPanel(m_state, detail);
+    layout->addWidget(m_measurementsPanel);
 
     rebuildCanvas();
     m_plotStackLayout->addWidget(m_panSlider);
@@ -286,6 +290,17 @@ HoverOverlayActions ContentView::canvasActions() {
     actions.onClearAnnotations = [this] { m_state.chartSettingsStore().disableAllLines(); };
     actions.onDuplicateInNewTab = [this] { duplicateInNewTab(); };
     actions.onOpenSelectionInNewTab = [this](Interval range) { openSelectionInNewTab(range); };
+    actions.onMeasureLine = [this](Interval range) { measureLine(range); };
+    actions.onSidebandWindow = [this](Interval window) {
+        // Windows are wavelengths: a drag over a velocity plot sets none.
+        if (m_state.xAxisMode().isVelocity()) {
+            return;
+        }
+        const Interval shown = m_inputs.chart.xDomain;
+        m_measurementsPanel->setSidebandWindow(
+            window, m_canvas->hoverOverlay() ? m_canvas->hoverOverlay()->selection() : std::nullopt,
+            0.5 * (shown.lo + shown.hi));
+    };
     return actions;
 }
 
@@ -311,6 +326,10 @@ void ContentView::refresh() {
     content.spectralLines = m_state.chartSettingsStore().spectralLines();
     content.customChartTitle = m_state.chartSettingsStore().customChartTitle();
     content.yAxisLabelOption = m_state.chartSettingsStore().yAxisLabelOption();
+    content.measurementOverlay = measurementOverlayFor(
+        m_state.isMeasurementPanelPresented(), m_state.xAxisMode().isVelocity(),
+        m_state.measurementPanelSettings(),
+        findMeasurementRow(m_state.measurementRows(), m_state.selectedMeasurementRowId()));
     m_inputs = windowPlotCanvasInputs(content, m_xLabelFormatter);
     m_canvas->setInputs(m_inputs);
 
@@ -483,11 +502,17 @@ void ContentView::installActions() {
             view->openSampleSpectrum();
         }
     });
+    m_state.setMeasureSelectionAction([view] {
+        if (view) {
+            view->measureSelection();
+        }
+    });
 }
 
 void ContentView::removeActions() {
     m_state.setExportPNGAction({});
     m_state.setOpenSampleFITSAction({});
+    m_state.setMeasureSelectionAction({});
 }
 
 void ContentView::registerWindowFiles() {
@@ -748,6 +773,24 @@ void ContentView::normalise(Interval range) {
 
 void ContentView::duplicateInNewTab() {
     m_snapshotStore.openInNewTab(m_state.makeSnapshot(), m_openWindow);
+}
+
+void ContentView::measureLine(Interval range) {
+    // Velocities are no wavelengths to integrate over.
+    if (m_state.xAxisMode().isVelocity()) {
+        return;
+    }
+    m_measurementsPanel->measure(range, m_sidebar->selectedSeriesIds());
+}
+
+void ContentView::measureSelection() {
+    const OptionalInterval selection =
+        m_canvas->hoverOverlay() ? m_canvas->hoverOverlay()->selection() : std::nullopt;
+    if (!selection || selection->span() <= minimumSelectionWidth) {
+        m_measurementsPanel->showFailure(QStringLiteral("Select a wavelength range on the plot to measure."));
+        return;
+    }
+    measureLine(*selection);
 }
 
 void ContentView::openSelectionInNewTab(Interval range) {

@@ -33,6 +33,7 @@ namespace halvane {
 class ChartSettingsView;
 class HoverReadoutView;
 class LoadProgressView;
+class MeasurementsPanel;
 class OpenFileCoordinator;
 class PlotWindowState;
 class SeriesSidebarView;
@@ -97,6 +98,13 @@ public:
     /// drop; a drop of nothing but such URLs says "Import failed: NAMES is not a local file.".
     void handleDroppedFiles(const QList<QUrl>& urls);
 
+    /// Measures the line in `range` (Å) on the measured series and adds a row to the Measurements
+    /// panel (or shows why not there); nothing in a velocity plot.
+    void measureLine(Interval range);
+    /// "Measure Line" of the menu bar: measures the plot's selection; without one, says so in the
+    /// Measurements panel.
+    void measureSelection();
+
     /// Loads the bundled sample spectrum.
     void openSampleSpectrum();
     /// Asks where to save and writes the plot as PNG; the window state keeps the failure, if any.
@@ -123,6 +131,8 @@ public:
     /// The loading row (progress and Cancel), shown while a slow load runs and this window is active.
     LoadProgressView* loadProgress() const { return m_loadProgress; }
     ChartSettingsView* chartSettingsInspector() const { return m_inspector; }
+    /// The Measurements panel under the plot.
+    MeasurementsPanel* measurementsPanel() const { return m_measurementsPanel; }
     QSplitter* columns() const { return m_columns; }
     /// The open-file dialog while it is presented, else null.
     QFileDialog* fileImporter() const { return m_fileImporter.data(); }
@@ -211,6 +221,7 @@ private:
     QLabel* m_hiddenSeriesLabel = nullptr;
     QLabel* m_emptyWindowHintLabel = nullptr;
     LoadProgressView* m_loadProgress = nullptr;
+    MeasurementsPanel* m_measurementsPanel = nullptr;
     QWidget* m_plotStack = nullptr;
     QVBoxLayout* m_plotStackLayout = nullptr;
     PlotCanvasWidget* m_canvas = nullptr;

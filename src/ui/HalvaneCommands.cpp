@@ -41,6 +41,7 @@ HalvaneCommands::HalvaneCommands(QObject* parent)
         if (shortcut != QKeyCombination()) {
             action->setShortcut(QKeySequence(shortcut));
         }
+        action->setCheckable(menuCommandCheckState(command, MenuContext{}).has_value());
         if (command == MenuCommand::quit) {
             action->setMenuRole(QAction::QuitRole);
         } else {
@@ -97,6 +98,7 @@ MenuContext HalvaneCommands::context() const {
     if (const PlotWindowState* state = m_focusedState.data()) {
         FocusedWindowFacts facts;
         facts.isSeriesSidebarPresented = state->isSeriesSidebarPresented();
+        facts.isMeasurementPanelPresented = state->isMeasurementPanelPresented();
         facts.isVelocityPlot = state->xAxisMode().isVelocity();
         facts.hasLoadedSeries = state->hasLoadedSeries();
         facts.hasVisibleSeries = state->hasVisibleSeries();
@@ -116,6 +118,9 @@ void HalvaneCommands::refresh() {
         action->setToolTip(title);
         action->setObjectName(title);
         action->setEnabled(isMenuCommandEnabled(command, current));
+        if (const std::optional<bool> checked = menuCommandCheckState(command, current)) {
+            action->setChecked(*checked);
+        }
     }
 }
 
@@ -177,6 +182,14 @@ void HalvaneCommands::trigger(MenuCommand command) {
         return;
     case MenuCommand::clearAll:
         state->clearAll();
+        return;
+    case MenuCommand::toggleMeasurements:
+        state->setIsMeasurementPanelPresented(!state->isMeasurementPanelPresented());
+        return;
+    case MenuCommand::measureLine:
+        if (state->measureSelectionAction()) {
+            state->measureSelectionAction()();
+        }
         return;
     case MenuCommand::back:
         state->goBack();

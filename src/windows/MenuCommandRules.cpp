@@ -8,8 +8,9 @@ const std::vector<MenuLayout>& menuBarLayout() {
         {QStringLiteral("&File"),
          {C::newWindow, C::newTab, C::openFile, C::openSampleFITS, C::importCustomList, std::nullopt,
           C::exportPlot, std::nullopt, C::closeTab, std::nullopt, C::settings, std::nullopt, C::quit}},
-        {QStringLiteral("&View"), {C::toggleSidebar, std::nullopt, C::back, C::forward}},
-        {QStringLiteral("&Series"), {C::seriesSetup, C::clearAll}},
+        {QStringLiteral("&View"),
+         {C::toggleSidebar, C::toggleMeasurements, std::nullopt, C::back, C::forward}},
+        {QStringLiteral("&Series"), {C::seriesSetup, C::clearAll, std::nullopt, C::measureLine}},
         {QStringLiteral("&Window"), {C::moveTabToNewWindow, C::mergeAllWindows}},
         {QStringLiteral("&Help"), {C::support, C::about}},
     };
@@ -40,6 +41,10 @@ QString menuCommandTitle(MenuCommand command, const MenuContext& context) {
         return context.focusedWindow && context.focusedWindow->isSeriesSidebarPresented
                    ? QStringLiteral("Hide Sidebar")
                    : QStringLiteral("Show Sidebar");
+    case MenuCommand::toggleMeasurements:
+        return QStringLiteral("Show Measurements");
+    case MenuCommand::measureLine:
+        return QStringLiteral("Measure Line");
     case MenuCommand::back:
         return QStringLiteral("Back");
     case MenuCommand::forward:
@@ -80,6 +85,8 @@ QKeyCombination menuCommandShortcut(MenuCommand command) {
         return Qt::CTRL | Qt::META | Qt::Key_S;
     case MenuCommand::seriesSetup:
         return Qt::CTRL | Qt::SHIFT | Qt::Key_Comma;
+    case MenuCommand::toggleMeasurements:
+        return Qt::CTRL | Qt::SHIFT | Qt::Key_M;
     // Backspace also goes back, but only in the focused plot's own key handler: as a menu shortcut
     // it would take Backspace from every text field of the window.
     case MenuCommand::back:
@@ -88,6 +95,8 @@ QKeyCombination menuCommandShortcut(MenuCommand command) {
         return Qt::ALT | Qt::Key_Right;
     case MenuCommand::clearAll:
         return Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace;
+    // M alone measures in the focused plot, which owns that key; the menu item needs no second one.
+    case MenuCommand::measureLine:
     case MenuCommand::openSampleFITS:
     case MenuCommand::importCustomList:
     case MenuCommand::moveTabToNewWindow:
@@ -97,6 +106,13 @@ QKeyCombination menuCommandShortcut(MenuCommand command) {
         break;
     }
     return QKeyCombination();
+}
+
+std::optional<bool> menuCommandCheckState(MenuCommand command, const MenuContext& context) {
+    if (command != MenuCommand::toggleMeasurements) {
+        return std::nullopt;
+    }
+    return context.focusedWindow && context.focusedWindow->isMeasurementPanelPresented;
 }
 
 bool isMenuCommandEnabled(MenuCommand command, const MenuContext& context) {
@@ -116,7 +132,10 @@ bool isMenuCommandEnabled(MenuCommand command, const MenuContext& context) {
     case MenuCommand::closeTab:
     case MenuCommand::toggleSidebar:
     case MenuCommand::seriesSetup:
+    case MenuCommand::toggleMeasurements:
         return window.has_value();
+    case MenuCommand::measureLine:
+        return window && !window->isVelocityPlot && window->hasVisibleSeries;
     case MenuCommand::exportPlot:
         return window && window->hasVisibleSeries;
     case MenuCommand::back:

@@ -20,6 +20,8 @@ enum class MenuCommand {
     settings,
     quit,
     toggleSidebar,
+    toggleMeasurements,
+    measureLine,
     back,
     forward,
     seriesSetup,
@@ -33,6 +35,7 @@ enum class MenuCommand {
 /// What the menus need to know about the focused plot window (the current tab of the active frame).
 struct FocusedWindowFacts {
     bool isSeriesSidebarPresented = true;
+    bool isMeasurementPanelPresented = false;
     bool isVelocityPlot = false;
     bool hasLoadedSeries = false;
     bool hasVisibleSeries = false;
@@ -63,9 +66,14 @@ QString menuCommandTitle(MenuCommand command, const MenuContext& context);
 /// The item's keyboard shortcut; an empty combination when it has none.
 QKeyCombination menuCommandShortcut(MenuCommand command);
 
+/// Whether the item carries a check mark, and whether it is checked: "Show Measurements" is checked
+/// while the focused window shows its Measurements panel. Absent for items without a check mark.
+std::optional<bool> menuCommandCheckState(MenuCommand command, const MenuContext& context);
+
 /// Whether the item can be chosen: commands acting on a window need a focused one, opening files is
-/// off in a velocity plot, Back and Forward need a view to go to, export needs a visible series, Clear All a
-/// loaded one, moving a tab needs a frame with another tab, merging needs two frames.
+/// off in a velocity plot, Back and Forward need a view to go to, export and measuring a line need a visible
+/// series (measuring a wavelength plot), Clear All a loaded one, moving a tab needs a frame with another tab,
+/// merging needs two frames.
 bool isMenuCommandEnabled(MenuCommand command, const MenuContext& context);
 
 } // namespace halvane

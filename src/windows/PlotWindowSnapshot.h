@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MeasurementRecords.h"
+
 #include "annotations/SpectralLineRecords.h"
 #include "data/SeriesEntry.h"
 #include "plot/PlotAxisMode.h"
@@ -22,6 +24,7 @@ struct PlotWindowSnapshot {
     std::vector<VelocityOverlayEntry> velocityOverlays;
     bool normaliseVelocityOverlays = true;
     double velocityOverlayYShift = 0.0;
+    MeasurementsSnapshot measurements; ///< rows, selection, panel settings and visibility
 };
 
 /// The snapshot behind "Open Selection in New Tab": `windowSnapshot` zoomed to the selected

@@ -1,5 +1,7 @@
 #include "PlotWindowState.h"
 
+#include "MeasurementRules.h"
+
 #include "plot/VelocityNavigation.h"
 #include "support/Uuid.h"
 
@@ -132,6 +134,61 @@ void PlotWindowState::setExportErrorMessage(const std::optional<QString>& messag
     assign(m_exportErrorMessage, message, exportErrorMessageField);
 }
 
+// ---- measurements ----
+
+void PlotWindowState::setMeasurementRows(const std::vector<MeasurementRow>& rows) {
+    assign(m_measurements.rows, rows, measurementRowsField);
+    // A selection never outlives its row.
+    if (!findMeasurementRow(m_measurements.rows, m_measurements.selectedRowId)) {
+        setSelectedMeasurementRowId(std::nullopt);
+    }
+}
+
+int PlotWindowState::addMeasurementRow(MeasurementRow row) {
+    const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
+    row.id = m_measurements.nextRowId++;
+    std::vector<MeasurementRow> rows = m_measurements.rows;
+    rows.push_back(std::move(row));
+    setMeasurementRows(rows);
+    setSelectedMeasurementRowId(rows.back().id);
+    setIsMeasurementPanelPresented(true);
+    return rows.back().id;
+}
+
+void PlotWindowState::removeMeasurementRows(const std::vector<int>& ids) {
+    const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
+    std::vector<MeasurementRow> rows = m_measurements.rows;
+    std::erase_if(rows, [&](const MeasurementRow& row) {
+        return std::find(ids.begin(), ids.end(), row.id) != ids.end();
+    });
+    setMeasurementRows(rows);
+}
+
+void PlotWindowState::setSelectedMeasurementRowId(std::optional<int> id) {
+    if (!findMeasurementRow(m_measurements.rows, id)) {
+        id.reset();
+    }
+    assign(m_measurements.selectedRowId, id, selectedMeasurementRowIdField);
+}
+
+void PlotWindowState::setMeasurementPanelSettings(const MeasurementPanelSettings& settings) {
+    assign(m_measurements.settings, settings, measurementPanelSettingsField);
+}
+
+void PlotWindowState::setIsMeasurementPanelPresented(bool isPresented) {
+    assign(m_measurements.isPanelPresented, isPresented, isMeasurementPanelPresentedField);
+}
+
+void PlotWindowState::applyMeasurements(const MeasurementsSnapshot& measurements) {
+    const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
+    // Ids keep counting from the source, so a row id is never given out twice in one window.
+    m_measurements.nextRowId = std::max(m_measurements.nextRowId, measurements.nextRowId);
+    setMeasurementRows(measurements.rows);
+    setSelectedMeasurementRowId(measurements.selectedRowId);
+    setMeasurementPanelSettings(measurements.settings);
+    setIsMeasurementPanelPresented(measurements.isPanelPresented);
+}
+
 // The order in which one operation's changes are announced.
 std::span<const ChangeBatcher<PlotWindowState>::FieldSignal> PlotWindowState::fieldSignalsInOrder() {
     static constexpr ChangeBatcher<PlotWindowState>::FieldSignal table[] = {
@@ -147,6 +204,10 @@ std::span<const ChangeBatcher<PlotWindowState>::FieldSignal> PlotWindowState::fi
         {hasLoadedSeriesField, &PlotWindowState::hasLoadedSeriesChanged},
         {hasVisibleSeriesField, &PlotWindowState::hasVisibleSeriesChanged},
         {viewHistoryField, &PlotWindowState::viewHistoryChanged},
+        {measurementRowsField, &PlotWindowState::measurementRowsChanged},
+        {selectedMeasurementRowIdField, &PlotWindowState::selectedMeasurementRowIdChanged},
+        {measurementPanelSettingsField, &PlotWindowState::measurementPanelSettingsChanged},
+        {isMeasurementPanelPresentedField, &PlotWindowState::isMeasurementPanelPresentedChanged},
     };
     return table;
 }
@@ -193,6 +254,8 @@ void PlotWindowState::resetPlotState() {
     setVelocityOverlays({});
     setNormaliseVelocityOverlays(true);
     setVelocityOverlayYShift(0.0);
+    // The rows describe series that are gone.
+    setMeasurementRows({});
 }
 
 // ---- snapshots and Clear All ----
@@ -208,6 +271,7 @@ PlotWindowSnapshot PlotWindowState::makeSnapshot() const {
     snapshot.velocityOverlays = m_velocityOverlays;
     snapshot.normaliseVelocityOverlays = m_normaliseVelocityOverlays;
     snapshot.velocityOverlayYShift = m_velocityOverlayYShift;
+    snapshot.measurements = m_measurements;
     return snapshot;
 }
 
@@ -226,6 +290,7 @@ void PlotWindowState::applySnapshot(const PlotWindowSnapshot& snapshot) {
     setVelocityOverlayYShift(snapshot.velocityOverlayYShift);
     setIsFileImporterPresented(false);
     setExportErrorMessage(std::nullopt);
+    applyMeasurements(snapshot.measurements);
     m_chartSettingsStore.restore(snapshot.chartSettings);
     m_seriesStore.restore(snapshot.series);
 }
@@ -241,6 +306,7 @@ void PlotWindowState::clearAll() {
     setVelocityOverlays({});
     setNormaliseVelocityOverlays(true);
     setVelocityOverlayYShift(0.0);
+    setMeasurementRows({});
 }
 
 } // namespace halvane

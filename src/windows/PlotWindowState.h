@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MeasurementRecords.h"
 #include "PlotWindowSnapshot.h"
 #include "ViewHistory.h"
 
@@ -77,6 +78,13 @@ public:
     const std::function<void()>& openSampleFITSAction() const { return m_openSampleFITSAction; }
     void setOpenSampleFITSAction(std::function<void()> action) { m_openSampleFITSAction = std::move(action); }
 
+    /// Measures the plot's selected range ("Measure Line" of the menu bar); installed like
+    /// exportPNGAction().
+    const std::function<void()>& measureSelectionAction() const { return m_measureSelectionAction; }
+    void setMeasureSelectionAction(std::function<void()> action) {
+        m_measureSelectionAction = std::move(action);
+    }
+
     /// Whether the series sidebar is shown. Initially true.
     bool isSeriesSidebarPresented() const { return m_isSeriesSidebarPresented; }
     void setIsSeriesSidebarPresented(bool isPresented);
@@ -135,6 +143,27 @@ public:
     const std::optional<QString>& exportErrorMessage() const { return m_exportErrorMessage; }
     void setExportErrorMessage(const std::optional<QString>& message);
 
+    /// The window's measured lines, in the order they were measured.
+    const std::vector<MeasurementRow>& measurementRows() const { return m_measurements.rows; }
+    /// Appends `row` under the next free id, selects it and shows the panel, in one operation.
+    /// Returns the id given.
+    int addMeasurementRow(MeasurementRow row);
+    /// Removes the rows with these ids; the selection goes with its row.
+    void removeMeasurementRows(const std::vector<int>& ids);
+
+    /// The measurement whose range, continuum and fit the chart shows; absent for none. An id of no
+    /// row selects nothing.
+    std::optional<int> selectedMeasurementRowId() const { return m_measurements.selectedRowId; }
+    void setSelectedMeasurementRowId(std::optional<int> id);
+
+    /// The continuum mode, sideband windows and rest wavelength the next measurement uses.
+    const MeasurementPanelSettings& measurementPanelSettings() const { return m_measurements.settings; }
+    void setMeasurementPanelSettings(const MeasurementPanelSettings& settings);
+
+    /// Whether the Measurements panel is shown. Initially false.
+    bool isMeasurementPanelPresented() const { return m_measurements.isPanelPresented; }
+    void setIsMeasurementPanelPresented(bool isPresented);
+
     /// Derived: the series list is not empty. Only the delivery of series changes writes it.
     bool hasLoadedSeries() const { return m_hasLoadedSeries; }
     /// Derived: at least one series is visible. Only the delivery of series changes writes it.
@@ -173,6 +202,10 @@ Q_SIGNALS:
     void exportErrorMessageChanged();
     void hasLoadedSeriesChanged();
     void hasVisibleSeriesChanged();
+    void measurementRowsChanged();
+    void selectedMeasurementRowIdChanged();
+    void measurementPanelSettingsChanged();
+    void isMeasurementPanelPresentedChanged();
     /// Back or Forward became possible or impossible, or the entries changed.
     void viewHistoryChanged();
     /// After any of the signals above, once per operation.
@@ -192,6 +225,10 @@ private:
         hasVisibleSeriesField = 1U << 9,
         yZoomDomainField = 1U << 10,
         viewHistoryField = 1U << 11,
+        measurementRowsField = 1U << 12,
+        selectedMeasurementRowIdField = 1U << 13,
+        measurementPanelSettingsField = 1U << 14,
+        isMeasurementPanelPresentedField = 1U << 15,
     };
 
     /// What the derived flags need of one value of the series list.
@@ -206,6 +243,8 @@ private:
     void resetPlotState();
     void setViewHistory(const ViewHistory& history);
     void showView(const PlotView& view);
+    void setMeasurementRows(const std::vector<MeasurementRow>& rows);
+    void applyMeasurements(const MeasurementsSnapshot& measurements);
 
     template <typename T> void assign(T& field, const T& value, ChangedField which);
     static std::span<const ChangeBatcher<PlotWindowState>::FieldSignal> fieldSignalsInOrder();
@@ -214,6 +253,7 @@ private:
     QPointer<QObject> m_hostWindow;
     std::function<void()> m_exportPNGAction;
     std::function<void()> m_openSampleFITSAction;
+    std::function<void()> m_measureSelectionAction;
     SeriesStore m_seriesStore;
     ChartSettingsStore m_chartSettingsStore;
 
@@ -228,6 +268,7 @@ private:
     bool m_normaliseVelocityOverlays = true;
     double m_velocityOverlayYShift = 0.0;
     std::optional<QString> m_exportErrorMessage;
+    MeasurementsSnapshot m_measurements;
     bool m_hasLoadedSeries = false;
     bool m_hasVisibleSeries = false;
 

@@ -25,6 +25,7 @@ PlotCanvasInputs windowPlotCanvasInputs(const WindowPlotContent& content,
     chart.dataVersion = content.dataVersion;
     chart.view = content.view;
     chart.spectralLines = content.spectralLines;
+    chart.measurementOverlay = content.measurementOverlay;
     return inputs;
 }
 

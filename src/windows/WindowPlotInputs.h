@@ -2,6 +2,7 @@
 
 #include "annotations/SpectralLineRecords.h"
 #include "data/SeriesEntry.h"
+#include "plot/MeasurementOverlay.h"
 #include "plot/PlotCanvasInputs.h"
 #include "plot/PlotGeometry.h"
 
@@ -22,6 +23,7 @@ struct WindowPlotContent {
     std::vector<SpectralLineEntry> spectralLines;
     QString customChartTitle;
     YAxisLabelOption yAxisLabelOption = YAxisLabelOption::relativeIntensity;
+    std::optional<MeasurementOverlay> measurementOverlay; ///< see measurementOverlayFor
 };
 
 /// The x tick label formatter of a window: decimal numbers in `locale`, no group separators, no

@@ -57,22 +57,25 @@ TEST(MenuCommandRules, EnablingFollowsTheFocusedWindow) {
         {"no focused window, two frames", MenuContext{std::nullopt, 2}, with({C::mergeAllWindows})},
         {"empty wavelength window", MenuContext{window(false, false, false), 1},
          with({C::openFile, C::openSampleFITS, C::importCustomList, C::closeTab, C::toggleSidebar,
-               C::seriesSetup})},
+               C::toggleMeasurements, C::seriesSetup})},
         {"velocity plot with visible series", MenuContext{window(true, true, true), 1},
-         with({C::importCustomList, C::exportPlot, C::closeTab, C::toggleSidebar, C::seriesSetup,
-               C::clearAll})},
+         with({C::importCustomList, C::exportPlot, C::closeTab, C::toggleSidebar, C::toggleMeasurements,
+               C::seriesSetup, C::clearAll})},
         {"every series hidden", MenuContext{window(false, true, false), 1},
          with({C::openFile, C::openSampleFITS, C::importCustomList, C::closeTab, C::toggleSidebar,
-               C::seriesSetup, C::clearAll})},
+               C::toggleMeasurements, C::seriesSetup, C::clearAll})},
         {"a frame with two tabs among two frames", MenuContext{window(false, true, true, 2), 2},
          with({C::openFile, C::openSampleFITS, C::importCustomList, C::exportPlot, C::closeTab,
-               C::toggleSidebar, C::seriesSetup, C::clearAll, C::moveTabToNewWindow, C::mergeAllWindows})},
+               C::toggleSidebar, C::toggleMeasurements, C::seriesSetup, C::clearAll, C::measureLine,
+               C::moveTabToNewWindow, C::mergeAllWindows})},
         {"a window with a view to go back to", MenuContext{backOnly, 1},
          with({C::openFile, C::openSampleFITS, C::importCustomList, C::exportPlot, C::closeTab,
-               C::toggleSidebar, C::seriesSetup, C::clearAll, C::back})},
+               C::toggleSidebar, C::toggleMeasurements, C::seriesSetup, C::clearAll, C::measureLine,
+               C::back})},
         {"a window with a view to go forward to", MenuContext{forwardOnly, 1},
          with({C::openFile, C::openSampleFITS, C::importCustomList, C::exportPlot, C::closeTab,
-               C::toggleSidebar, C::seriesSetup, C::clearAll, C::forward})},
+               C::toggleSidebar, C::toggleMeasurements, C::seriesSetup, C::clearAll, C::measureLine,
+               C::forward})},
     };
     for (const EnablingCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -128,13 +131,51 @@ TEST(MenuCommandRules, MenusTitlesOrderAndShortcuts) {
           u"Settings...\t"_s + key(Qt::CTRL | Qt::Key_Comma), u"-"_s,
           u"Quit\t"_s + key(Qt::CTRL | Qt::Key_Q)}},
         {u"&View"_s,
-         {u"Show Sidebar\t"_s + key(Qt::CTRL | Qt::META | Qt::Key_S), u"-"_s,
+         {u"Show Sidebar\t"_s + key(Qt::CTRL | Qt::META | Qt::Key_S),
+          u"Show Measurements\t"_s + key(Qt::CTRL | Qt::SHIFT | Qt::Key_M), u"-"_s,
           u"Back\t"_s + key(Qt::ALT | Qt::Key_Left), u"Forward\t"_s + key(Qt::ALT | Qt::Key_Right)}},
         {u"&Series"_s,
          {u"Setup\t"_s + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Comma),
-          u"Clear All\t"_s + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace)}},
+          u"Clear All\t"_s + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace), u"-"_s, u"Measure Line"_s}},
         {u"&Window"_s, {u"Move Tab to New Window"_s, u"Merge All Windows"_s}},
         {u"&Help"_s, {u"Halvane Support"_s, u"About Halvane"_s}},
     };
     EXPECT_EQ(shown, expected);
+}
+
+TEST(MenuCommandRules, MeasurementsItemIsCheckedWhileTheFocusedWindowShowsThePanel) {
+    FocusedWindowFacts shown;
+    shown.isMeasurementPanelPresented = true;
+    const FocusedWindowFacts hidden;
+    const struct {
+        const char* name;
+        MenuContext context;
+        bool checked;
+    } cases[] = {
+        {"panel shown", MenuContext{shown, 1}, true},
+        {"panel hidden", MenuContext{hidden, 1}, false},
+        {"no focused window", MenuContext{std::nullopt, 1}, false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(menuCommandCheckState(MenuCommand::toggleMeasurements, testCase.context), testCase.checked);
+    }
+    // The other items carry no check mark, whatever the window shows.
+    for (MenuCommand command : everyCommand()) {
+        if (command != MenuCommand::toggleMeasurements) {
+            EXPECT_FALSE(menuCommandCheckState(command, MenuContext{shown, 1}).has_value())
+                << menuCommandTitle(command, MenuContext{shown, 1}).toStdString();
+        }
+    }
+}
+
+TEST(MenuCommandRules, EveryShortcutIsUsedOnce) {
+    std::set<int> seen;
+    for (MenuCommand command : everyCommand()) {
+        const QKeyCombination shortcut = menuCommandShortcut(command);
+        if (shortcut != QKeyCombination()) {
+            EXPECT_TRUE(seen.insert(shortcut.toCombined()).second)
+                << menuCommandTitle(command, MenuContext{}).toStdString();
+        }
+    }
 }

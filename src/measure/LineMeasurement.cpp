@@ -1,0 +1,136 @@
+#include "LineMeasurement.h"
+
+#include "DerSnr.h"
+#include "EquivalentWidth.h"
+#include "InterpolantIntegrals.h"
+#include "LineContinuum.h"
+#include "LineSamples.h"
+#include "LineUncertainties.h"
+#include "LineWidths.h"
+#include "RestWavelength.h"
+
+#include <cmath>
+
+namespace halvane {
+
+namespace {
+
+std::optional<double> finiteOrNothing(double value) {
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+std::vector<double> intensitiesInRange(const LineSamples& samples, const Interval& range) {
+    std::vector<double> inside;
+    for (std::size_t i = samples.rangeFirst; i <= samples.rangeLast; ++i) {
+        if (range.contains(samples.wavelengths[i])) {
+            inside.push_back(samples.intensities[i]);
+        }
+    }
+    return inside;
+}
+
+} // namespace
+
+Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint> samples,
+                                                      const LineMeasurementSettings& settings,
+                                                      std::span<const double> catalogueWavelengths) {
+    Result<LineSamples, MeasurementError> selection = selectLineSamples(samples, settings);
+    if (!selection) {
+        return selection.error();
+    }
+    const LineSamples& selected = *selection;
+    const std::span<const double> f = selected.intensities;
+    const std::size_t count = f.size();
+    const Interval range = settings.range;
+    const double width = range.span();
+    const double pivot = 0.5 * (range.lo + range.hi);
+
+    LineMeasurement result;
+    result.settings = settings;
+    result.validSamples = selected.validInRange;
+    result.maskedSamples = selected.maskedInRange;
+    if (selected.gap) {
+        result.flags.set(MeasurementFlag::gap);
+    }
+
+    const std::vector<InterpolantNode> nodes = interpolantNodes(selected, range);
+    const ContinuumEstimate continuum = estimateContinuum(selected, nodes, settings);
+    result.continuum = continuum.line;
+
+    const DerSnrEstimate derSnr = estimateDerSnr(intensitiesInRange(selected, range));
+    result.derSNR = derSnr.snr;
+    std::optional<double> noise = derSnr.noise;
+    if (continuum.sidebandNoise) {
+        noise = continuum.sidebandNoise;
+        result.noiseSource = NoiseSource::sidebands;
+    }
+    result.noiseSigma = noise.value_or(0.0);
+    auto errorOf = [&](const SampleForm& form) -> std::optional<double> {
+        if (!noise) {
+            return std::nullopt;
+        }
+        return finiteOrNothing(propagatedError(form, *noise));
+    };
+
+    // Since C is straight and u = x − pivot runs symmetrically over [a, b]: ∫ C dx = c0·(b − a),
+    // ∫ u C dx = c1·(b − a)³/12 and ∫ u² C dx = c0·(b − a)³/12.
+    const double cubeTwelfth = width * width * width / 12.0;
+    const InterpolantMoments moments = interpolantMoments(nodes, pivot, count);
+    SampleForm fluxForm = moments.zeroth;
+    fluxForm.addScaled(continuum.offset, -width);
+    SampleForm firstMoment = moments.first;
+    firstMoment.addScaled(continuum.slope, -cubeTwelfth);
+    SampleForm secondMoment = moments.second;
+    secondMoment.addScaled(continuum.offset, -cubeTwelfth);
+
+    result.flux = fluxForm.valueAt(f);
+    result.fluxError = errorOf(fluxForm);
+
+    if (const std::optional<SampleForm> equivalentWidth = equivalentWidthForm(nodes, continuum, f)) {
+        result.equivalentWidth = finiteOrNothing(equivalentWidth->valueAt(f));
+        if (result.equivalentWidth) {
+            result.equivalentWidthError = errorOf(*equivalentWidth);
+        }
+    } else {
+        result.flags.set(MeasurementFlag::continuum);
+    }
+
+    const LineMoments lineShape = lineMoments(result.flux, firstMoment.valueAt(f), secondMoment.valueAt(f));
+    if (lineShape.centroidOffset) {
+        result.centroid = pivot + *lineShape.centroidOffset;
+        if (const std::optional<SampleForm> offset = linearisedQuotient(firstMoment, fluxForm, f)) {
+            result.centroidError = errorOf(*offset);
+        }
+        result.continuumAtCentroid = finiteOrNothing(continuum.line.at(*result.centroid));
+    }
+    if (lineShape.sigma) {
+        result.momentSigma = lineShape.sigma;
+        result.momentFWHM = gaussianFwhmPerSigma * *lineShape.sigma;
+    }
+
+    std::vector<double> nodeWavelengths;
+    std::vector<double> nodeResiduals;
+    for (const InterpolantNode& node : nodes) {
+        nodeWavelengths.push_back(node.wavelength);
+        nodeResiduals.push_back(node.valueAt(f) - continuum.line.at(node.wavelength));
+    }
+    const double sign = result.flux >= 0.0 ? 1.0 : -1.0;
+    const std::size_t peak = extremeNode(nodeResiduals, sign);
+    result.extreme = nodeResiduals[peak];
+    result.extremeWavelength = nodeWavelengths[peak];
+    const DirectWidth direct = directFwhm(nodeWavelengths, nodeResiduals, sign, peak);
+    result.fwhm = direct.fwhm;
+    if (direct.unresolved) {
+        result.flags.set(MeasurementFlag::unresolved);
+    }
+
+    result.rest = chooseRestWavelength(settings.restWavelength, result.centroid, range, catalogueWavelengths);
+    if (result.rest && result.centroid) {
+        const Redshift redshift = redshiftOf(*result.centroid, *result.rest);
+        result.z = finiteOrNothing(redshift.z);
+        result.czKmS = finiteOrNothing(redshift.czKmS);
+    }
+    return result;
+}
+
+} // namespace halvane

@@ -27,7 +27,7 @@ struct GaussianFitParameters {
     double centre = 0.0;
     double sigma = 0.0;
     std::array<std::array<double, 3>, 3> covariance{}; ///< (JᵀWJ)⁻¹, scaled by the reduced χ²
-    std::optional<double> reducedChiSquare;            ///< absent when fewer than 4 samples
+    std::optional<double> reducedChiSquare;            ///< absent when fewer than 4 samples or σ = 0
 };
 
 /// Fits the Gaussian by weighted Levenberg–Marquardt. Returns nothing (the caller flags `fit`) unless

@@ -64,6 +64,9 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
         noise = continuum.sidebandNoise;
         result.noiseSource = NoiseSource::sidebands;
     }
+    if (noise) {
+        noise = noiseAboveRounding(*noise, f);
+    }
     result.noiseSigma = noise.value_or(0.0);
     auto errorOf = [&](const SampleForm& form) -> std::optional<double> {
         if (!noise) {

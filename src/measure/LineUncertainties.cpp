@@ -1,11 +1,21 @@
 #include "LineUncertainties.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace halvane {
 
 double propagatedError(const SampleForm& form, double noiseSigma) {
     return noiseSigma * form.noiseGain();
+}
+
+double noiseAboveRounding(double noise, std::span<const double> intensities) {
+    double largest = 0.0;
+    for (double intensity : intensities) {
+        largest = std::max(largest, std::abs(intensity));
+    }
+    return noise > 16.0 * std::numeric_limits<double>::epsilon() * largest ? noise : 0.0;
 }
 
 std::optional<SampleForm> linearisedQuotient(const SampleForm& numerator, const SampleForm& denominator,

@@ -11,6 +11,11 @@ namespace halvane {
 /// equal noise σ: σ·‖weights‖.
 double propagatedError(const SampleForm& form, double noiseSigma);
 
+/// `noise`, or 0 where it is no larger than the rounding of the intensities (16 ulps of the largest
+/// |intensity|): a flat sideband's scatter about its fitted line is then the fit's own rounding, and
+/// taking it for noise would report errors of 1e-15 and weight a fit by 1e30.
+double noiseAboveRounding(double noise, std::span<const double> intensities);
+
 /// numerator / denominator, linearised at the samples: its value is the quotient and its weights are
 /// (∇N − q·∇D) / D. Absent where the denominator is zero or the quotient is not finite.
 std::optional<SampleForm> linearisedQuotient(const SampleForm& numerator, const SampleForm& denominator,

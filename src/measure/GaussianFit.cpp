@@ -1,0 +1,316 @@
+#include "GaussianFit.h"
+
+#include <gsl/gsl_blas.h>
+#include <gsl/gsl_errno.h>
+#include <gsl/gsl_linalg.h>
+#include <gsl/gsl_matrix.h>
+#include <gsl/gsl_multifit_nlinear.h>
+#include <gsl/gsl_vector.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace halvane {
+
+namespace {
+
+constexpr std::size_t parameterCount = 3;
+constexpr std::size_t maximumIterations = 200;
+// Steps below this fraction of the parameters, or a gradient this small, end the iteration. The
+// parameters are scaled to order one (see NormalisedProblem), so the tolerances are absolute in effect.
+constexpr double stepTolerance = 1e-10;
+constexpr double gradientTolerance = 1e-10;
+
+/// GSL's default error handler aborts the process on any failure, including the ones a fit meets in
+/// ordinary use (a singular Jacobian, no progress). Every GSL call in this library checks its status,
+/// so the handler is switched off. The handler is process-wide and GSL keeps no per-thread copy:
+/// swapping it around each call and restoring it would race between fits on different threads, so it
+/// is switched off once, on the first fit. Only this library links GSL.
+void silenceGslErrorHandlerOnce() {
+    [[maybe_unused]] static const bool silenced = [] {
+        gsl_set_error_handler_off();
+        return true;
+    }();
+}
+
+/// The fit in units of order one: x' = (x − x0)/L and r' = r/K with x0, L and K the start's centre,
+/// sigma and |amplitude|, so that the parameters start near (±1, 0, 1) whatever the data's units
+/// (astronomical fluxes of 1e-17 and wavelengths of 1e4 would otherwise leave the normal equations
+/// badly scaled and the tolerances meaningless). Least squares is unchanged by this affine change.
+/// One σ serves every sample, so the weighted minimum (weights 1/σ²) is the unweighted one: σ enters
+/// only the covariance and χ², which fitGaussian scales back analytically, keeping huge or tiny σ
+/// out of the iteration. x' and r' are formed on the fly: copies would cost two more passes and
+/// their memory.
+struct NormalisedProblem {
+    std::span<const double> x;
+    std::span<const double> r;
+    double centreOrigin = 0.0;
+    double inverseLength = 1.0;
+    double inverseAmplitude = 1.0;
+    // exp(−u²/2) at the parameters of the last residual evaluation: the trust-region method asks for
+    // the Jacobian at the point whose residual it just accepted, so the exponentials are reused.
+    std::vector<double> shape;
+    std::array<double, parameterCount> shapeParameters{};
+    bool shapeValid = false;
+};
+
+/// Fills `shape` for the parameters (amplitude, centre, sigma) and returns false for a sigma that
+/// cannot describe a Gaussian (zero, or so small that its inverse overflows).
+bool evaluateShape(NormalisedProblem& problem, const gsl_vector* parameters) {
+    const double centre = gsl_vector_get(parameters, 1);
+    const double sigma = gsl_vector_get(parameters, 2);
+    const double inverseSigma = 1.0 / sigma;
+    if (!std::isfinite(centre) || !std::isfinite(inverseSigma) || !std::isfinite(sigma))
+        return false;
+    const std::size_t n = problem.x.size();
+    problem.shape.resize(n);
+    const double* x = problem.x.data();
+    double* shape = problem.shape.data();
+    // u = (x' − centre)/sigma with x' = (x − x0)·(1/L), folded into one multiply-add.
+    const double scale = problem.inverseLength * inverseSigma;
+    const double offset = (problem.centreOrigin * problem.inverseLength + centre) * inverseSigma;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double u = x[i] * scale - offset;
+        shape[i] = std::exp(-0.5 * u * u);
+    }
+    for (std::size_t k = 0; k < parameterCount; ++k)
+        problem.shapeParameters[k] = gsl_vector_get(parameters, k);
+    problem.shapeValid = true;
+    return true;
+}
+
+bool shapeMatches(const NormalisedProblem& problem, const gsl_vector* parameters) {
+    if (!problem.shapeValid)
+        return false;
+    for (std::size_t k = 0; k < parameterCount; ++k) {
+        if (problem.shapeParameters[k] != gsl_vector_get(parameters, k))
+            return false;
+    }
+    return true;
+}
+
+/// The residual vector model − r'. A non-finite value stops the iteration with an error status.
+int residualFunction(const gsl_vector* parameters, void* context, gsl_vector* residual) {
+    auto& problem = *static_cast<NormalisedProblem*>(context);
+    const double amplitude = gsl_vector_get(parameters, 0);
+    if (!std::isfinite(amplitude) || !evaluateShape(problem, parameters)) {
+        problem.shapeValid = false;
+        return GSL_EDOM;
+    }
+    const std::size_t n = problem.x.size();
+    const double* shape = problem.shape.data();
+    const double* r = problem.r.data();
+    const double inverseAmplitude = problem.inverseAmplitude;
+    double* out = residual->data;
+    const std::size_t stride = residual->stride;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double value = amplitude * shape[i] - r[i] * inverseAmplitude;
+        out[i * stride] = value;
+        sum += value;
+    }
+    // One NaN or infinity anywhere makes the sum non-finite: a check per value would cost a pass.
+    return std::isfinite(sum) ? GSL_SUCCESS : GSL_EDOM;
+}
+
+/// The analytic Jacobian of the residual with respect to (amplitude, centre, sigma).
+int jacobianFunction(const gsl_vector* parameters, void* context, gsl_matrix* jacobian) {
+    auto& problem = *static_cast<NormalisedProblem*>(context);
+    const double amplitude = gsl_vector_get(parameters, 0);
+    if (!std::isfinite(amplitude))
+        return GSL_EDOM;
+    if (!shapeMatches(problem, parameters) && !evaluateShape(problem, parameters))
+        return GSL_EDOM;
+    const double inverseSigma = 1.0 / gsl_vector_get(parameters, 2);
+    const double scale = problem.inverseLength * inverseSigma;
+    const double offset =
+        (problem.centreOrigin * problem.inverseLength + gsl_vector_get(parameters, 1)) * inverseSigma;
+    const std::size_t n = problem.x.size();
+    const double* x = problem.x.data();
+    const double* shapes = problem.shape.data();
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double shape = shapes[i];
+        double* row = gsl_matrix_ptr(jacobian, i, 0);
+        row[0] = shape;
+        if (shape == 0.0) {
+            // Far in the wings u² may overflow; the derivatives there are zero, not 0·∞.
+            row[1] = 0.0;
+            row[2] = 0.0;
+            continue;
+        }
+        const double u = x[i] * scale - offset;
+        const double slope = amplitude * shape * u * inverseSigma;
+        row[1] = slope;
+        row[2] = slope * u;
+        sum += slope + row[2];
+    }
+    return std::isfinite(sum) ? GSL_SUCCESS : GSL_EDOM;
+}
+
+struct WorkspaceDeleter {
+    void operator()(gsl_multifit_nlinear_workspace* workspace) const { gsl_multifit_nlinear_free(workspace); }
+};
+
+/// (JᵀJ)⁻¹ of the normalised fit into `inverse` (3×3); false when JᵀJ is not positive definite. The
+/// normal matrix is factorised by Cholesky as the solver does: with the parameters scaled to order
+/// one it is well conditioned, and a column-pivoted QR of the whole n×3 Jacobian (what
+/// gsl_multifit_nlinear_covar does) took a fifth of a 200,000-sample fit and a copy of the Jacobian.
+bool invertNormalMatrix(const gsl_matrix* jacobian, gsl_matrix* inverse) {
+    if (gsl_blas_dsyrk(CblasLower, CblasTrans, 1.0, jacobian, 0.0, inverse) != GSL_SUCCESS)
+        return false;
+    if (gsl_linalg_cholesky_decomp1(inverse) != GSL_SUCCESS)
+        return false;
+    return gsl_linalg_cholesky_invert(inverse) == GSL_SUCCESS;
+}
+
+double sign(double value) {
+    return value > 0.0 ? 1.0 : (value < 0.0 ? -1.0 : 0.0);
+}
+
+bool allFinite(std::span<const double> values) {
+    return std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });
+}
+
+/// Whether the problem can be posed at all: enough finite samples and a usable start.
+bool isPosable(const GaussianFitProblem& problem) {
+    const double scalars[] = {problem.range.lo,   problem.range.hi,       problem.medianSpacing,
+                              problem.noiseSigma, problem.startAmplitude, problem.startCentre,
+                              problem.startSigma, problem.fluxSign};
+    return problem.wavelengths.size() == problem.residuals.size() &&
+           problem.wavelengths.size() >= parameterCount && allFinite(scalars) &&
+           problem.range.lo < problem.range.hi && problem.medianSpacing > 0.0 && problem.noiseSigma >= 0.0 &&
+           problem.startAmplitude != 0.0 && problem.startSigma > 0.0 && allFinite(problem.wavelengths) &&
+           allFinite(problem.residuals);
+}
+
+/// Whether the driver's outcome is a converged fit. GSL reports "no progress" when not a single step
+/// lowers the cost from the start; that is convergence when the start already is the minimum, which
+/// the gradient test tells apart from a stuck iteration.
+bool converged(int status, int info, const gsl_multifit_nlinear_workspace* workspace) {
+    if (status == GSL_SUCCESS)
+        return true;
+    if (status != GSL_EMAXITER || info != GSL_ENOPROG)
+        return false;
+    int testInfo = 0;
+    const int testStatus = gsl_multifit_nlinear_test(0.0, gradientTolerance, 0.0, &testInfo,
+                                                     const_cast<gsl_multifit_nlinear_workspace*>(workspace));
+    return testStatus == GSL_SUCCESS && testInfo == 2;
+}
+
+} // namespace
+
+std::optional<GaussianFitParameters> fitGaussian(const GaussianFitProblem& problem) {
+    if (!isPosable(problem))
+        return std::nullopt;
+    silenceGslErrorHandlerOnce();
+
+    const std::size_t n = problem.wavelengths.size();
+    const double centreOrigin = problem.startCentre;
+    const double lengthScale = problem.startSigma;
+    const double amplitudeScale = std::abs(problem.startAmplitude);
+
+    const double inverseLength = 1.0 / lengthScale;
+    const double inverseAmplitude = 1.0 / amplitudeScale;
+    if (!std::isfinite(inverseLength) || !std::isfinite(inverseAmplitude))
+        return std::nullopt;
+    NormalisedProblem normalised;
+    normalised.x = problem.wavelengths;
+    normalised.r = problem.residuals;
+    normalised.centreOrigin = centreOrigin;
+    normalised.inverseLength = inverseLength;
+    normalised.inverseAmplitude = inverseAmplitude;
+
+    gsl_multifit_nlinear_fdf model{};
+    model.f = residualFunction;
+    model.df = jacobianFunction;
+    model.fvv = nullptr;
+    model.n = n;
+    model.p = parameterCount;
+    model.params = &normalised;
+
+    gsl_multifit_nlinear_parameters settings = gsl_multifit_nlinear_default_parameters();
+    settings.trs = gsl_multifit_nlinear_trs_lm;
+    // Three parameters and up to hundreds of thousands of samples: the normal equations (3×3) are
+    // far cheaper than a QR of the n×3 Jacobian, and the scaling above keeps them well conditioned.
+    settings.solver = gsl_multifit_nlinear_solver_cholesky;
+    // The parameters are already of order one, so the damping needs no rescaling by the Jacobian's
+    // column norms (Moré's scaling), which would cost three passes over the Jacobian per iteration.
+    settings.scale = gsl_multifit_nlinear_scale_levenberg;
+
+    std::unique_ptr<gsl_multifit_nlinear_workspace, WorkspaceDeleter> workspace(
+        gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &settings, n, parameterCount));
+    if (!workspace)
+        return std::nullopt;
+
+    double start[parameterCount] = {sign(problem.startAmplitude), 0.0, 1.0};
+    gsl_vector_view startView = gsl_vector_view_array(start, parameterCount);
+    if (gsl_multifit_nlinear_init(&startView.vector, &model, workspace.get()) != GSL_SUCCESS)
+        return std::nullopt;
+    int info = 0;
+    const int status = gsl_multifit_nlinear_driver(maximumIterations, stepTolerance, gradientTolerance, 0.0,
+                                                   nullptr, nullptr, &info, workspace.get());
+    if (!converged(status, info, workspace.get()))
+        return std::nullopt;
+
+    const gsl_vector* solution = gsl_multifit_nlinear_position(workspace.get());
+    const double amplitude = gsl_vector_get(solution, 0) * amplitudeScale;
+    const double centre = centreOrigin + gsl_vector_get(solution, 1) * lengthScale;
+    // The model depends on s² only: a negative s is the same Gaussian.
+    const double signedSigma = gsl_vector_get(solution, 2) * lengthScale;
+    const double sigma = std::abs(signedSigma);
+    if (!std::isfinite(amplitude) || !std::isfinite(centre) || !std::isfinite(sigma))
+        return std::nullopt;
+
+    const bool centreInside = problem.range.lo < centre && centre < problem.range.hi;
+    const bool widthPlausible = sigma >= 0.25 * problem.medianSpacing && sigma <= problem.range.span();
+    const bool signAgrees = sign(amplitude) == problem.fluxSign && amplitude != 0.0;
+    if (!centreInside || !widthPlausible || !signAgrees)
+        return std::nullopt;
+
+    GaussianFitParameters result;
+    result.amplitude = amplitude;
+    result.centre = centre;
+    result.sigma = sigma;
+
+    if (problem.noiseSigma > 0.0) {
+        double normalisedCovarianceValues[parameterCount * parameterCount] = {};
+        gsl_matrix_view normalisedCovarianceView =
+            gsl_matrix_view_array(normalisedCovarianceValues, parameterCount, parameterCount);
+        gsl_matrix* normalisedCovariance = &normalisedCovarianceView.matrix;
+        if (!invertNormalMatrix(gsl_multifit_nlinear_jac(workspace.get()), normalisedCovariance))
+            return std::nullopt;
+
+        double normalisedResidualSquares = 0.0;
+        gsl_blas_ddot(gsl_multifit_nlinear_residual(workspace.get()),
+                      gsl_multifit_nlinear_residual(workspace.get()), &normalisedResidualSquares);
+        // With weights 1/σ² and residuals in units of K: (JᵀWJ)⁻¹ = (σ/K)²·D·C'·D, D = diag(K, L, L),
+        // C' = (J'ᵀJ')⁻¹ of the normalised fit, and χ² = (K/σ)²·Σ r'². Scaled by χ²/(N − 3), σ cancels.
+        const double noiseRatio = problem.noiseSigma * inverseAmplitude;
+        double covarianceScale = noiseRatio * noiseRatio;
+        if (n > parameterCount) {
+            const double degreesOfFreedom = static_cast<double>(n - parameterCount);
+            covarianceScale = normalisedResidualSquares / degreesOfFreedom;
+            const double reducedChiSquare =
+                normalisedResidualSquares / (noiseRatio * noiseRatio) / degreesOfFreedom;
+            if (std::isfinite(reducedChiSquare))
+                result.reducedChiSquare = reducedChiSquare;
+        }
+        const double parameterScale[parameterCount] = {amplitudeScale, lengthScale,
+                                                       signedSigma < 0.0 ? -lengthScale : lengthScale};
+        for (std::size_t row = 0; row < parameterCount; ++row) {
+            for (std::size_t column = 0; column < parameterCount; ++column) {
+                const double value = gsl_matrix_get(normalisedCovariance, row, column) * covarianceScale *
+                                     parameterScale[row] * parameterScale[column];
+                if (!std::isfinite(value))
+                    return std::nullopt;
+                result.covariance[row][column] = value;
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace halvane

@@ -4,6 +4,7 @@
 #include "EquivalentWidth.h"
 #include "InterpolantIntegrals.h"
 #include "LineContinuum.h"
+#include "LineGaussianFit.h"
 #include "LineSamples.h"
 #include "LineUncertainties.h"
 #include "LineWidths.h"
@@ -58,14 +59,16 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
     result.continuum = continuum.line;
 
     const DerSnrEstimate derSnr = estimateDerSnr(intensitiesInRange(selected, range));
-    result.derSNR = derSnr.snr;
+    result.derSNR = derSnr.snr ? finiteOrNothing(*derSnr.snr) : std::nullopt;
     std::optional<double> noise = derSnr.noise;
     if (continuum.sidebandNoise) {
         noise = continuum.sidebandNoise;
         result.noiseSource = NoiseSource::sidebands;
     }
     if (noise) {
-        noise = noiseAboveRounding(*noise, f);
+        // Intensities near the largest double can overflow the estimate; without a finite σ there is
+        // nothing to propagate.
+        noise = std::isfinite(*noise) ? std::optional<double>(noiseAboveRounding(*noise, f)) : std::nullopt;
     }
     result.noiseSigma = noise.value_or(0.0);
     auto errorOf = [&](const SampleForm& form) -> std::optional<double> {
@@ -125,6 +128,12 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
     result.fwhm = direct.fwhm;
     if (direct.unresolved) {
         result.flags.set(MeasurementFlag::unresolved);
+    }
+
+    const GaussianFitSeed seed{result.flux, result.extreme, result.extremeWavelength, result.noiseSigma};
+    result.gaussian = fitLineGaussian(selected, range, continuum, seed);
+    if (!result.gaussian) {
+        result.flags.set(MeasurementFlag::fit);
     }
 
     result.rest = chooseRestWavelength(settings.restWavelength, result.centroid, range, catalogueWavelengths);

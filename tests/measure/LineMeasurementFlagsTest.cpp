@@ -39,6 +39,7 @@ TEST_P(MeasurementFlagTest, SetsExactlyTheExpectedFlags) {
     EXPECT_EQ(line.equivalentWidth.has_value(), !line.flags.has(MeasurementFlag::continuum));
     EXPECT_EQ(line.equivalentWidthError.has_value(), !line.flags.has(MeasurementFlag::continuum));
     EXPECT_EQ(line.fwhm.has_value(), !line.flags.has(MeasurementFlag::unresolved));
+    EXPECT_EQ(line.gaussian.has_value(), !line.flags.has(MeasurementFlag::fit));
     // The flux is defined whatever the flags say.
     EXPECT_TRUE(std::isfinite(line.flux));
     EXPECT_TRUE(line.fluxError.has_value());
@@ -73,25 +74,28 @@ INSTANTIATE_TEST_SUITE_P(
                  ContinuumMode::sidebands,
                  {{4965.0, 4980.0}, {5020.0, 5035.0}},
                  {QStringLiteral("continuum")}},
-        // The range stops at the centre of the line: its right side never falls to half the depth.
-        FlagCase{"cutAtTheCentre",
+        // The range stops just short of the line's centre: its right side never falls to half the
+        // depth, and the fit finds the true centre, 5000, outside the range and is refused.
+        FlagCase{"cutBeforeTheCentre",
                  gaussianLine(5000.0, 2.0, 0.5),
-                 {4985.0, 5000.0},
+                 {4985.0, 4999.9},
                  ContinuumMode::normalised,
                  {},
-                 {QStringLiteral("unresolved")}},
+                 {QStringLiteral("unresolved"), QStringLiteral("fit")}},
+        // ±1.1 Å around the centre: neither side reaches half the depth (at ±2.35 Å), yet the exact
+        // Gaussian fits, with s = 2 < b − a.
         FlagCase{"cutOnBothSides",
                  gaussianLine(5000.0, 2.0, 0.5),
-                 {4999.0, 5001.0},
+                 {4998.9, 5001.1},
                  ContinuumMode::normalised,
                  {},
                  {QStringLiteral("unresolved")}},
         FlagCase{"cutAndNegative",
                  gaussianAbove(-1.0),
-                 {4990.0, 5000.0},
+                 {4990.0, 4999.9},
                  ContinuumMode::sidebands,
                  {{4970.0, 4985.0}},
-                 {QStringLiteral("continuum"), QStringLiteral("unresolved")}}),
+                 {QStringLiteral("continuum"), QStringLiteral("unresolved"), QStringLiteral("fit")}}),
     [](const ::testing::TestParamInfo<FlagCase>& info) { return info.param.name; });
 
 } // namespace

@@ -23,7 +23,13 @@ struct Quantity {
     std::function<std::optional<double>(const LineMeasurement&)> error;
 };
 
-std::vector<Quantity> directQuantities() {
+std::function<std::optional<double>(const LineMeasurement&)> fitValue(double GaussianLineFit::*member) {
+    return [member](const LineMeasurement& m) {
+        return m.gaussian ? std::optional<double>((*m.gaussian).*member) : std::nullopt;
+    };
+}
+
+std::vector<Quantity> measuredQuantities() {
     return {
         {"flux", [](const LineMeasurement& m) { return std::optional<double>(m.flux); },
          [](const LineMeasurement& m) { return m.fluxError; }},
@@ -31,6 +37,15 @@ std::vector<Quantity> directQuantities() {
          [](const LineMeasurement& m) { return m.equivalentWidthError; }},
         {"centroid", [](const LineMeasurement& m) { return m.centroid; },
          [](const LineMeasurement& m) { return m.centroidError; }},
+        {"fit centre", fitValue(&GaussianLineFit::centre), fitValue(&GaussianLineFit::centreError)},
+        {"fit sigma", fitValue(&GaussianLineFit::sigma), fitValue(&GaussianLineFit::sigmaError)},
+        {"fit amplitude", fitValue(&GaussianLineFit::amplitude), fitValue(&GaussianLineFit::amplitudeError)},
+        {"fit flux", fitValue(&GaussianLineFit::flux), fitValue(&GaussianLineFit::fluxError)},
+        {"fit equivalentWidth",
+         [](const LineMeasurement& m) { return m.gaussian ? m.gaussian->equivalentWidth : std::nullopt; },
+         [](const LineMeasurement& m) {
+             return m.gaussian ? m.gaussian->equivalentWidthError : std::nullopt;
+         }},
     };
 }
 
@@ -58,7 +73,9 @@ class PropagatedErrorTest : public ::testing::TestWithParam<NoiseCase> {};
 // 400 times with different seeds. Each predicted error, averaged, must match the scatter of its value
 // within 15 %: the scatter's own relative spread is 1/√(2·399) = 3.5 %, the noise estimate's bias from
 // the line's curvature (2h)²·|r''| ≈ 0.0016 against √6·σ ≈ 0.05 is under 0.1 %, and the linearised
-// ratios (W, x_c) are off by terms of order (σ_F/F)² ≈ 1e-3.
+// ratios (W, x_c) are off by terms of order (σ_F/F)² ≈ 1e-3. The fit's own covariance is scaled by its
+// reduced χ², which with `ends` also holds part of the continuum's error (an offset the Gaussian cannot
+// follow), so the fit's errors there lean high by up to about 10 %.
 TEST_P(PropagatedErrorTest, MatchesTheScatterOfNoisyRealisations) {
     const NoiseCase& row = GetParam();
     const std::vector<double> positions = grid(4975.0, 5025.0, 0.1);
@@ -68,7 +85,7 @@ TEST_P(PropagatedErrorTest, MatchesTheScatterOfNoisyRealisations) {
     settings.continuumMode = row.mode;
     settings.sidebandWindows = {{4980.0, 4988.0}, {5012.0, 5020.0}};
 
-    const std::vector<Quantity> quantities = directQuantities();
+    const std::vector<Quantity> quantities = measuredQuantities();
     std::vector<RunningMoments> values(quantities.size());
     std::vector<RunningMoments> errors(quantities.size());
     std::mt19937_64 random(2024);

@@ -86,6 +86,17 @@ TEST_P(GaussianLineTest, MatchesTheAnalyticWidthsAndIntegrals) {
     EXPECT_NEAR(*line.fwhm, fwhmPerSigma * row.sigma, 2.0 * largestStep * largestStep / (4.71 * row.sigma));
     ASSERT_TRUE(line.centroid.has_value());
     EXPECT_NEAR(*line.centroid, centre, row.jitter == 0.0 ? 1e-9 : largestStep);
+    // The fitted Gaussian is the line itself, found to the fit's step tolerance (1e-10 of each
+    // parameter's scale); 1e-7 leaves room for the conditioning of the 3×3 normal equations.
+    ASSERT_TRUE(line.gaussian.has_value());
+    EXPECT_NEAR(line.gaussian->fwhm, fwhmPerSigma * row.sigma, 1e-7 * row.sigma);
+    EXPECT_NEAR(line.gaussian->centre, centre, 1e-7 * row.sigma);
+    EXPECT_NEAR(line.gaussian->amplitude, -row.depth, 1e-7 * std::abs(row.depth));
+    const double fullWidth = row.depth * row.sigma * sqrtTwoPi;
+    EXPECT_NEAR(line.gaussian->flux, -fullWidth, 1e-7 * std::abs(fullWidth));
+    ASSERT_TRUE(line.gaussian->equivalentWidth.has_value());
+    EXPECT_NEAR(*line.gaussian->equivalentWidth, fullWidth, 1e-7 * std::abs(fullWidth));
+    EXPECT_FALSE(line.flags.has(MeasurementFlag::fit));
     EXPECT_NEAR(line.extreme, -row.depth,
                 std::abs(row.depth) * 0.5 * (largestStep / row.sigma) * (largestStep / row.sigma));
     EXPECT_FALSE(line.flags.has(MeasurementFlag::unresolved));

@@ -20,13 +20,13 @@ std::optional<ContinuumChoice> parseContinuum(const QString& text) {
     if (text == u"normalised") {
         return ContinuumChoice{ContinuumMode::normalised, {}};
     }
-    const QStringList parts = text.split(u',');
-    if (parts.size() > 2) {
+    const QStringList windowTexts = text.split(u',');
+    if (windowTexts.size() > 2) {
         return std::nullopt;
     }
     ContinuumChoice choice{ContinuumMode::sidebands, {}};
-    for (const QString& part : parts) {
-        const std::optional<Interval> window = parseCommandLineInterval(part);
+    for (const QString& windowText : windowTexts) {
+        const std::optional<Interval> window = parseCommandLineInterval(windowText);
         if (!window) {
             return std::nullopt;
         }

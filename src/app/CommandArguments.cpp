@@ -1,5 +1,9 @@
 #include "CommandArguments.h"
 
+#include "io/CLocaleNumber.h"
+
+#include <cmath>
+
 namespace halvane {
 
 void scanCommandArguments(const QStringList& arguments, qsizetype firstIndex,
@@ -24,6 +28,27 @@ void scanCommandArguments(const QStringList& arguments, qsizetype firstIndex,
 
 QString diskPathOfArgument(const QString& argument) {
     return argument.startsWith(u':') ? QStringLiteral("./") + argument : argument;
+}
+
+std::optional<double> parseCommandLineNumber(const QString& text) {
+    const std::optional<double> value = parseCLocaleDouble(text.trimmed());
+    if (!value || !std::isfinite(*value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Interval> parseCommandLineInterval(const QString& text) {
+    const qsizetype colon = text.indexOf(u':', 1);
+    if (colon < 0) {
+        return std::nullopt;
+    }
+    const std::optional<double> lo = parseCommandLineNumber(text.left(colon));
+    const std::optional<double> hi = parseCommandLineNumber(text.mid(colon + 1));
+    if (!lo || !hi || !(*lo < *hi)) {
+        return std::nullopt;
+    }
+    return Interval{*lo, *hi};
 }
 
 } // namespace halvane

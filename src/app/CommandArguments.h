@@ -1,9 +1,12 @@
 #pragma once
 
+#include "spectrum/Interval.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace halvane {
 
@@ -23,5 +26,13 @@ void scanCommandArguments(const QStringList& arguments, qsizetype firstIndex,
 /// as one of the program's built-in resources; typed by a user it is an ordinary name in the
 /// working folder, so it is prefixed with "./". Every other argument is returned as it is.
 QString diskPathOfArgument(const QString& argument);
+
+/// A finite number typed on the command line, read the same way whatever the user's locale
+/// (surrounding white space allowed); nothing for anything else.
+std::optional<double> parseCommandLineNumber(const QString& text);
+
+/// "LO:HI" with two finite numbers, LO below HI; nothing for anything else. The first character is
+/// never the separator, so that a leading "-" belongs to LO ("-5:1e3").
+std::optional<Interval> parseCommandLineInterval(const QString& text);
 
 } // namespace halvane

@@ -19,11 +19,11 @@ CommandLineRequest usageError(QString message) {
 
 CommandLineRequest parseCommandLine(const QStringList& arguments) {
     using Mode = CommandLineRequest::Mode;
-    // The export command takes its own arguments (the output file first), so everything after the
+    // The export and measure commands take their own options with values, so everything after the
     // option is handed over untouched.
-    if (!arguments.isEmpty() && arguments.front() == u"--export") {
+    if (!arguments.isEmpty() && (arguments.front() == u"--export" || arguments.front() == u"--measure")) {
         CommandLineRequest request;
-        request.mode = Mode::exportImage;
+        request.mode = arguments.front() == u"--export" ? Mode::exportImage : Mode::measure;
         request.files = arguments.mid(1);
         return request;
     }
@@ -41,8 +41,8 @@ CommandLineRequest parseCommandLine(const QStringList& arguments) {
                 optionMode = Mode::help;
             } else if (argument == u"--version") {
                 optionMode = Mode::version;
-            } else if (argument == u"--export") {
-                failure = usageError(QStringLiteral("--export must come first"));
+            } else if (argument == u"--export" || argument == u"--measure") {
+                failure = usageError(argument + QStringLiteral(" must come first"));
                 return ArgumentScan::stop;
             } else {
                 failure = usageError(QStringLiteral("unknown option ") + argument);
@@ -74,6 +74,8 @@ QString commandLineUsage() {
         "       halvane --info FILE\u2026\n"
         "       halvane --export OUT.png [--zoom LO:HI] [--title TEXT] [--line LABEL:WAVELENGTH]\u2026\n"
         "                        [--flux] FILE\u2026\n"
+        "       halvane --measure FILE\u2026 --range LO:HI [--continuum ends|normalised|LO:HI[,LO:HI]]\n"
+        "                         [--rest WAVELENGTH]\n"
         "\n"
         "  FILE\u2026           spectrum files: FITS (.fit, .fits) or two-column text\n"
         "  --info FILE\u2026    print one JSON object per file (facts or the load error)\n"
@@ -81,6 +83,10 @@ QString commandLineUsage() {
         "  --export OUT.png FILE\u2026\n"
         "                  write the plot of the files as a 3200 x 2000 PNG without a\n"
         "                  window; \"halvane --export\" alone lists its options\n"
+        "  --measure FILE\u2026 --range LO:HI\n"
+        "                  measure the line between LO and HI (\u00c5) in each file and\n"
+        "                  print one JSON object per file without a window; exit\n"
+        "                  status 1 if any file failed\n"
         "  --help          show this text\n"
         "  --version       show the version\n"
         "  --              end of options: the arguments that follow are files\n");

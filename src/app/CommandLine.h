@@ -11,13 +11,14 @@ struct CommandLineRequest {
         viewer,      ///< plain files (or none): the viewer's open request
         info,        ///< --info FILE…: one JSON line per file, no window
         exportImage, ///< --export …: the arguments after the option, handed to the export command
+        measure,     ///< --measure …: the arguments after the option, handed to the measure command
         help,        ///< --help or -h
         version,     ///< --version
         usageError,  ///< anything else; `message` says what was wrong
     };
 
     Mode mode = Mode::viewer;
-    QStringList files; ///< the file arguments in the order given (for exportImage: all its arguments)
+    QStringList files; ///< the file arguments in the order given (exportImage, measure: all its arguments)
     QString message;   ///< the reason of a usage error
     bool operator==(const CommandLineRequest&) const = default;
 };

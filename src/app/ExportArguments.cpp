@@ -2,38 +2,14 @@
 
 #include "CommandArguments.h"
 
-#include "io/TextSpectrumReader.h"
 #include "support/Uuid.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace halvane {
 
 namespace {
-
-// Numbers on the command line are read the same way whatever the user's locale.
-std::optional<double> finiteNumber(const QString& text) {
-    const std::optional<double> value = parseCLocaleDouble(text.trimmed());
-    if (!value || !std::isfinite(*value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<Interval> parseZoom(const QString& text) {
-    const qsizetype colon = text.indexOf(u':', 1); // a leading "-" belongs to LO, never the separator
-    if (colon < 0) {
-        return std::nullopt;
-    }
-    const std::optional<double> lo = finiteNumber(text.left(colon));
-    const std::optional<double> hi = finiteNumber(text.mid(colon + 1));
-    if (!lo || !hi || !(*lo < *hi)) {
-        return std::nullopt;
-    }
-    return Interval{*lo, *hi};
-}
 
 std::optional<SpectralLineEntry> parseLine(const QString& text) {
     // The wavelengths never contain ":", labels may ("[O III]:5006.843" and "Ca II: K:3933.66").
@@ -50,7 +26,7 @@ std::optional<SpectralLineEntry> parseLine(const QString& text) {
         return std::nullopt;
     }
     for (const QString& part : text.mid(colon + 1).split(u',')) {
-        const std::optional<double> wavelength = finiteNumber(part);
+        const std::optional<double> wavelength = parseCommandLineNumber(part);
         if (!wavelength || *wavelength <= 0.0) {
             return std::nullopt;
         }
@@ -97,7 +73,7 @@ Result<ExportArguments, QString> parseExportArguments(const QStringList& argumen
             }
             const QString& value = arguments.at(++index);
             if (argument == u"--zoom") {
-                const std::optional<Interval> zoom = parseZoom(value);
+                const std::optional<Interval> zoom = parseCommandLineInterval(value);
                 if (!zoom) {
                     failure =
                         QStringLiteral("--zoom needs LO:HI with two finite wavelengths, LO below HI, not ") +

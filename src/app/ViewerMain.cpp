@@ -115,7 +115,8 @@ bool isDisplayAvailable(const QProcessEnvironment& environment) {
 QString noDisplayMessage() {
     return QStringLiteral(
         "halvane: no display is available to show the viewer (DISPLAY and WAYLAND_DISPLAY are "
-        "unset).\nUse halvane --info FILE… or halvane --export … to work without one.\n");
+        "unset).\nUse halvane --info FILE…, halvane --export … or halvane --measure … to work without "
+        "one.\n");
 }
 
 int runViewer(char* programName, const QStringList& files) {

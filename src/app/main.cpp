@@ -3,6 +3,8 @@
 #include "app/CommandLine.h"
 #include "app/ExportCommand.h"
 #include "app/InfoCommand.h"
+#include "app/MeasureArguments.h"
+#include "app/MeasureCommand.h"
 #include "app/ViewerMain.h"
 #include "support/StartupTrace.h"
 
@@ -27,6 +29,21 @@ int runInfo(const QStringList& files) {
         return 1;
     }
     const int status = runInfoCommand(files, output);
+    output.flush();
+    return status;
+}
+
+int runMeasure(const QStringList& arguments) {
+    const Result<MeasureArguments, QString> parsed = parseMeasureArguments(arguments);
+    if (!parsed) {
+        writeTo(stderr, u"halvane: " + parsed.error() + u"\n\n" + measureCommandUsage());
+        return 2;
+    }
+    QFile output;
+    if (!output.open(stdout, QIODevice::WriteOnly)) {
+        return 1;
+    }
+    const int status = runMeasureCommand(*parsed, output);
     output.flush();
     return status;
 }
@@ -66,6 +83,8 @@ int main(int argc, char** argv) {
         return 0;
     case CommandLineRequest::Mode::info:
         return runInfo(request.files);
+    case CommandLineRequest::Mode::measure:
+        return runMeasure(request.files);
     case CommandLineRequest::Mode::exportImage:
         // Handled at the start of main, before the application object is made.
         return 2;

@@ -1,11 +1,12 @@
 // Feeds arbitrary argument lists (the input split at NUL bytes, as argv is) to the command-line
-// parsers: the program's own modes and the export command's options. The files of a viewer launch
+// parsers: the program's own modes and the export and measure commands' options. The files of a viewer launch
 // also take the way to a running viewer: made absolute, sent and read back as an open request.
 
 #include "FuzzCheck.h"
 
 #include "app/CommandLine.h"
 #include "app/ExportArguments.h"
+#include "app/MeasureArguments.h"
 #include "platform/OpenRequestMessage.h"
 #include "platform/SingleInstance.h"
 
@@ -38,6 +39,7 @@ CommandLineRequest checkCommandLine(const QStringList& arguments) {
         FUZZ_REQUIRE(!request.message.isEmpty());
         break;
     case Mode::exportImage:
+    case Mode::measure:
         FUZZ_REQUIRE(request.files == arguments.mid(1));
         break;
     case Mode::info:
@@ -92,6 +94,35 @@ void checkExportArguments(const QStringList& arguments) {
     }
 }
 
+bool isFiniteInterval(const Interval& interval) {
+    return std::isfinite(interval.lo) && std::isfinite(interval.hi) && interval.lo < interval.hi;
+}
+
+void checkMeasureArguments(const QStringList& arguments) {
+    const Result<MeasureArguments, QString> parsed = parseMeasureArguments(arguments);
+    if (!parsed) {
+        FUZZ_REQUIRE(!parsed.error().isEmpty());
+        return;
+    }
+    const LineMeasurementSettings& settings = parsed->settings;
+    FUZZ_REQUIRE(!parsed->files.isEmpty());
+    for (const QString& file : parsed->files) {
+        FUZZ_REQUIRE(arguments.contains(file));
+    }
+    FUZZ_REQUIRE(isFiniteInterval(settings.range));
+    if (settings.continuumMode == ContinuumMode::sidebands) {
+        FUZZ_REQUIRE(!settings.sidebandWindows.empty() && settings.sidebandWindows.size() <= 2);
+    } else {
+        FUZZ_REQUIRE(settings.sidebandWindows.empty());
+    }
+    for (const Interval& window : settings.sidebandWindows) {
+        FUZZ_REQUIRE(isFiniteInterval(window));
+    }
+    if (settings.restWavelength) {
+        FUZZ_REQUIRE(std::isfinite(*settings.restWavelength) && *settings.restWavelength > 0.0);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -101,5 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkForwardedFiles(request.files);
     }
     checkExportArguments(arguments);
+    checkMeasureArguments(arguments);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "DerSnr.h"
 #include "EquivalentWidth.h"
+#include "FiniteMeasurement.h"
 #include "IntensityScaling.h"
 #include "InterpolantIntegrals.h"
 #include "LineContinuum.h"
@@ -148,7 +149,7 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
         result.czKmS = finiteOrNothing(redshift.czKmS);
     }
     scaleIntensityUnits(result, scale);
-    return result;
+    return withFiniteValues(std::move(result));
 }
 
 } // namespace halvane

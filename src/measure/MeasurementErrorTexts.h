@@ -22,6 +22,9 @@ inline MeasurementError noContinuumWindow() {
 inline MeasurementError emptyContinuumWindows() {
     return {QStringLiteral("The continuum windows hold no valid samples.")};
 }
+inline MeasurementError valuesTooLarge() {
+    return {QStringLiteral("The samples' values are too large to measure.")};
+}
 
 } // namespace measurement_errors
 } // namespace halvane

@@ -114,6 +114,7 @@ bool isKnownMessage(const QString& message) {
         QStringLiteral("The line range holds fewer than 3 valid samples."),
         QStringLiteral("Set a continuum window outside the line range."),
         QStringLiteral("The continuum windows hold no valid samples."),
+        QStringLiteral("The samples' values are too large to measure."),
     };
     return std::find(std::begin(known), std::end(known), message) != std::end(known);
 }

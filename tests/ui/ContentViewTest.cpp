@@ -1,4 +1,5 @@
 #include "ui/ContentView.h"
+#include "PlotPointerActions.h"
 
 #include "plot/PlotGeometry.h"
 #include "plot/VelocityNavigation.h"
@@ -58,15 +59,6 @@ QByteArray textSpectrum(int first, int last, double intensity) {
         text += QByteArray::number(wavelength) + ' ' + QByteArray::number(intensity) + '\n';
     }
     return text;
-}
-
-QAction* menuAction(const QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
 }
 
 template <typename T> T* namedChild(QWidget* root, const QString& name) {
@@ -135,36 +127,14 @@ protected:
 
     HoverOverlayWidget* overlay() const { return m_view->canvas()->hoverOverlay(); }
 
-    /// The layer's point at a wavelength (Å) of the current wavelength plot, half way down.
-    QPoint pointAt(double wavelength) const {
-        const QRectF frame = *m_view->canvas()->plotFrame();
-        const Interval domain = m_view->canvas()->inputs().chart.xDomain;
-        return QPoint(qRound(frame.left() + (wavelength - domain.lo) / domain.span() * frame.width()),
-                      qRound(frame.center().y()));
-    }
+    QPoint pointAt(double wavelength) const { return windowtest::plotPointAt(*m_view, wavelength); }
 
     void drag(double fromWavelength, double toWavelength) {
-        QTest::mouseMove(overlay(), pointAt(fromWavelength));
-        QTest::mousePress(overlay(), Qt::LeftButton, {}, pointAt(fromWavelength));
-        QTest::mouseMove(overlay(), pointAt((fromWavelength + toWavelength) / 2.0));
-        QTest::mouseMove(overlay(), pointAt(toWavelength));
-        QTest::mouseRelease(overlay(), Qt::LeftButton, {}, pointAt(toWavelength));
+        windowtest::dragAcrossPlot(*m_view, fromWavelength, toWavelength);
     }
 
-    /// Opens the plot's context menu with a secondary click at `wavelength` and picks `item`.
     void chooseFromPlotMenu(double wavelength, const QString& item) {
-        const QPoint position = overlay()->mapTo(m_view.get(), pointAt(wavelength));
-        QTest::mouseClick(m_view->windowHandle(), Qt::RightButton, {}, position);
-        QMenu* menu = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return menu != nullptr && menu->isVisible();
-        }));
-        QAction* action = menuAction(menu, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
+        windowtest::chooseFromPlotMenu(*m_view, wavelength, item);
     }
 
     QLabel* label(const QString& accessibleName) const {

@@ -1,5 +1,6 @@
 #include "ui/MeasurementsPanel.h"
 
+#include "PlotPointerActions.h"
 #include "plotview/PlotCanvasWidget.h"
 #include "reduction/SpectrumReduction.h"
 #include "support/WaitUntil.h"
@@ -67,15 +68,6 @@ ParsedData twoLineSpectrum() {
         .value();
 }
 
-QAction* menuAction(const QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
 class MeasurementsPanelTest : public windowtest::WindowStateFixture {
 protected:
     void SetUp() override {
@@ -107,34 +99,14 @@ protected:
     MeasurementsPanel* panel() const { return m_view->measurementsPanel(); }
     QTableView* table() const { return panel()->table(); }
 
-    QPoint pointAt(double wavelength) const {
-        const QRectF frame = *m_view->canvas()->plotFrame();
-        const Interval domain = m_view->canvas()->inputs().chart.xDomain;
-        return QPoint(qRound(frame.left() + (wavelength - domain.lo) / domain.span() * frame.width()),
-                      qRound(frame.center().y()));
-    }
+    QPoint pointAt(double wavelength) const { return windowtest::plotPointAt(*m_view, wavelength); }
 
     void drag(double fromWavelength, double toWavelength, Qt::KeyboardModifiers modifiers = {}) {
-        QTest::mouseMove(overlay(), pointAt(fromWavelength));
-        QTest::mousePress(overlay(), Qt::LeftButton, modifiers, pointAt(fromWavelength));
-        QTest::mouseMove(overlay(), pointAt((fromWavelength + toWavelength) / 2.0));
-        QTest::mouseMove(overlay(), pointAt(toWavelength));
-        QTest::mouseRelease(overlay(), Qt::LeftButton, modifiers, pointAt(toWavelength));
+        windowtest::dragAcrossPlot(*m_view, fromWavelength, toWavelength, modifiers);
     }
 
     void chooseFromPlotMenu(double wavelength, const QString& item) {
-        const QPoint position = overlay()->mapTo(m_view.get(), pointAt(wavelength));
-        QTest::mouseClick(m_view->windowHandle(), Qt::RightButton, {}, position);
-        QMenu* menu = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return menu != nullptr && menu->isVisible();
-        }));
-        QAction* action = menuAction(menu, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
+        windowtest::chooseFromPlotMenu(*m_view, wavelength, item);
     }
 
     /// Selects a range by dragging and measures it from the plot menu.

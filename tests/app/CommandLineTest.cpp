@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "support/CommandLineText.h"
 
 #include "io/FitsTestFiles.h"
 #include "io/SpectrumFileFixtures.h"
@@ -21,28 +22,6 @@ using spectrumfixtures::writeFile;
 namespace {
 
 using Mode = CommandLineRequest::Mode;
-
-QStringList words(std::initializer_list<const char*> list) {
-    QStringList result;
-    for (const char* word : list) {
-        result.append(QString::fromUtf8(word));
-    }
-    return result;
-}
-
-QList<QByteArray> outputLines(const QByteArray& output) {
-    QList<QByteArray> lines = output.split('\n');
-    EXPECT_TRUE(lines.back().isEmpty()) << "output ends with a newline";
-    lines.removeLast();
-    return lines;
-}
-
-QJsonObject jsonObject(const QByteArray& line) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
-    return document.object();
-}
 
 } // namespace
 

@@ -1,18 +1,11 @@
 #include "app/ExportArguments.h"
+#include "support/CommandLineText.h"
 
 #include <gtest/gtest.h>
 
 using namespace halvane;
 
 namespace {
-
-QStringList words(std::initializer_list<const char*> list) {
-    QStringList result;
-    for (const char* word : list) {
-        result.append(QString::fromUtf8(word));
-    }
-    return result;
-}
 
 TEST(ExportArguments, ReadsOutputOptionsAndFilesInAnyOrder) {
     const auto parsed = parseExportArguments(

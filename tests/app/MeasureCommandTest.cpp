@@ -2,6 +2,7 @@
 // measurements are known in closed form.
 
 #include "app/MeasureCommand.h"
+#include "support/CommandLineText.h"
 
 #include "io/FitsTestFiles.h"
 #include "io/SpectrumFileFixtures.h"
@@ -65,29 +66,6 @@ struct LineProfile {
         return list;
     }
 };
-
-QStringList words(std::initializer_list<const char*> list) {
-    QStringList result;
-    for (const char* word : list) {
-        result.append(QString::fromUtf8(word));
-    }
-    return result;
-}
-
-QList<QByteArray> outputLines(const QByteArray& output) {
-    QList<QByteArray> lines = output.split('\n');
-    EXPECT_TRUE(lines.back().isEmpty()) << "output ends with a newline";
-    lines.removeLast();
-    return lines;
-}
-
-QJsonObject jsonObject(const QByteArray& line) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
-    EXPECT_TRUE(document.isObject()) << line.toStdString();
-    return document.object();
-}
 
 // The keys of the object's outermost level in the order written (QJsonObject sorts them).
 QStringList topLevelKeys(const QByteArray& line) {

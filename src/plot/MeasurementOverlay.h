@@ -23,9 +23,12 @@ struct GaussianCurve {
 struct MeasurementOverlay {
     std::vector<Interval> sidebandWindows;  ///< shaded bands
     std::optional<Interval> lineRange;      ///< the selected measurement's range [a, b]
-    std::optional<ContinuumLine> continuum; ///< drawn across the range and its sideband windows
-    std::optional<GaussianCurve> gaussian;  ///< drawn over the range, on top of the continuum
-    SeriesColor color;                      ///< the measured series' colour
+    std::optional<ContinuumLine> continuum; ///< drawn across the range and continuumWindows
+    /// The selected measurement's own sideband windows: its continuum was fitted over them, so it
+    /// is drawn across them (the shaded bands are the windows for the next measurement).
+    std::vector<Interval> continuumWindows;
+    std::optional<GaussianCurve> gaussian; ///< drawn over the range, on top of the continuum
+    SeriesColor color;                     ///< the measured series' colour
 
     bool operator==(const MeasurementOverlay&) const = default;
 };

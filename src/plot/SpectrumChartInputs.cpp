@@ -48,6 +48,8 @@ bool sameMeasurementOverlay(const std::optional<MeasurementOverlay>& a,
     return sameOptional(a, b, [](const MeasurementOverlay& x, const MeasurementOverlay& y) {
         return std::equal(x.sidebandWindows.begin(), x.sidebandWindows.end(), y.sidebandWindows.begin(),
                           y.sidebandWindows.end(), sameInterval) &&
+               std::equal(x.continuumWindows.begin(), x.continuumWindows.end(), y.continuumWindows.begin(),
+                          y.continuumWindows.end(), sameInterval) &&
                sameOptional(x.lineRange, y.lineRange, sameInterval) &&
                sameOptional(x.continuum, y.continuum, sameContinuum) &&
                sameOptional(x.gaussian, y.gaussian, sameGaussian) && x.color == y.color;

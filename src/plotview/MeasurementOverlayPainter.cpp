@@ -166,7 +166,7 @@ std::optional<Interval> continuumDrawnSpan(const MeasurementOverlay& overlay) {
         return std::nullopt;
     }
     std::optional<Interval> span = overlay.lineRange;
-    for (const Interval& window : overlay.sidebandWindows) {
+    for (const Interval& window : overlay.continuumWindows) {
         span = span ? Interval{std::min(span->lo, window.lo), std::max(span->hi, window.hi)} : window;
     }
     return span;

@@ -73,6 +73,9 @@ std::optional<MeasurementOverlay> measurementOverlayFor(bool isPanelPresented, b
         const LineMeasurement& measurement = selectedRow->measurement;
         overlay.lineRange = measurement.settings.range;
         overlay.continuum = measurement.continuum;
+        if (measurement.settings.continuumMode == ContinuumMode::sidebands) {
+            overlay.continuumWindows = measurement.settings.sidebandWindows;
+        }
         if (measurement.gaussian) {
             overlay.gaussian = GaussianCurve{measurement.gaussian->amplitude, measurement.gaussian->centre,
                                              measurement.gaussian->sigma};

@@ -38,7 +38,8 @@ std::vector<double> enabledCatalogueWavelengths(const std::vector<SpectralLineEn
 
 /// What the chart draws of the measurements: absent while the panel is hidden or the plot shows
 /// velocities; otherwise the sideband windows when the continuum comes from them, and the selected
-/// row's (if any) range, continuum and fitted Gaussian, in its series' colour.
+/// row's (if any) range, continuum (across its own sideband windows) and fitted Gaussian, in its
+/// series' colour.
 std::optional<MeasurementOverlay> measurementOverlayFor(bool isPanelPresented, bool isVelocityPlot,
                                                         const MeasurementPanelSettings& settings,
                                                         const MeasurementRow* selectedRow);

@@ -28,6 +28,7 @@ SpectrumChartInputs baseInputs() {
     inputs.annotationXDomain = {6550.0, 6575.0};
     MeasurementOverlay overlay;
     overlay.sidebandWindows = {{6510.0, 6530.0}, {6590.0, 6598.0}};
+    overlay.continuumWindows = {{6500.0, 6520.0}};
     overlay.lineRange = Interval{6550.0, 6575.0};
     overlay.continuum = ContinuumLine{1.2, 0.001, 6562.5};
     overlay.gaussian = GaussianCurve{0.8, 6562.8, 2.5};
@@ -70,6 +71,8 @@ TEST(HasSameDrawnContent, EveryComparedFieldCounts) {
          [](SpectrumChartInputs& i) { i.measurementOverlay->sidebandWindows[1].hi = 6599.0; }},
         {"sideband window removed",
          [](SpectrumChartInputs& i) { i.measurementOverlay->sidebandWindows.pop_back(); }},
+        {"continuum window moved",
+         [](SpectrumChartInputs& i) { i.measurementOverlay->continuumWindows[0].lo = 6505.0; }},
         {"line range", [](SpectrumChartInputs& i) { i.measurementOverlay->lineRange->lo = 6551.0; }},
         {"no line range", [](SpectrumChartInputs& i) { i.measurementOverlay->lineRange.reset(); }},
         {"continuum level", [](SpectrumChartInputs& i) { i.measurementOverlay->continuum->c0 = 1.1; }},

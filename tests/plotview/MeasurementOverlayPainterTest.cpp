@@ -51,6 +51,7 @@ bool isTintOverWhite(QRgb pixel) {
 MeasurementOverlay sampleOverlay() {
     MeasurementOverlay overlay;
     overlay.sidebandWindows = {{6450.0, 6480.0}, {6620.0, 6650.0}};
+    overlay.continuumWindows = overlay.sidebandWindows;
     overlay.lineRange = Interval{6540.0, 6585.0};
     overlay.continuum = ContinuumLine{2.0, 0.002, 6562.5};
     overlay.gaussian = GaussianCurve{0.6, 6562.8, 4.0};
@@ -200,6 +201,7 @@ TEST(MeasurementOverlayPainter, DrawsNothingOutsideThePlotArea) {
     // The view cuts through a window, the continuum and the Gaussian, whose peak (2.6) is above it.
     MeasurementOverlay overlay = sampleOverlay();
     overlay.sidebandWindows = {{6480.0, 6520.0}, {6620.0, 6650.0}};
+    overlay.continuumWindows = overlay.sidebandWindows;
     const struct {
         const char* name;
         qreal pixelRatio;

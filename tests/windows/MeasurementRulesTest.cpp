@@ -295,6 +295,10 @@ TEST(MeasurementOverlay, ShowsTheSelectedRowAndTheSidebandsWhileThePanelIsShown)
     withFit.measurement.gaussian = fit;
     MeasurementRow withoutFit = withFit;
     withoutFit.measurement.gaussian.reset();
+    // Measured against windows other than the panel's current ones: its continuum spans its own.
+    MeasurementRow fromSidebands = withFit;
+    fromSidebands.measurement.settings.continuumMode = ContinuumMode::sidebands;
+    fromSidebands.measurement.settings.sidebandWindows = {Interval{6500, 6520}, Interval{6600, 6610}};
 
     MeasurementPanelSettings sidebands;
     sidebands.continuumMode = ContinuumMode::sidebands;
@@ -315,6 +319,8 @@ TEST(MeasurementOverlay, ShowsTheSelectedRowAndTheSidebandsWhileThePanelIsShown)
     rowWithoutWindows.sidebandWindows.clear();
     MeasurementOverlay rowWithoutFit = full;
     rowWithoutFit.gaussian.reset();
+    MeasurementOverlay rowFromSidebands = full;
+    rowFromSidebands.continuumWindows = fromSidebands.measurement.settings.sidebandWindows;
 
     const struct {
         const char* name;
@@ -330,6 +336,7 @@ TEST(MeasurementOverlay, ShowsTheSelectedRowAndTheSidebandsWhileThePanelIsShown)
         {"no row selected", true, false, sidebands, nullptr, windowsOnly},
         {"windows unused by the ends", true, false, ends, &withFit, rowWithoutWindows},
         {"no fit accepted", true, false, sidebands, &withoutFit, rowWithoutFit},
+        {"row measured on its own windows", true, false, sidebands, &fromSidebands, rowFromSidebands},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);

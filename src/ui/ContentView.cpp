@@ -10,6 +10,7 @@
 #include "VelocityPlotGroup.h"
 #include "io/SpectrumFileLoader.h"
 #include "platform/AppearancePalettes.h"
+#include "plot/PixelResolution.h"
 #include "plotview/PlotCanvasWidget.h"
 #include "windows/ChartSettingsInspectorPreference.h"
 #include "windows/FluxReadoutRules.h"
@@ -297,6 +298,9 @@ HoverOverlayActions ContentView::canvasActions() {
             return;
         }
         const Interval shown = m_inputs.chart.xDomain;
+        if (const std::optional<QRectF> frame = m_canvas->plotFrame(); frame && frame->width() > 0.0) {
+            window = roundedToPixelResolution(window, shown.span() / frame->width());
+        }
         m_measurementsPanel->setSidebandWindow(
             window, m_canvas->hoverOverlay() ? m_canvas->hoverOverlay()->selection() : std::nullopt,
             0.5 * (shown.lo + shown.hi));

@@ -1,6 +1,7 @@
 #include "ui/MeasurementsPanel.h"
 
 #include "PlotPointerActions.h"
+#include "plot/PixelResolution.h"
 #include "plotview/PlotCanvasWidget.h"
 #include "reduction/SpectrumReduction.h"
 #include "support/WaitUntil.h"
@@ -239,6 +240,12 @@ TEST_F(MeasurementsPanelTest, ShiftDragsSetTheSidebandWindowsByTheirSide) {
     ASSERT_TRUE(shownLeft);
     EXPECT_NEAR(shownLeft->lo, settings.leftSidebandWindow->lo, 1e-6);
     EXPECT_NEAR(shownLeft->hi, settings.leftSidebandWindow->hi, 1e-6);
+    // A drag means no more than a pixel resolves: the ends lie on that decimal step.
+    const double unitsPerPixel =
+        m_view->canvas()->inputs().chart.xDomain.span() / m_view->canvas()->plotFrame()->width();
+    for (const Interval& window : {*settings.leftSidebandWindow, *settings.rightSidebandWindow}) {
+        EXPECT_EQ(roundedToPixelResolution(window, unitsPerPixel / 10.0), window);
+    }
     const std::optional<MeasurementOverlay> drawn = m_view->canvas()->inputs().chart.measurementOverlay;
     ASSERT_TRUE(drawn);
     EXPECT_EQ(drawn->sidebandWindows,

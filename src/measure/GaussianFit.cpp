@@ -4,7 +4,7 @@
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_linalg.h>
 #include <gsl/gsl_matrix.h>
-#include <gsl/gsl_multifit_nlinear.h>
+#include <gsl/gsl_multilarge_nlinear.h>
 #include <gsl/gsl_vector.h>
 
 #include <algorithm>
@@ -115,51 +115,134 @@ int residualFunction(const gsl_vector* parameters, void* context, gsl_vector* re
     return std::isfinite(sum) ? GSL_SUCCESS : GSL_EDOM;
 }
 
-/// The analytic Jacobian of the residual with respect to (amplitude, centre, sigma).
-int jacobianFunction(const gsl_vector* parameters, void* context, gsl_matrix* jacobian) {
-    auto& problem = *static_cast<NormalisedProblem*>(context);
-    const double amplitude = gsl_vector_get(parameters, 0);
-    if (!std::isfinite(amplitude))
-        return GSL_EDOM;
-    if (!shapeMatches(problem, parameters) && !evaluateShape(problem, parameters))
-        return GSL_EDOM;
-    const double inverseSigma = 1.0 / gsl_vector_get(parameters, 2);
+/// v = J·step for a parameter step: the change of the residual to first order. False on a
+/// non-finite value.
+bool applyJacobian(const NormalisedProblem& problem, double amplitude, double centre, double sigma,
+                   const gsl_vector* step, gsl_vector* v) {
+    const double inverseSigma = 1.0 / sigma;
     const double scale = problem.inverseLength * inverseSigma;
-    const double offset =
-        (problem.centreOrigin * problem.inverseLength + gsl_vector_get(parameters, 1)) * inverseSigma;
+    const double offset = (problem.centreOrigin * problem.inverseLength + centre) * inverseSigma;
+    const double slopeFactor = amplitude * inverseSigma;
+    const double stepAmplitude = gsl_vector_get(step, 0);
+    const double stepCentre = gsl_vector_get(step, 1);
+    const double stepSigma = gsl_vector_get(step, 2);
     const std::size_t n = problem.x.size();
     const double* x = problem.x.data();
     const double* shapes = problem.shape.data();
     double sum = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const double shape = shapes[i];
-        double* row = gsl_matrix_ptr(jacobian, i, 0);
-        row[0] = shape;
-        if (shape == 0.0) {
-            // Far in the wings u² may overflow; the derivatives there are zero, not 0·∞.
-            row[1] = 0.0;
-            row[2] = 0.0;
-            continue;
+        double value = 0.0;
+        if (shape != 0.0) {
+            const double position = x[i] * scale - offset;
+            const double slope = slopeFactor * shape * position;
+            value = shape * stepAmplitude + slope * stepCentre + slope * position * stepSigma;
         }
-        const double u = x[i] * scale - offset;
-        const double slope = amplitude * shape * u * inverseSigma;
-        row[1] = slope;
-        row[2] = slope * u;
-        sum += slope + row[2];
+        gsl_vector_set(v, i, value);
+        sum += value;
     }
-    return std::isfinite(sum) ? GSL_SUCCESS : GSL_EDOM;
+    return std::isfinite(sum);
+}
+
+/// Sums over the samples that the normal equations need: g = Jᵀu and the lower triangle of JᵀJ, with
+/// J the analytic Jacobian of the residual with respect to (amplitude, centre, sigma). Each row of J
+/// is (e, A·e·u/s, A·e·u²/s) with e = exp(−u²/2), so one pass over the cached exponentials replaces
+/// the stored n×3 matrix and the BLAS passes over it. `u` may be null when only JᵀJ is wanted.
+struct NormalSums {
+    std::array<double, parameterCount> gradient{};
+    std::array<double, 6> normal{}; // (0,0), (1,0), (2,0), (1,1), (2,1), (2,2)
+};
+
+NormalSums sumNormalEquations(const NormalisedProblem& problem, double amplitude, double centre, double sigma,
+                              const double* u, std::size_t uStride) {
+    const double inverseSigma = 1.0 / sigma;
+    const double scale = problem.inverseLength * inverseSigma;
+    const double offset = (problem.centreOrigin * problem.inverseLength + centre) * inverseSigma;
+    const double slopeFactor = amplitude * inverseSigma;
+    const std::size_t n = problem.x.size();
+    const double* x = problem.x.data();
+    const double* shapes = problem.shape.data();
+    double g0 = 0.0, g1 = 0.0, g2 = 0.0;
+    double n00 = 0.0, n10 = 0.0, n20 = 0.0, n11 = 0.0, n21 = 0.0, n22 = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double shape = shapes[i];
+        // Far in the wings u² may overflow; the row there is zero, not 0·∞.
+        if (shape == 0.0)
+            continue;
+        const double position = x[i] * scale - offset;
+        const double slope = slopeFactor * shape * position;
+        const double widthSlope = slope * position;
+        n00 += shape * shape;
+        n10 += slope * shape;
+        n20 += widthSlope * shape;
+        n11 += slope * slope;
+        n21 += widthSlope * slope;
+        n22 += widthSlope * widthSlope;
+        if (u != nullptr) {
+            const double weight = u[i * uStride];
+            g0 += shape * weight;
+            g1 += slope * weight;
+            g2 += widthSlope * weight;
+        }
+    }
+    return {{g0, g1, g2}, {n00, n10, n20, n11, n21, n22}};
+}
+
+/// The Jacobian's products for the large-problem driver: v = Jᵀu with JᵀJ when transposed, v = Ju
+/// otherwise. The Levenberg–Marquardt step asks only for the transposed product at the point whose
+/// residual it just accepted, so the exponentials of that residual are reused.
+int jacobianProducts(CBLAS_TRANSPOSE_t transpose, const gsl_vector* parameters, const gsl_vector* u,
+                     void* context, gsl_vector* v, gsl_matrix* normalMatrix) {
+    auto& problem = *static_cast<NormalisedProblem*>(context);
+    const double amplitude = gsl_vector_get(parameters, 0);
+    if (!std::isfinite(amplitude))
+        return GSL_EDOM;
+    if (!shapeMatches(problem, parameters) && !evaluateShape(problem, parameters))
+        return GSL_EDOM;
+    const double centre = gsl_vector_get(parameters, 1);
+    const double sigma = gsl_vector_get(parameters, 2);
+    if (transpose == CblasNoTrans) {
+        if (v != nullptr && !applyJacobian(problem, amplitude, centre, sigma, u, v))
+            return GSL_EDOM;
+        if (normalMatrix == nullptr)
+            return GSL_SUCCESS;
+        u = nullptr;
+    }
+    const bool wantsGradient = transpose == CblasTrans && v != nullptr && u != nullptr;
+    const NormalSums sums = sumNormalEquations(
+        problem, amplitude, centre, sigma, wantsGradient ? u->data : nullptr, wantsGradient ? u->stride : 0);
+    double total = 0.0;
+    if (wantsGradient) {
+        for (std::size_t k = 0; k < parameterCount; ++k) {
+            gsl_vector_set(v, k, sums.gradient[k]);
+            total += sums.gradient[k];
+        }
+    }
+    if (normalMatrix != nullptr) {
+        const auto& m = sums.normal;
+        const double full[parameterCount][parameterCount] = {
+            {m[0], m[1], m[2]}, {m[1], m[3], m[4]}, {m[2], m[4], m[5]}};
+        for (std::size_t row = 0; row < parameterCount; ++row) {
+            for (std::size_t column = 0; column < parameterCount; ++column)
+                gsl_matrix_set(normalMatrix, row, column, full[row][column]);
+        }
+        for (const double value : m)
+            total += value;
+    }
+    return std::isfinite(total) ? GSL_SUCCESS : GSL_EDOM;
 }
 
 struct WorkspaceDeleter {
-    void operator()(gsl_multifit_nlinear_workspace* workspace) const { gsl_multifit_nlinear_free(workspace); }
+    void operator()(gsl_multilarge_nlinear_workspace* workspace) const {
+        gsl_multilarge_nlinear_free(workspace);
+    }
 };
 
 /// (JᵀJ)⁻¹ of the normalised fit into `inverse` (3×3); false when JᵀJ is not positive definite. The
-/// normal matrix is factorised by Cholesky as the solver does: with the parameters scaled to order
-/// one it is well conditioned, and a column-pivoted QR of the whole n×3 Jacobian (what
-/// gsl_multifit_nlinear_covar does) took a fifth of a 200,000-sample fit and a copy of the Jacobian.
-bool invertNormalMatrix(const gsl_matrix* jacobian, gsl_matrix* inverse) {
-    if (gsl_blas_dsyrk(CblasLower, CblasTrans, 1.0, jacobian, 0.0, inverse) != GSL_SUCCESS)
+/// normal matrix is the one the solver factorised at the solution, inverted by Cholesky as it does:
+/// with the parameters scaled to order one it is well conditioned.
+bool invertNormalMatrix(const gsl_matrix* normalMatrix, gsl_matrix* inverse) {
+    if (gsl_matrix_memcpy(inverse, normalMatrix) != GSL_SUCCESS)
         return false;
     if (gsl_linalg_cholesky_decomp1(inverse) != GSL_SUCCESS)
         return false;
@@ -189,14 +272,13 @@ bool isPosable(const GaussianFitProblem& problem) {
 /// Whether the driver's outcome is a converged fit. GSL reports "no progress" when not a single step
 /// lowers the cost from the start; that is convergence when the start already is the minimum, which
 /// the gradient test tells apart from a stuck iteration.
-bool converged(int status, int info, const gsl_multifit_nlinear_workspace* workspace) {
+bool converged(int status, int info, const gsl_multilarge_nlinear_workspace* workspace) {
     if (status == GSL_SUCCESS)
         return true;
     if (status != GSL_EMAXITER || info != GSL_ENOPROG)
         return false;
     int testInfo = 0;
-    const int testStatus = gsl_multifit_nlinear_test(0.0, gradientTolerance, 0.0, &testInfo,
-                                                     const_cast<gsl_multifit_nlinear_workspace*>(workspace));
+    const int testStatus = gsl_multilarge_nlinear_test(0.0, gradientTolerance, 0.0, &testInfo, workspace);
     return testStatus == GSL_SUCCESS && testInfo == 2;
 }
 
@@ -223,39 +305,40 @@ std::optional<GaussianFitParameters> fitGaussian(const GaussianFitProblem& probl
     normalised.inverseLength = inverseLength;
     normalised.inverseAmplitude = inverseAmplitude;
 
-    gsl_multifit_nlinear_fdf model{};
+    gsl_multilarge_nlinear_fdf model{};
     model.f = residualFunction;
-    model.df = jacobianFunction;
+    model.df = jacobianProducts;
     model.fvv = nullptr;
     model.n = n;
     model.p = parameterCount;
     model.params = &normalised;
 
-    gsl_multifit_nlinear_parameters settings = gsl_multifit_nlinear_default_parameters();
-    settings.trs = gsl_multifit_nlinear_trs_lm;
-    // Three parameters and up to hundreds of thousands of samples: the normal equations (3×3) are
-    // far cheaper than a QR of the n×3 Jacobian, and the scaling above keeps them well conditioned.
-    settings.solver = gsl_multifit_nlinear_solver_cholesky;
-    // The parameters are already of order one, so the damping needs no rescaling by the Jacobian's
-    // column norms (Moré's scaling), which would cost three passes over the Jacobian per iteration.
-    settings.scale = gsl_multifit_nlinear_scale_levenberg;
+    gsl_multilarge_nlinear_parameters settings = gsl_multilarge_nlinear_default_parameters();
+    settings.trs = gsl_multilarge_nlinear_trs_lm;
+    // Three parameters and up to hundreds of thousands of samples: the callback hands over Jᵀf and
+    // JᵀJ (3×3) from one pass over the samples, so no n×3 Jacobian is stored or swept by BLAS, and
+    // the scaling above keeps the normal equations well conditioned for Cholesky.
+    settings.solver = gsl_multilarge_nlinear_solver_cholesky;
+    // The parameters are already of order one, so the damping needs no rescaling by the diagonal of
+    // JᵀJ (Moré's scaling).
+    settings.scale = gsl_multilarge_nlinear_scale_levenberg;
 
-    std::unique_ptr<gsl_multifit_nlinear_workspace, WorkspaceDeleter> workspace(
-        gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &settings, n, parameterCount));
+    std::unique_ptr<gsl_multilarge_nlinear_workspace, WorkspaceDeleter> workspace(
+        gsl_multilarge_nlinear_alloc(gsl_multilarge_nlinear_trust, &settings, n, parameterCount));
     if (!workspace)
         return std::nullopt;
 
     double start[parameterCount] = {sign(problem.startAmplitude), 0.0, 1.0};
     gsl_vector_view startView = gsl_vector_view_array(start, parameterCount);
-    if (gsl_multifit_nlinear_init(&startView.vector, &model, workspace.get()) != GSL_SUCCESS)
+    if (gsl_multilarge_nlinear_init(&startView.vector, &model, workspace.get()) != GSL_SUCCESS)
         return std::nullopt;
     int info = 0;
-    const int status = gsl_multifit_nlinear_driver(maximumIterations, stepTolerance, gradientTolerance, 0.0,
-                                                   nullptr, nullptr, &info, workspace.get());
+    const int status = gsl_multilarge_nlinear_driver(maximumIterations, stepTolerance, gradientTolerance, 0.0,
+                                                     nullptr, nullptr, &info, workspace.get());
     if (!converged(status, info, workspace.get()))
         return std::nullopt;
 
-    const gsl_vector* solution = gsl_multifit_nlinear_position(workspace.get());
+    const gsl_vector* solution = gsl_multilarge_nlinear_position(workspace.get());
     const double amplitude = gsl_vector_get(solution, 0) * amplitudeScale;
     const double centre = centreOrigin + gsl_vector_get(solution, 1) * lengthScale;
     // The model depends on s² only: a negative s is the same Gaussian.
@@ -280,12 +363,12 @@ std::optional<GaussianFitParameters> fitGaussian(const GaussianFitProblem& probl
         gsl_matrix_view normalisedCovarianceView =
             gsl_matrix_view_array(normalisedCovarianceValues, parameterCount, parameterCount);
         gsl_matrix* normalisedCovariance = &normalisedCovarianceView.matrix;
-        if (!invertNormalMatrix(gsl_multifit_nlinear_jac(workspace.get()), normalisedCovariance))
+        if (!invertNormalMatrix(workspace->JTJ, normalisedCovariance))
             return std::nullopt;
 
         double normalisedResidualSquares = 0.0;
-        gsl_blas_ddot(gsl_multifit_nlinear_residual(workspace.get()),
-                      gsl_multifit_nlinear_residual(workspace.get()), &normalisedResidualSquares);
+        gsl_blas_ddot(gsl_multilarge_nlinear_residual(workspace.get()),
+                      gsl_multilarge_nlinear_residual(workspace.get()), &normalisedResidualSquares);
         // With weights 1/σ² and residuals in units of K: (JᵀWJ)⁻¹ = (σ/K)²·D·C'·D, D = diag(K, L, L),
         // C' = (J'ᵀJ')⁻¹ of the normalised fit, and χ² = (K/σ)²·Σ r'². Scaled by χ²/(N − 3), σ cancels.
         const double noiseRatio = problem.noiseSigma * inverseAmplitude;

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
+#include <optional>
 
 namespace halvane {
 
@@ -50,34 +50,52 @@ struct NormalisedProblem {
     double inverseLength = 1.0;
     double inverseAmplitude = 1.0;
     // exp(−u²/2) at the parameters of the last residual evaluation: the trust-region method asks for
-    // the Jacobian at the point whose residual it just accepted, so the exponentials are reused.
-    std::vector<double> shape;
+    // the Jacobian at the point whose residual it just accepted, so the exponentials are reused. Left
+    // uninitialised: every evaluation overwrites all of it, and zeroing would cost a pass.
+    std::unique_ptr<double[]> shape;
     std::array<double, parameterCount> shapeParameters{};
     bool shapeValid = false;
 };
 
-/// Fills `shape` for the parameters (amplitude, centre, sigma) and returns false for a sigma that
-/// cannot describe a Gaussian (zero, or so small that its inverse overflows).
-bool evaluateShape(NormalisedProblem& problem, const gsl_vector* parameters) {
+/// u = (x' − centre)/sigma as x·scale − offset, with x' = (x − x0)·(1/L) folded into one multiply-add.
+struct StandardisedPosition {
+    double scale = 0.0;
+    double offset = 0.0;
+};
+
+/// The map from wavelength to u for the parameters (amplitude, centre, sigma), or nothing for a sigma
+/// that cannot describe a Gaussian (zero, or so small that its inverse overflows).
+std::optional<StandardisedPosition> standardisedPosition(const NormalisedProblem& problem,
+                                                         const gsl_vector* parameters) {
     const double centre = gsl_vector_get(parameters, 1);
     const double sigma = gsl_vector_get(parameters, 2);
     const double inverseSigma = 1.0 / sigma;
     if (!std::isfinite(centre) || !std::isfinite(inverseSigma) || !std::isfinite(sigma))
-        return false;
-    const std::size_t n = problem.x.size();
-    problem.shape.resize(n);
-    const double* x = problem.x.data();
-    double* shape = problem.shape.data();
-    // u = (x' − centre)/sigma with x' = (x − x0)·(1/L), folded into one multiply-add.
-    const double scale = problem.inverseLength * inverseSigma;
-    const double offset = (problem.centreOrigin * problem.inverseLength + centre) * inverseSigma;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double u = x[i] * scale - offset;
-        shape[i] = std::exp(-0.5 * u * u);
-    }
+        return std::nullopt;
+    return StandardisedPosition{problem.inverseLength * inverseSigma,
+                                (problem.centreOrigin * problem.inverseLength + centre) * inverseSigma};
+}
+
+void rememberShapeParameters(NormalisedProblem& problem, const gsl_vector* parameters) {
     for (std::size_t k = 0; k < parameterCount; ++k)
         problem.shapeParameters[k] = gsl_vector_get(parameters, k);
     problem.shapeValid = true;
+}
+
+/// Fills `shape` for the parameters; false when they cannot describe a Gaussian.
+bool evaluateShape(NormalisedProblem& problem, const gsl_vector* parameters) {
+    problem.shapeValid = false;
+    const auto position = standardisedPosition(problem, parameters);
+    if (!position)
+        return false;
+    const std::size_t n = problem.x.size();
+    const double* x = problem.x.data();
+    double* shape = problem.shape.get();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double u = x[i] * position->scale - position->offset;
+        shape[i] = std::exp(-0.5 * u * u);
+    }
+    rememberShapeParameters(problem, parameters);
     return true;
 }
 
@@ -91,26 +109,32 @@ bool shapeMatches(const NormalisedProblem& problem, const gsl_vector* parameters
     return true;
 }
 
-/// The residual vector model − r'. A non-finite value stops the iteration with an error status.
+/// The residual vector model − r', with the exponentials kept for the Jacobian in the same pass. A
+/// non-finite value stops the iteration with an error status.
 int residualFunction(const gsl_vector* parameters, void* context, gsl_vector* residual) {
     auto& problem = *static_cast<NormalisedProblem*>(context);
+    problem.shapeValid = false;
     const double amplitude = gsl_vector_get(parameters, 0);
-    if (!std::isfinite(amplitude) || !evaluateShape(problem, parameters)) {
-        problem.shapeValid = false;
+    const auto position = standardisedPosition(problem, parameters);
+    if (!std::isfinite(amplitude) || !position)
         return GSL_EDOM;
-    }
     const std::size_t n = problem.x.size();
-    const double* shape = problem.shape.data();
+    const double* x = problem.x.data();
     const double* r = problem.r.data();
+    double* shape = problem.shape.get();
     const double inverseAmplitude = problem.inverseAmplitude;
     double* out = residual->data;
     const std::size_t stride = residual->stride;
     double sum = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double value = amplitude * shape[i] - r[i] * inverseAmplitude;
-        out[i * stride] = value;
-        sum += value;
+        const double u = x[i] * position->scale - position->offset;
+        const double value = std::exp(-0.5 * u * u);
+        shape[i] = value;
+        const double difference = amplitude * value - r[i] * inverseAmplitude;
+        out[i * stride] = difference;
+        sum += difference;
     }
+    rememberShapeParameters(problem, parameters);
     // One NaN or infinity anywhere makes the sum non-finite: a check per value would cost a pass.
     return std::isfinite(sum) ? GSL_SUCCESS : GSL_EDOM;
 }
@@ -128,7 +152,7 @@ bool applyJacobian(const NormalisedProblem& problem, double amplitude, double ce
     const double stepSigma = gsl_vector_get(step, 2);
     const std::size_t n = problem.x.size();
     const double* x = problem.x.data();
-    const double* shapes = problem.shape.data();
+    const double* shapes = problem.shape.get();
     double sum = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const double shape = shapes[i];
@@ -161,7 +185,7 @@ NormalSums sumNormalEquations(const NormalisedProblem& problem, double amplitude
     const double slopeFactor = amplitude * inverseSigma;
     const std::size_t n = problem.x.size();
     const double* x = problem.x.data();
-    const double* shapes = problem.shape.data();
+    const double* shapes = problem.shape.get();
     double g0 = 0.0, g1 = 0.0, g2 = 0.0;
     double n00 = 0.0, n10 = 0.0, n20 = 0.0, n11 = 0.0, n21 = 0.0, n22 = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -304,6 +328,7 @@ std::optional<GaussianFitParameters> fitGaussian(const GaussianFitProblem& probl
     normalised.centreOrigin = centreOrigin;
     normalised.inverseLength = inverseLength;
     normalised.inverseAmplitude = inverseAmplitude;
+    normalised.shape = std::make_unique_for_overwrite<double[]>(n);
 
     gsl_multilarge_nlinear_fdf model{};
     model.f = residualFunction;

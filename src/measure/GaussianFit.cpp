@@ -177,39 +177,66 @@ struct NormalSums {
     std::array<double, 6> normal{}; // (0,0), (1,0), (2,0), (1,1), (2,1), (2,2)
 };
 
-NormalSums sumNormalEquations(const NormalisedProblem& problem, double amplitude, double centre, double sigma,
-                              const double* u, std::size_t uStride) {
-    const double inverseSigma = 1.0 / sigma;
-    const double scale = problem.inverseLength * inverseSigma;
-    const double offset = (problem.centreOrigin * problem.inverseLength + centre) * inverseSigma;
-    const double slopeFactor = amplitude * inverseSigma;
+/// Two lanes of doubles: the sums run over even and odd samples side by side, which the compiler maps
+/// onto one SSE2 register per sum; nine dependent chains of additions would otherwise bound the pass.
+using LanePair = double __attribute__((vector_size(2 * sizeof(double))));
+
+/// The normal sums over the samples, with the gradient when `withGradient` (u then is the residual).
+template <bool withGradient>
+NormalSums sumNormalEquationsInLanes(const NormalisedProblem& problem, double slopeFactor, double scale,
+                                     double offset, const double* u, std::size_t uStride) {
     const std::size_t n = problem.x.size();
     const double* x = problem.x.data();
     const double* shapes = problem.shape.get();
-    double g0 = 0.0, g1 = 0.0, g2 = 0.0;
-    double n00 = 0.0, n10 = 0.0, n20 = 0.0, n11 = 0.0, n21 = 0.0, n22 = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double shape = shapes[i];
-        // Far in the wings u² may overflow; the row there is zero, not 0·∞.
-        if (shape == 0.0)
-            continue;
-        const double position = x[i] * scale - offset;
-        const double slope = slopeFactor * shape * position;
-        const double widthSlope = slope * position;
+    // Far in the wings u² may overflow; a zero exponential stands for a zero row, not 0·∞, so its
+    // position is taken as zero.
+    const auto positionAt = [&](std::size_t i) { return shapes[i] == 0.0 ? 0.0 : x[i] * scale - offset; };
+    LanePair g0{}, g1{}, g2{};
+    LanePair n00{}, n10{}, n20{}, n11{}, n21{}, n22{};
+    const auto accumulate = [&](LanePair shape, LanePair position, LanePair weight) {
+        const LanePair slope = slopeFactor * shape * position;
+        const LanePair widthSlope = slope * position;
         n00 += shape * shape;
         n10 += slope * shape;
         n20 += widthSlope * shape;
         n11 += slope * slope;
         n21 += widthSlope * slope;
         n22 += widthSlope * widthSlope;
-        if (u != nullptr) {
-            const double weight = u[i * uStride];
+        if constexpr (withGradient) {
             g0 += shape * weight;
             g1 += slope * weight;
             g2 += widthSlope * weight;
         }
+    };
+    std::size_t i = 0;
+    for (; i + 1 < n; i += 2) {
+        const LanePair shape{shapes[i], shapes[i + 1]};
+        const LanePair position{positionAt(i), positionAt(i + 1)};
+        LanePair weight{};
+        if constexpr (withGradient)
+            weight = LanePair{u[i * uStride], u[(i + 1) * uStride]};
+        accumulate(shape, position, weight);
     }
-    return {{g0, g1, g2}, {n00, n10, n20, n11, n21, n22}};
+    if (i < n) {
+        LanePair weight{};
+        if constexpr (withGradient)
+            weight = LanePair{u[i * uStride], 0.0};
+        accumulate(LanePair{shapes[i], 0.0}, LanePair{positionAt(i), 0.0}, weight);
+    }
+    const auto total = [](LanePair lanes) { return lanes[0] + lanes[1]; };
+    return {{total(g0), total(g1), total(g2)},
+            {total(n00), total(n10), total(n20), total(n11), total(n21), total(n22)}};
+}
+
+NormalSums sumNormalEquations(const NormalisedProblem& problem, double amplitude, double centre, double sigma,
+                              const double* u, std::size_t uStride) {
+    const double inverseSigma = 1.0 / sigma;
+    const double scale = problem.inverseLength * inverseSigma;
+    const double offset = (problem.centreOrigin * problem.inverseLength + centre) * inverseSigma;
+    const double slopeFactor = amplitude * inverseSigma;
+    if (u != nullptr)
+        return sumNormalEquationsInLanes<true>(problem, slopeFactor, scale, offset, u, uStride);
+    return sumNormalEquationsInLanes<false>(problem, slopeFactor, scale, offset, nullptr, 0);
 }
 
 /// The Jacobian's products for the large-problem driver: v = Jᵀu with JᵀJ when transposed, v = Ju

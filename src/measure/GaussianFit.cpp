@@ -139,35 +139,6 @@ int residualFunction(const gsl_vector* parameters, void* context, gsl_vector* re
     return std::isfinite(sum) ? GSL_SUCCESS : GSL_EDOM;
 }
 
-/// v = J·step for a parameter step: the change of the residual to first order. False on a
-/// non-finite value.
-bool applyJacobian(const NormalisedProblem& problem, double amplitude, double centre, double sigma,
-                   const gsl_vector* step, gsl_vector* v) {
-    const double inverseSigma = 1.0 / sigma;
-    const double scale = problem.inverseLength * inverseSigma;
-    const double offset = (problem.centreOrigin * problem.inverseLength + centre) * inverseSigma;
-    const double slopeFactor = amplitude * inverseSigma;
-    const double stepAmplitude = gsl_vector_get(step, 0);
-    const double stepCentre = gsl_vector_get(step, 1);
-    const double stepSigma = gsl_vector_get(step, 2);
-    const std::size_t n = problem.x.size();
-    const double* x = problem.x.data();
-    const double* shapes = problem.shape.get();
-    double sum = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double shape = shapes[i];
-        double value = 0.0;
-        if (shape != 0.0) {
-            const double position = x[i] * scale - offset;
-            const double slope = slopeFactor * shape * position;
-            value = shape * stepAmplitude + slope * stepCentre + slope * position * stepSigma;
-        }
-        gsl_vector_set(v, i, value);
-        sum += value;
-    }
-    return std::isfinite(sum);
-}
-
 /// Sums over the samples that the normal equations need: g = Jᵀu and the lower triangle of JᵀJ, with
 /// J the analytic Jacobian of the residual with respect to (amplitude, centre, sigma). Each row of J
 /// is (e, A·e·u/s, A·e·u²/s) with e = exp(−u²/2), so one pass over the cached exponentials replaces
@@ -239,9 +210,10 @@ NormalSums sumNormalEquations(const NormalisedProblem& problem, double amplitude
     return sumNormalEquationsInLanes<false>(problem, slopeFactor, scale, offset, nullptr, 0);
 }
 
-/// The Jacobian's products for the large-problem driver: v = Jᵀu with JᵀJ when transposed, v = Ju
-/// otherwise. The Levenberg–Marquardt step asks only for the transposed product at the point whose
-/// residual it just accepted, so the exponentials of that residual are reused.
+/// The Jacobian's products for the large-problem driver: v = Jᵀu and JᵀJ. Levenberg–Marquardt with the
+/// Cholesky solver asks only for these, at the point whose residual it just accepted, so the
+/// exponentials of that residual are reused. The untransposed product J·v is refused rather than
+/// carried as code no fit runs: a driver that wanted it would fail every fit, not return a wrong one.
 int jacobianProducts(CBLAS_TRANSPOSE_t transpose, const gsl_vector* parameters, const gsl_vector* u,
                      void* context, gsl_vector* v, gsl_matrix* normalMatrix) {
     auto& problem = *static_cast<NormalisedProblem*>(context);
@@ -252,14 +224,9 @@ int jacobianProducts(CBLAS_TRANSPOSE_t transpose, const gsl_vector* parameters, 
         return GSL_EDOM;
     const double centre = gsl_vector_get(parameters, 1);
     const double sigma = gsl_vector_get(parameters, 2);
-    if (transpose == CblasNoTrans) {
-        if (v != nullptr && !applyJacobian(problem, amplitude, centre, sigma, u, v))
-            return GSL_EDOM;
-        if (normalMatrix == nullptr)
-            return GSL_SUCCESS;
-        u = nullptr;
-    }
-    const bool wantsGradient = transpose == CblasTrans && v != nullptr && u != nullptr;
+    if (transpose != CblasTrans && v != nullptr)
+        return GSL_EINVAL;
+    const bool wantsGradient = v != nullptr && u != nullptr;
     const NormalSums sums = sumNormalEquations(
         problem, amplitude, centre, sigma, wantsGradient ? u->data : nullptr, wantsGradient ? u->stride : 0);
     double total = 0.0;

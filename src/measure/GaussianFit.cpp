@@ -4,13 +4,13 @@
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_linalg.h>
 #include <gsl/gsl_matrix.h>
-#include <gsl/gsl_multifit_nlinear.h>
+#include <gsl/gsl_multilarge_nlinear.h>
 #include <gsl/gsl_vector.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
+#include <optional>
 
 namespace halvane {
 
@@ -50,34 +50,52 @@ struct NormalisedProblem {
     double inverseLength = 1.0;
     double inverseAmplitude = 1.0;
     // exp(−u²/2) at the parameters of the last residual evaluation: the trust-region method asks for
-    // the Jacobian at the point whose residual it just accepted, so the exponentials are reused.
-    std::vector<double> shape;
+    // the Jacobian at the point whose residual it just accepted, so the exponentials are reused. Left
+    // uninitialised: every evaluation overwrites all of it, and zeroing would cost a pass.
+    std::unique_ptr<double[]> shape;
     std::array<double, parameterCount> shapeParameters{};
     bool shapeValid = false;
 };
 
-/// Fills `shape` for the parameters (amplitude, centre, sigma) and returns false for a sigma that
-/// cannot describe a Gaussian (zero, or so small that its inverse overflows).
-bool evaluateShape(NormalisedProblem& problem, const gsl_vector* parameters) {
+/// u = (x' − centre)/sigma as x·scale − offset, with x' = (x − x0)·(1/L) folded into one multiply-add.
+struct StandardisedPosition {
+    double scale = 0.0;
+    double offset = 0.0;
+};
+
+/// The map from wavelength to u for the parameters (amplitude, centre, sigma), or nothing for a sigma
+/// that cannot describe a Gaussian (zero, or so small that its inverse overflows).
+std::optional<StandardisedPosition> standardisedPosition(const NormalisedProblem& problem,
+                                                         const gsl_vector* parameters) {
     const double centre = gsl_vector_get(parameters, 1);
     const double sigma = gsl_vector_get(parameters, 2);
     const double inverseSigma = 1.0 / sigma;
     if (!std::isfinite(centre) || !std::isfinite(inverseSigma) || !std::isfinite(sigma))
-        return false;
-    const std::size_t n = problem.x.size();
-    problem.shape.resize(n);
-    const double* x = problem.x.data();
-    double* shape = problem.shape.data();
-    // u = (x' − centre)/sigma with x' = (x − x0)·(1/L), folded into one multiply-add.
-    const double scale = problem.inverseLength * inverseSigma;
-    const double offset = (problem.centreOrigin * problem.inverseLength + centre) * inverseSigma;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double u = x[i] * scale - offset;
-        shape[i] = std::exp(-0.5 * u * u);
-    }
+        return std::nullopt;
+    return StandardisedPosition{problem.inverseLength * inverseSigma,
+                                (problem.centreOrigin * problem.inverseLength + centre) * inverseSigma};
+}
+
+void rememberShapeParameters(NormalisedProblem& problem, const gsl_vector* parameters) {
     for (std::size_t k = 0; k < parameterCount; ++k)
         problem.shapeParameters[k] = gsl_vector_get(parameters, k);
     problem.shapeValid = true;
+}
+
+/// Fills `shape` for the parameters; false when they cannot describe a Gaussian.
+bool evaluateShape(NormalisedProblem& problem, const gsl_vector* parameters) {
+    problem.shapeValid = false;
+    const auto position = standardisedPosition(problem, parameters);
+    if (!position)
+        return false;
+    const std::size_t n = problem.x.size();
+    const double* x = problem.x.data();
+    double* shape = problem.shape.get();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double u = x[i] * position->scale - position->offset;
+        shape[i] = std::exp(-0.5 * u * u);
+    }
+    rememberShapeParameters(problem, parameters);
     return true;
 }
 
@@ -91,75 +109,158 @@ bool shapeMatches(const NormalisedProblem& problem, const gsl_vector* parameters
     return true;
 }
 
-/// The residual vector model − r'. A non-finite value stops the iteration with an error status.
+/// The residual vector model − r', with the exponentials kept for the Jacobian in the same pass. A
+/// non-finite value stops the iteration with an error status.
 int residualFunction(const gsl_vector* parameters, void* context, gsl_vector* residual) {
     auto& problem = *static_cast<NormalisedProblem*>(context);
+    problem.shapeValid = false;
     const double amplitude = gsl_vector_get(parameters, 0);
-    if (!std::isfinite(amplitude) || !evaluateShape(problem, parameters)) {
-        problem.shapeValid = false;
+    const auto position = standardisedPosition(problem, parameters);
+    if (!std::isfinite(amplitude) || !position)
         return GSL_EDOM;
-    }
     const std::size_t n = problem.x.size();
-    const double* shape = problem.shape.data();
+    const double* x = problem.x.data();
     const double* r = problem.r.data();
+    double* shape = problem.shape.get();
     const double inverseAmplitude = problem.inverseAmplitude;
     double* out = residual->data;
     const std::size_t stride = residual->stride;
     double sum = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double value = amplitude * shape[i] - r[i] * inverseAmplitude;
-        out[i * stride] = value;
-        sum += value;
+        const double u = x[i] * position->scale - position->offset;
+        const double value = std::exp(-0.5 * u * u);
+        shape[i] = value;
+        const double difference = amplitude * value - r[i] * inverseAmplitude;
+        out[i * stride] = difference;
+        sum += difference;
     }
+    rememberShapeParameters(problem, parameters);
     // One NaN or infinity anywhere makes the sum non-finite: a check per value would cost a pass.
     return std::isfinite(sum) ? GSL_SUCCESS : GSL_EDOM;
 }
 
-/// The analytic Jacobian of the residual with respect to (amplitude, centre, sigma).
-int jacobianFunction(const gsl_vector* parameters, void* context, gsl_matrix* jacobian) {
+/// Sums over the samples that the normal equations need: g = Jᵀu and the lower triangle of JᵀJ, with
+/// J the analytic Jacobian of the residual with respect to (amplitude, centre, sigma). Each row of J
+/// is (e, A·e·u/s, A·e·u²/s) with e = exp(−u²/2), so one pass over the cached exponentials replaces
+/// the stored n×3 matrix and the BLAS passes over it. `u` may be null when only JᵀJ is wanted.
+struct NormalSums {
+    std::array<double, parameterCount> gradient{};
+    std::array<double, 6> normal{}; // (0,0), (1,0), (2,0), (1,1), (2,1), (2,2)
+};
+
+/// Two lanes of doubles: the sums run over even and odd samples side by side, which the compiler maps
+/// onto one SSE2 register per sum; nine dependent chains of additions would otherwise bound the pass.
+using LanePair = double __attribute__((vector_size(2 * sizeof(double))));
+
+/// The normal sums over the samples, with the gradient when `withGradient` (u then is the residual).
+template <bool withGradient>
+NormalSums sumNormalEquationsInLanes(const NormalisedProblem& problem, double slopeFactor, double scale,
+                                     double offset, const double* u, std::size_t uStride) {
+    const std::size_t n = problem.x.size();
+    const double* x = problem.x.data();
+    const double* shapes = problem.shape.get();
+    // Far in the wings u² may overflow; a zero exponential stands for a zero row, not 0·∞, so its
+    // position is taken as zero.
+    const auto positionAt = [&](std::size_t i) { return shapes[i] == 0.0 ? 0.0 : x[i] * scale - offset; };
+    LanePair g0{}, g1{}, g2{};
+    LanePair n00{}, n10{}, n20{}, n11{}, n21{}, n22{};
+    const auto accumulate = [&](LanePair shape, LanePair position, LanePair weight) {
+        const LanePair slope = slopeFactor * shape * position;
+        const LanePair widthSlope = slope * position;
+        n00 += shape * shape;
+        n10 += slope * shape;
+        n20 += widthSlope * shape;
+        n11 += slope * slope;
+        n21 += widthSlope * slope;
+        n22 += widthSlope * widthSlope;
+        if constexpr (withGradient) {
+            g0 += shape * weight;
+            g1 += slope * weight;
+            g2 += widthSlope * weight;
+        }
+    };
+    std::size_t i = 0;
+    for (; i + 1 < n; i += 2) {
+        const LanePair shape{shapes[i], shapes[i + 1]};
+        const LanePair position{positionAt(i), positionAt(i + 1)};
+        LanePair weight{};
+        if constexpr (withGradient)
+            weight = LanePair{u[i * uStride], u[(i + 1) * uStride]};
+        accumulate(shape, position, weight);
+    }
+    if (i < n) {
+        LanePair weight{};
+        if constexpr (withGradient)
+            weight = LanePair{u[i * uStride], 0.0};
+        accumulate(LanePair{shapes[i], 0.0}, LanePair{positionAt(i), 0.0}, weight);
+    }
+    const auto total = [](LanePair lanes) { return lanes[0] + lanes[1]; };
+    return {{total(g0), total(g1), total(g2)},
+            {total(n00), total(n10), total(n20), total(n11), total(n21), total(n22)}};
+}
+
+NormalSums sumNormalEquations(const NormalisedProblem& problem, double amplitude, double centre, double sigma,
+                              const double* u, std::size_t uStride) {
+    const double inverseSigma = 1.0 / sigma;
+    const double scale = problem.inverseLength * inverseSigma;
+    const double offset = (problem.centreOrigin * problem.inverseLength + centre) * inverseSigma;
+    const double slopeFactor = amplitude * inverseSigma;
+    if (u != nullptr)
+        return sumNormalEquationsInLanes<true>(problem, slopeFactor, scale, offset, u, uStride);
+    return sumNormalEquationsInLanes<false>(problem, slopeFactor, scale, offset, nullptr, 0);
+}
+
+/// The Jacobian's products for the large-problem driver: v = Jᵀu and JᵀJ. Levenberg–Marquardt with the
+/// Cholesky solver asks only for these, at the point whose residual it just accepted, so the
+/// exponentials of that residual are reused. The untransposed product J·v is refused rather than
+/// carried as code no fit runs: a driver that wanted it would fail every fit, not return a wrong one.
+int jacobianProducts(CBLAS_TRANSPOSE_t transpose, const gsl_vector* parameters, const gsl_vector* u,
+                     void* context, gsl_vector* v, gsl_matrix* normalMatrix) {
     auto& problem = *static_cast<NormalisedProblem*>(context);
     const double amplitude = gsl_vector_get(parameters, 0);
     if (!std::isfinite(amplitude))
         return GSL_EDOM;
     if (!shapeMatches(problem, parameters) && !evaluateShape(problem, parameters))
         return GSL_EDOM;
-    const double inverseSigma = 1.0 / gsl_vector_get(parameters, 2);
-    const double scale = problem.inverseLength * inverseSigma;
-    const double offset =
-        (problem.centreOrigin * problem.inverseLength + gsl_vector_get(parameters, 1)) * inverseSigma;
-    const std::size_t n = problem.x.size();
-    const double* x = problem.x.data();
-    const double* shapes = problem.shape.data();
-    double sum = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double shape = shapes[i];
-        double* row = gsl_matrix_ptr(jacobian, i, 0);
-        row[0] = shape;
-        if (shape == 0.0) {
-            // Far in the wings u² may overflow; the derivatives there are zero, not 0·∞.
-            row[1] = 0.0;
-            row[2] = 0.0;
-            continue;
+    const double centre = gsl_vector_get(parameters, 1);
+    const double sigma = gsl_vector_get(parameters, 2);
+    if (transpose != CblasTrans && v != nullptr)
+        return GSL_EINVAL;
+    const bool wantsGradient = v != nullptr && u != nullptr;
+    const NormalSums sums = sumNormalEquations(
+        problem, amplitude, centre, sigma, wantsGradient ? u->data : nullptr, wantsGradient ? u->stride : 0);
+    double total = 0.0;
+    if (wantsGradient) {
+        for (std::size_t k = 0; k < parameterCount; ++k) {
+            gsl_vector_set(v, k, sums.gradient[k]);
+            total += sums.gradient[k];
         }
-        const double u = x[i] * scale - offset;
-        const double slope = amplitude * shape * u * inverseSigma;
-        row[1] = slope;
-        row[2] = slope * u;
-        sum += slope + row[2];
     }
-    return std::isfinite(sum) ? GSL_SUCCESS : GSL_EDOM;
+    if (normalMatrix != nullptr) {
+        const auto& m = sums.normal;
+        const double full[parameterCount][parameterCount] = {
+            {m[0], m[1], m[2]}, {m[1], m[3], m[4]}, {m[2], m[4], m[5]}};
+        for (std::size_t row = 0; row < parameterCount; ++row) {
+            for (std::size_t column = 0; column < parameterCount; ++column)
+                gsl_matrix_set(normalMatrix, row, column, full[row][column]);
+        }
+        for (const double value : m)
+            total += value;
+    }
+    return std::isfinite(total) ? GSL_SUCCESS : GSL_EDOM;
 }
 
 struct WorkspaceDeleter {
-    void operator()(gsl_multifit_nlinear_workspace* workspace) const { gsl_multifit_nlinear_free(workspace); }
+    void operator()(gsl_multilarge_nlinear_workspace* workspace) const {
+        gsl_multilarge_nlinear_free(workspace);
+    }
 };
 
 /// (JᵀJ)⁻¹ of the normalised fit into `inverse` (3×3); false when JᵀJ is not positive definite. The
-/// normal matrix is factorised by Cholesky as the solver does: with the parameters scaled to order
-/// one it is well conditioned, and a column-pivoted QR of the whole n×3 Jacobian (what
-/// gsl_multifit_nlinear_covar does) took a fifth of a 200,000-sample fit and a copy of the Jacobian.
-bool invertNormalMatrix(const gsl_matrix* jacobian, gsl_matrix* inverse) {
-    if (gsl_blas_dsyrk(CblasLower, CblasTrans, 1.0, jacobian, 0.0, inverse) != GSL_SUCCESS)
+/// normal matrix is the one the solver factorised at the solution, inverted by Cholesky as it does:
+/// with the parameters scaled to order one it is well conditioned.
+bool invertNormalMatrix(const gsl_matrix* normalMatrix, gsl_matrix* inverse) {
+    if (gsl_matrix_memcpy(inverse, normalMatrix) != GSL_SUCCESS)
         return false;
     if (gsl_linalg_cholesky_decomp1(inverse) != GSL_SUCCESS)
         return false;
@@ -189,14 +290,13 @@ bool isPosable(const GaussianFitProblem& problem) {
 /// Whether the driver's outcome is a converged fit. GSL reports "no progress" when not a single step
 /// lowers the cost from the start; that is convergence when the start already is the minimum, which
 /// the gradient test tells apart from a stuck iteration.
-bool converged(int status, int info, const gsl_multifit_nlinear_workspace* workspace) {
+bool converged(int status, int info, const gsl_multilarge_nlinear_workspace* workspace) {
     if (status == GSL_SUCCESS)
         return true;
     if (status != GSL_EMAXITER || info != GSL_ENOPROG)
         return false;
     int testInfo = 0;
-    const int testStatus = gsl_multifit_nlinear_test(0.0, gradientTolerance, 0.0, &testInfo,
-                                                     const_cast<gsl_multifit_nlinear_workspace*>(workspace));
+    const int testStatus = gsl_multilarge_nlinear_test(0.0, gradientTolerance, 0.0, &testInfo, workspace);
     return testStatus == GSL_SUCCESS && testInfo == 2;
 }
 
@@ -222,40 +322,42 @@ std::optional<GaussianFitParameters> fitGaussian(const GaussianFitProblem& probl
     normalised.centreOrigin = centreOrigin;
     normalised.inverseLength = inverseLength;
     normalised.inverseAmplitude = inverseAmplitude;
+    normalised.shape = std::make_unique_for_overwrite<double[]>(n);
 
-    gsl_multifit_nlinear_fdf model{};
+    gsl_multilarge_nlinear_fdf model{};
     model.f = residualFunction;
-    model.df = jacobianFunction;
+    model.df = jacobianProducts;
     model.fvv = nullptr;
     model.n = n;
     model.p = parameterCount;
     model.params = &normalised;
 
-    gsl_multifit_nlinear_parameters settings = gsl_multifit_nlinear_default_parameters();
-    settings.trs = gsl_multifit_nlinear_trs_lm;
-    // Three parameters and up to hundreds of thousands of samples: the normal equations (3×3) are
-    // far cheaper than a QR of the n×3 Jacobian, and the scaling above keeps them well conditioned.
-    settings.solver = gsl_multifit_nlinear_solver_cholesky;
-    // The parameters are already of order one, so the damping needs no rescaling by the Jacobian's
-    // column norms (Moré's scaling), which would cost three passes over the Jacobian per iteration.
-    settings.scale = gsl_multifit_nlinear_scale_levenberg;
+    gsl_multilarge_nlinear_parameters settings = gsl_multilarge_nlinear_default_parameters();
+    settings.trs = gsl_multilarge_nlinear_trs_lm;
+    // Three parameters and up to hundreds of thousands of samples: the callback hands over Jᵀf and
+    // JᵀJ (3×3) from one pass over the samples, so no n×3 Jacobian is stored or swept by BLAS, and
+    // the scaling above keeps the normal equations well conditioned for Cholesky.
+    settings.solver = gsl_multilarge_nlinear_solver_cholesky;
+    // The parameters are already of order one, so the damping needs no rescaling by the diagonal of
+    // JᵀJ (Moré's scaling).
+    settings.scale = gsl_multilarge_nlinear_scale_levenberg;
 
-    std::unique_ptr<gsl_multifit_nlinear_workspace, WorkspaceDeleter> workspace(
-        gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &settings, n, parameterCount));
+    std::unique_ptr<gsl_multilarge_nlinear_workspace, WorkspaceDeleter> workspace(
+        gsl_multilarge_nlinear_alloc(gsl_multilarge_nlinear_trust, &settings, n, parameterCount));
     if (!workspace)
         return std::nullopt;
 
     double start[parameterCount] = {sign(problem.startAmplitude), 0.0, 1.0};
     gsl_vector_view startView = gsl_vector_view_array(start, parameterCount);
-    if (gsl_multifit_nlinear_init(&startView.vector, &model, workspace.get()) != GSL_SUCCESS)
+    if (gsl_multilarge_nlinear_init(&startView.vector, &model, workspace.get()) != GSL_SUCCESS)
         return std::nullopt;
     int info = 0;
-    const int status = gsl_multifit_nlinear_driver(maximumIterations, stepTolerance, gradientTolerance, 0.0,
-                                                   nullptr, nullptr, &info, workspace.get());
+    const int status = gsl_multilarge_nlinear_driver(maximumIterations, stepTolerance, gradientTolerance, 0.0,
+                                                     nullptr, nullptr, &info, workspace.get());
     if (!converged(status, info, workspace.get()))
         return std::nullopt;
 
-    const gsl_vector* solution = gsl_multifit_nlinear_position(workspace.get());
+    const gsl_vector* solution = gsl_multilarge_nlinear_position(workspace.get());
     const double amplitude = gsl_vector_get(solution, 0) * amplitudeScale;
     const double centre = centreOrigin + gsl_vector_get(solution, 1) * lengthScale;
     // The model depends on s² only: a negative s is the same Gaussian.
@@ -280,12 +382,12 @@ std::optional<GaussianFitParameters> fitGaussian(const GaussianFitProblem& probl
         gsl_matrix_view normalisedCovarianceView =
             gsl_matrix_view_array(normalisedCovarianceValues, parameterCount, parameterCount);
         gsl_matrix* normalisedCovariance = &normalisedCovarianceView.matrix;
-        if (!invertNormalMatrix(gsl_multifit_nlinear_jac(workspace.get()), normalisedCovariance))
+        if (!invertNormalMatrix(workspace->JTJ, normalisedCovariance))
             return std::nullopt;
 
         double normalisedResidualSquares = 0.0;
-        gsl_blas_ddot(gsl_multifit_nlinear_residual(workspace.get()),
-                      gsl_multifit_nlinear_residual(workspace.get()), &normalisedResidualSquares);
+        gsl_blas_ddot(gsl_multilarge_nlinear_residual(workspace.get()),
+                      gsl_multilarge_nlinear_residual(workspace.get()), &normalisedResidualSquares);
         // With weights 1/σ² and residuals in units of K: (JᵀWJ)⁻¹ = (σ/K)²·D·C'·D, D = diag(K, L, L),
         // C' = (J'ᵀJ')⁻¹ of the normalised fit, and χ² = (K/σ)²·Σ r'². Scaled by χ²/(N − 3), σ cancels.
         const double noiseRatio = problem.noiseSigma * inverseAmplitude;

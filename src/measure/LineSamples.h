@@ -23,6 +23,11 @@ struct LineSamples {
     bool gap = false;           ///< a bridge between valid samples wider than 3 median spacings
 };
 
+/// Whether `samples` are already in the order the measurement sorts to (ascending wavelength, ties by
+/// intensity with masked samples last) with every wavelength finite: such input, the usual case for a
+/// loaded series, needs no sort and its slices can be found by binary search.
+bool inMeasurementOrder(std::span<const DataPoint> samples);
+
 /// Picks and sorts the samples for measuring over `settings.range`, dropping samples whose wavelength
 /// is not finite. Fails with the user's text when the range is empty, reaches beyond the valid samples
 /// or holds fewer than 3 of them, and in `sidebands` mode when no window is set or the windows hold no

@@ -13,6 +13,7 @@
 #include "RestWavelength.h"
 
 #include <cmath>
+#include <utility>
 
 namespace halvane {
 
@@ -24,6 +25,7 @@ std::optional<double> finiteOrNothing(double value) {
 
 std::vector<double> intensitiesInRange(const LineSamples& samples, const Interval& range) {
     std::vector<double> inside;
+    inside.reserve(samples.rangeLast - samples.rangeFirst + 1);
     for (std::size_t i = samples.rangeFirst; i <= samples.rangeLast; ++i) {
         if (range.contains(samples.wavelengths[i])) {
             inside.push_back(samples.intensities[i]);
@@ -87,12 +89,12 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
     // Since C is straight and u = x − pivot runs symmetrically over [a, b]: ∫ C dx = c0·(b − a),
     // ∫ u C dx = c1·(b − a)³/12 and ∫ u² C dx = c0·(b − a)³/12.
     const double cubeTwelfth = width * width * width / 12.0;
-    const InterpolantMoments moments = interpolantMoments(nodes, pivot, count);
-    SampleForm fluxForm = moments.zeroth;
+    InterpolantMoments moments = interpolantMoments(nodes, pivot, count);
+    SampleForm fluxForm = std::move(moments.zeroth);
     fluxForm.addScaled(continuum.offset, -width);
-    SampleForm firstMoment = moments.first;
+    SampleForm firstMoment = std::move(moments.first);
     firstMoment.addScaled(continuum.slope, -cubeTwelfth);
-    SampleForm secondMoment = moments.second;
+    SampleForm secondMoment = std::move(moments.second);
     secondMoment.addScaled(continuum.offset, -cubeTwelfth);
 
     result.flux = fluxForm.valueAt(f);
@@ -122,6 +124,8 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
 
     std::vector<double> nodeWavelengths;
     std::vector<double> nodeResiduals;
+    nodeWavelengths.reserve(nodes.size());
+    nodeResiduals.reserve(nodes.size());
     for (const InterpolantNode& node : nodes) {
         nodeWavelengths.push_back(node.wavelength);
         nodeResiduals.push_back(node.valueAt(f) - continuum.line.at(node.wavelength));

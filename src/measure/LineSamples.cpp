@@ -38,6 +38,7 @@ bool precedes(const DataPoint& left, const DataPoint& right) {
 // masked run must not widen the spacing it is compared with.
 double medianSpacingAcross(std::span<const DataPoint> sorted, const Interval& range) {
     std::vector<double> spacings;
+    spacings.reserve(sorted.size());
     for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
         const double left = sorted[i].wavelength;
         const double right = sorted[i + 1].wavelength;
@@ -202,6 +203,12 @@ std::optional<PickedSamples> pickFromOrdered(std::span<const DataPoint> samples,
         }
     }
     std::sort(spans.begin(), spans.end());
+    std::size_t spanned = 0;
+    for (const auto& [first, last] : spans) {
+        spanned += last - first;
+    }
+    picked.wavelengths.reserve(spanned);
+    picked.intensities.reserve(spanned);
     std::size_t copied = 0;
     for (const auto& [first, last] : spans) {
         for (std::size_t i = std::max(first, copied); i < last; ++i) {

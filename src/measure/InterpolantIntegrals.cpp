@@ -17,8 +17,8 @@ InterpolantNode nodeBetween(const LineSamples& samples, std::size_t left, double
 
 } // namespace
 
-std::vector<InterpolantNode> interpolantNodes(const LineSamples& samples, const Interval& range) {
-    std::vector<InterpolantNode> nodes;
+InterpolantNodes interpolantNodes(const LineSamples& samples, const Interval& range) {
+    InterpolantNodes nodes;
     nodes.reserve(samples.rangeLast - samples.rangeFirst + 1);
     nodes.push_back(nodeBetween(samples, samples.rangeFirst, range.lo));
     for (std::size_t i = samples.rangeFirst + 1; i < samples.rangeLast; ++i) {
@@ -41,8 +41,8 @@ void addNodeValue(SampleForm& form, const InterpolantNode& node, double factor) 
     form.weights[node.right] += factor * node.rightWeight;
 }
 
-std::vector<double> trapezoidWeights(const std::vector<InterpolantNode>& nodes) {
-    std::vector<double> weights(nodes.size(), 0.0);
+ScratchVector<double> trapezoidWeights(const InterpolantNodes& nodes) {
+    ScratchVector<double> weights(nodes.size(), 0.0);
     for (std::size_t m = 0; m + 1 < nodes.size(); ++m) {
         const double half = 0.5 * (nodes[m + 1].wavelength - nodes[m].wavelength);
         weights[m] += half;
@@ -51,8 +51,7 @@ std::vector<double> trapezoidWeights(const std::vector<InterpolantNode>& nodes) 
     return weights;
 }
 
-InterpolantMoments interpolantMoments(const std::vector<InterpolantNode>& nodes, double pivot,
-                                      std::size_t sampleCount) {
+InterpolantMoments interpolantMoments(const InterpolantNodes& nodes, double pivot, std::size_t sampleCount) {
     // On a piece from t0 to t1 (h = t1 − t0) the interpolant is v0·φ0 + v1·φ1 with the hat functions
     // φ0 = (t1 − x)/h and φ1 = (x − t0)/h, whose moments are closed forms in u0 = t0 − pivot and
     // u1 = t1 − pivot; working about the pivot keeps the second moment free of cancellation.

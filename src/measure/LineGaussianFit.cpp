@@ -45,7 +45,7 @@ std::optional<Matrix3> inverse(const Matrix3& m) {
 // be in the fit (for `ends`, the samples beside a and b), hence the cross term.
 class FitErrorPropagation {
 public:
-    FitErrorPropagation(const LineSamples& samples, const std::vector<std::size_t>& fitted,
+    FitErrorPropagation(const LineSamples& samples, const ScratchVector<std::size_t>& fitted,
                         const ContinuumEstimate& continuum, const GaussianFitParameters& fit,
                         double noiseSigma)
         : m_samples(samples)
@@ -53,7 +53,7 @@ public:
         , m_continuum(continuum)
         , m_covariance(fit.covariance)
         , m_noiseSigma(noiseSigma) {
-        std::vector<Vector3> jacobian;
+        ScratchVector<Vector3> jacobian;
         jacobian.reserve(fitted.size());
         Matrix3 normal{};
         for (std::size_t i : fitted) {
@@ -130,11 +130,11 @@ public:
 
 private:
     const LineSamples& m_samples;
-    const std::vector<std::size_t>& m_fitted;
+    const ScratchVector<std::size_t>& m_fitted;
     const ContinuumEstimate& m_continuum;
     Matrix3 m_covariance;
     double m_noiseSigma;
-    std::vector<Vector3> m_projection; ///< columns of Pᵀ, one per fitted sample
+    ScratchVector<Vector3> m_projection; ///< columns of Pᵀ, one per fitted sample
 };
 
 } // namespace
@@ -152,9 +152,9 @@ double startingSigma(double flux, double amplitude, double medianSpacing, const 
 std::optional<GaussianLineFit> fitLineGaussian(const LineSamples& samples, const Interval& range,
                                                const ContinuumEstimate& continuum,
                                                const GaussianFitSeed& seed) {
-    std::vector<std::size_t> fitted;
-    std::vector<double> wavelengths;
-    std::vector<double> residuals;
+    ScratchVector<std::size_t> fitted;
+    ScratchVector<double> wavelengths;
+    ScratchVector<double> residuals;
     const std::size_t bracketed = samples.rangeLast - samples.rangeFirst + 1;
     fitted.reserve(bracketed);
     wavelengths.reserve(bracketed);

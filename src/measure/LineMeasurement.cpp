@@ -23,8 +23,8 @@ std::optional<double> finiteOrNothing(double value) {
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-std::vector<double> intensitiesInRange(const LineSamples& samples, const Interval& range) {
-    std::vector<double> inside;
+ScratchVector<double> intensitiesInRange(const LineSamples& samples, const Interval& range) {
+    ScratchVector<double> inside;
     inside.reserve(samples.rangeLast - samples.rangeFirst + 1);
     for (std::size_t i = samples.rangeFirst; i <= samples.rangeLast; ++i) {
         if (range.contains(samples.wavelengths[i])) {
@@ -62,7 +62,7 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
         result.flags.set(MeasurementFlag::gap);
     }
 
-    const std::vector<InterpolantNode> nodes = interpolantNodes(selected, range);
+    const InterpolantNodes nodes = interpolantNodes(selected, range);
     const ContinuumEstimate continuum = estimateContinuum(selected, nodes, settings, 1.0 / scale);
     result.continuum = continuum.line;
 
@@ -122,8 +122,8 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
         result.momentFWHM = gaussianFwhmPerSigma * *lineShape.sigma;
     }
 
-    std::vector<double> nodeWavelengths;
-    std::vector<double> nodeResiduals;
+    ScratchVector<double> nodeWavelengths;
+    ScratchVector<double> nodeResiduals;
     nodeWavelengths.reserve(nodes.size());
     nodeResiduals.reserve(nodes.size());
     for (const InterpolantNode& node : nodes) {

@@ -18,10 +18,10 @@ namespace {
 
 // Below this the allocator's own free lists already reuse memory without page faults.
 constexpr std::size_t smallestKept = 64 * 1024;
-// A measurement holds about twenty such vectors at once; the bound on bytes caps what an idle
-// thread keeps after measuring a very large range.
+// A measurement holds about twenty such vectors at once, some 50 MB for a range of 200,000 samples;
+// the bound on bytes caps what the thread keeps between measurements (the interface thread measures).
 constexpr std::size_t mostBlocksKept = 32;
-constexpr std::size_t mostBytesKept = std::size_t{96} * 1024 * 1024;
+constexpr std::size_t mostBytesKept = std::size_t{64} * 1024 * 1024;
 
 struct Block {
     void* data = nullptr;

@@ -4,7 +4,7 @@
 
 namespace halvane {
 
-std::optional<SampleForm> equivalentWidthForm(const std::vector<InterpolantNode>& nodes,
+std::optional<SampleForm> equivalentWidthForm(const InterpolantNodes& nodes,
                                               const ContinuumEstimate& continuum,
                                               std::span<const double> intensities) {
     const ContinuumLine& line = continuum.line;
@@ -12,7 +12,7 @@ std::optional<SampleForm> equivalentWidthForm(const std::vector<InterpolantNode>
     if (!(line.at(nodes.front().wavelength) > 0.0) || !(line.at(nodes.back().wavelength) > 0.0)) {
         return std::nullopt;
     }
-    const std::vector<double> trapezoid = trapezoidWeights(nodes);
+    const ScratchVector<double> trapezoid = trapezoidWeights(nodes);
     double width = 0.0;
     SampleForm gradient = SampleForm::constantOver(intensities.size(), 0.0);
     double perOffset = 0.0; // ∂W/∂c0

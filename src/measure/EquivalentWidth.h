@@ -11,7 +11,7 @@ namespace halvane {
 /// W = ∫ₐᵇ (1 − f/C) dx by the trapezoid on the interpolant's nodes, so that a line multiplying a
 /// sloped continuum keeps its width; linearised at the samples, the continuum's own dependence on
 /// them included. Absent where C ≤ 0 somewhere in [a, b].
-std::optional<SampleForm> equivalentWidthForm(const std::vector<InterpolantNode>& nodes,
+std::optional<SampleForm> equivalentWidthForm(const InterpolantNodes& nodes,
                                               const ContinuumEstimate& continuum,
                                               std::span<const double> intensities);
 

@@ -21,8 +21,11 @@ struct InterpolantNode {
     }
 };
 
+/// The interpolant's corners over a range, ascending.
+using InterpolantNodes = ScratchVector<InterpolantNode>;
+
 /// The interpolant's corners from a to b, ascending: a, every valid sample strictly inside, b.
-std::vector<InterpolantNode> interpolantNodes(const LineSamples& samples, const Interval& range);
+InterpolantNodes interpolantNodes(const LineSamples& samples, const Interval& range);
 
 /// The node's value as a form over the samples.
 SampleForm nodeForm(const InterpolantNode& node, std::size_t sampleCount);
@@ -32,7 +35,7 @@ void addNodeValue(SampleForm& form, const InterpolantNode& node, double factor);
 
 /// Weights w_m with ∫ₐᵇ g dx = Σ w_m g(t_m) exactly for every g that is straight between the nodes
 /// (the trapezoid rule on the nodes).
-std::vector<double> trapezoidWeights(const std::vector<InterpolantNode>& nodes);
+ScratchVector<double> trapezoidWeights(const InterpolantNodes& nodes);
 
 /// The exact integrals ∫ₐᵇ uᵏ L(x) dx of the interpolant L, for u = x − pivot, as forms over the samples.
 struct InterpolantMoments {
@@ -42,7 +45,6 @@ struct InterpolantMoments {
 };
 
 /// The interpolant's moments about `pivot`, in `sampleCount` sample weights.
-InterpolantMoments interpolantMoments(const std::vector<InterpolantNode>& nodes, double pivot,
-                                      std::size_t sampleCount);
+InterpolantMoments interpolantMoments(const InterpolantNodes& nodes, double pivot, std::size_t sampleCount);
 
 } // namespace halvane

@@ -6,7 +6,7 @@ namespace halvane {
 
 namespace {
 
-ContinuumEstimate throughRangeEnds(const LineSamples& samples, const std::vector<InterpolantNode>& nodes,
+ContinuumEstimate throughRangeEnds(const LineSamples& samples, const InterpolantNodes& nodes,
                                    const Interval& range, double pivot) {
     const std::size_t count = samples.wavelengths.size();
     ContinuumEstimate estimate;
@@ -68,7 +68,7 @@ ContinuumEstimate throughSidebands(const LineSamples& samples, double pivot) {
 
 } // namespace
 
-ContinuumEstimate estimateContinuum(const LineSamples& samples, const std::vector<InterpolantNode>& nodes,
+ContinuumEstimate estimateContinuum(const LineSamples& samples, const InterpolantNodes& nodes,
                                     const LineMeasurementSettings& settings, double unitLevel) {
     const double pivot = 0.5 * (settings.range.lo + settings.range.hi);
     switch (settings.continuumMode) {

@@ -23,7 +23,7 @@ struct ContinuumEstimate {
 /// range's ends (`nodes.front()` and `nodes.back()`), a least-squares line through the sideband
 /// samples (a constant for one window or fewer than 3 samples), or C = `unitLevel` (1 in the
 /// spectrum's own units). `samples` has passed selectLineSamples, so sidebands hold at least one sample.
-ContinuumEstimate estimateContinuum(const LineSamples& samples, const std::vector<InterpolantNode>& nodes,
+ContinuumEstimate estimateContinuum(const LineSamples& samples, const InterpolantNodes& nodes,
                                     const LineMeasurementSettings& settings, double unitLevel = 1.0);
 
 } // namespace halvane

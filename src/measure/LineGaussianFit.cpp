@@ -45,7 +45,7 @@ std::optional<Matrix3> inverse(const Matrix3& m) {
 // be in the fit (for `ends`, the samples beside a and b), hence the cross term.
 class FitErrorPropagation {
 public:
-    FitErrorPropagation(const LineSamples& samples, const std::vector<std::size_t>& fitted,
+    FitErrorPropagation(const LineSamples& samples, const ScratchVector<std::size_t>& fitted,
                         const ContinuumEstimate& continuum, const GaussianFitParameters& fit,
                         double noiseSigma)
         : m_samples(samples)
@@ -53,7 +53,8 @@ public:
         , m_continuum(continuum)
         , m_covariance(fit.covariance)
         , m_noiseSigma(noiseSigma) {
-        std::vector<Vector3> jacobian;
+        ScratchVector<Vector3> jacobian;
+        jacobian.reserve(fitted.size());
         Matrix3 normal{};
         for (std::size_t i : fitted) {
             const double offset = samples.wavelengths[i] - fit.centre;
@@ -91,29 +92,36 @@ public:
             }
         }
         if (!m_projection.empty() && m_noiseSigma > 0.0) {
-            // w = Pᵀa: how each fitted residual moves the quantity through the fit.
-            std::vector<double> throughFit(m_fitted.size(), 0.0);
+            // w = Pᵀa: how each fitted residual moves the quantity through the fit. Its entries and
+            // those of v below are recomputed where needed rather than stored: each costs a few
+            // products, a vector of them a fresh allocation of every sample per quantity.
+            auto throughFit = [&](std::size_t n) {
+                double weight = 0.0;
+                for (int j = 0; j < 3; ++j) {
+                    weight += perParameter[j] * m_projection[n][j];
+                }
+                return weight;
+            };
             std::array<double, 2> viaContinuum = perContinuum;
             for (std::size_t n = 0; n < m_fitted.size(); ++n) {
-                for (int j = 0; j < 3; ++j) {
-                    throughFit[n] += perParameter[j] * m_projection[n][j];
-                }
-                viaContinuum[0] -= throughFit[n];
-                viaContinuum[1] -=
-                    throughFit[n] * (m_samples.wavelengths[m_fitted[n]] - m_continuum.line.pivot);
+                const double weight = throughFit(n);
+                viaContinuum[0] -= weight;
+                viaContinuum[1] -= weight * (m_samples.wavelengths[m_fitted[n]] - m_continuum.line.pivot);
             }
             // v = G_cᵀ·(b − XᵀPᵀa): the quantity's dependence on each sample through the continuum.
+            auto continuumPart = [&](std::size_t i) {
+                return viaContinuum[0] * m_continuum.offset.weights[i] +
+                       viaContinuum[1] * m_continuum.slope.weights[i];
+            };
             const std::size_t count = m_samples.wavelengths.size();
-            std::vector<double> continuumPart(count, 0.0);
             double squares = 0.0;
             for (std::size_t i = 0; i < count; ++i) {
-                continuumPart[i] = viaContinuum[0] * m_continuum.offset.weights[i] +
-                                   viaContinuum[1] * m_continuum.slope.weights[i];
-                squares += continuumPart[i] * continuumPart[i];
+                const double part = continuumPart(i);
+                squares += part * part;
             }
             double cross = 0.0;
             for (std::size_t n = 0; n < m_fitted.size(); ++n) {
-                cross += throughFit[n] * continuumPart[m_fitted[n]];
+                cross += throughFit(n) * continuumPart(m_fitted[n]);
             }
             variance += m_noiseSigma * m_noiseSigma * (2.0 * cross + squares);
         }
@@ -122,11 +130,11 @@ public:
 
 private:
     const LineSamples& m_samples;
-    const std::vector<std::size_t>& m_fitted;
+    const ScratchVector<std::size_t>& m_fitted;
     const ContinuumEstimate& m_continuum;
     Matrix3 m_covariance;
     double m_noiseSigma;
-    std::vector<Vector3> m_projection; ///< columns of Pᵀ, one per fitted sample
+    ScratchVector<Vector3> m_projection; ///< columns of Pᵀ, one per fitted sample
 };
 
 } // namespace
@@ -144,9 +152,13 @@ double startingSigma(double flux, double amplitude, double medianSpacing, const 
 std::optional<GaussianLineFit> fitLineGaussian(const LineSamples& samples, const Interval& range,
                                                const ContinuumEstimate& continuum,
                                                const GaussianFitSeed& seed) {
-    std::vector<std::size_t> fitted;
-    std::vector<double> wavelengths;
-    std::vector<double> residuals;
+    ScratchVector<std::size_t> fitted;
+    ScratchVector<double> wavelengths;
+    ScratchVector<double> residuals;
+    const std::size_t bracketed = samples.rangeLast - samples.rangeFirst + 1;
+    fitted.reserve(bracketed);
+    wavelengths.reserve(bracketed);
+    residuals.reserve(bracketed);
     for (std::size_t i = samples.rangeFirst; i <= samples.rangeLast; ++i) {
         const double x = samples.wavelengths[i];
         if (range.contains(x)) {

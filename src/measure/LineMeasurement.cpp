@@ -13,6 +13,7 @@
 #include "RestWavelength.h"
 
 #include <cmath>
+#include <utility>
 
 namespace halvane {
 
@@ -22,8 +23,9 @@ std::optional<double> finiteOrNothing(double value) {
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-std::vector<double> intensitiesInRange(const LineSamples& samples, const Interval& range) {
-    std::vector<double> inside;
+ScratchVector<double> intensitiesInRange(const LineSamples& samples, const Interval& range) {
+    ScratchVector<double> inside;
+    inside.reserve(samples.rangeLast - samples.rangeFirst + 1);
     for (std::size_t i = samples.rangeFirst; i <= samples.rangeLast; ++i) {
         if (range.contains(samples.wavelengths[i])) {
             inside.push_back(samples.intensities[i]);
@@ -60,7 +62,7 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
         result.flags.set(MeasurementFlag::gap);
     }
 
-    const std::vector<InterpolantNode> nodes = interpolantNodes(selected, range);
+    const InterpolantNodes nodes = interpolantNodes(selected, range);
     const ContinuumEstimate continuum = estimateContinuum(selected, nodes, settings, 1.0 / scale);
     result.continuum = continuum.line;
 
@@ -87,12 +89,12 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
     // Since C is straight and u = x − pivot runs symmetrically over [a, b]: ∫ C dx = c0·(b − a),
     // ∫ u C dx = c1·(b − a)³/12 and ∫ u² C dx = c0·(b − a)³/12.
     const double cubeTwelfth = width * width * width / 12.0;
-    const InterpolantMoments moments = interpolantMoments(nodes, pivot, count);
-    SampleForm fluxForm = moments.zeroth;
+    InterpolantMoments moments = interpolantMoments(nodes, pivot, count);
+    SampleForm fluxForm = std::move(moments.zeroth);
     fluxForm.addScaled(continuum.offset, -width);
-    SampleForm firstMoment = moments.first;
+    SampleForm firstMoment = std::move(moments.first);
     firstMoment.addScaled(continuum.slope, -cubeTwelfth);
-    SampleForm secondMoment = moments.second;
+    SampleForm secondMoment = std::move(moments.second);
     secondMoment.addScaled(continuum.offset, -cubeTwelfth);
 
     result.flux = fluxForm.valueAt(f);
@@ -120,8 +122,10 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
         result.momentFWHM = gaussianFwhmPerSigma * *lineShape.sigma;
     }
 
-    std::vector<double> nodeWavelengths;
-    std::vector<double> nodeResiduals;
+    ScratchVector<double> nodeWavelengths;
+    ScratchVector<double> nodeResiduals;
+    nodeWavelengths.reserve(nodes.size());
+    nodeResiduals.reserve(nodes.size());
     for (const InterpolantNode& node : nodes) {
         nodeWavelengths.push_back(node.wavelength);
         nodeResiduals.push_back(node.valueAt(f) - continuum.line.at(node.wavelength));

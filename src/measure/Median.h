@@ -5,8 +5,9 @@
 
 namespace halvane {
 
-/// The median of `values` (the mean of the middle two for an even count); 0 for none.
-inline double medianOf(std::vector<double> values) {
+/// The median of `values` (the mean of the middle two for an even count); 0 for none. Takes any
+/// vector of doubles by value, since finding the middle reorders it.
+template <typename Values> double medianOf(Values values) {
     if (values.empty()) {
         return 0.0;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScratchAllocator.h"
+
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -11,7 +13,7 @@ namespace halvane {
 /// uncertainty σ·‖weights‖ for independent samples of equal noise σ.
 struct SampleForm {
     double constant = 0.0;
-    std::vector<double> weights; ///< one per sample of the measurement's LineSamples
+    ScratchVector<double> weights; ///< one per sample of the measurement's LineSamples
 
     /// A form over `sampleCount` samples that is the constant alone.
     static SampleForm constantOver(std::size_t sampleCount, double value);

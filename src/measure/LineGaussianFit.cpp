@@ -43,44 +43,64 @@ std::optional<Matrix3> inverse(const Matrix3& m) {
 // weights), and δr = δf − δC. The fit's covariance already holds the δf part (from its own scatter);
 // the continuum adds δθ_C = −P·X·δc with X = [1, x − pivot], and δc depends on samples that may also
 // be in the fit (for `ends`, the samples beside a and b), hence the cross term.
+//
+// For a quantity with gradient a in θ and b in c = (c0, c1), with G_c the continuum's weights per
+// sample, the added variance is σ²·(2·aᵀP·G_cᵀ·v + ‖G_cᵀ·v‖²), v = b − (PX)ᵀa. Every sum over the
+// samples in it is one of three small matrices: PX (3×2), P·G_cᵀ restricted to the fitted samples
+// (3×2) and G_c·G_cᵀ (2×2). They are summed once here, so each quantity's error costs no pass.
 class FitErrorPropagation {
 public:
     FitErrorPropagation(const LineSamples& samples, const ScratchVector<std::size_t>& fitted,
                         const ContinuumEstimate& continuum, const GaussianFitParameters& fit,
                         double noiseSigma)
-        : m_samples(samples)
-        , m_fitted(fitted)
-        , m_continuum(continuum)
-        , m_covariance(fit.covariance)
+        : m_covariance(fit.covariance)
         , m_noiseSigma(noiseSigma) {
-        ScratchVector<Vector3> jacobian;
-        jacobian.reserve(fitted.size());
+        if (!(noiseSigma > 0.0)) {
+            return;
+        }
+        // One pass over the fitted samples: JᵀJ, and the sums of the Jacobian rows times the basis
+        // [1, x − pivot] and times the continuum weights; P's column for a sample is (JᵀJ)⁻¹ times
+        // its Jacobian row, so (JᵀJ)⁻¹ is applied to the two sums afterwards.
+        const double sigmaSquared = fit.sigma * fit.sigma;
         Matrix3 normal{};
+        std::array<std::array<double, 2>, 3> jacobianByBasis{};
+        std::array<std::array<double, 2>, 3> jacobianByWeights{};
         for (std::size_t i : fitted) {
-            const double offset = samples.wavelengths[i] - fit.centre;
-            const double shape = std::exp(-0.5 * offset * offset / (fit.sigma * fit.sigma));
-            const Vector3 row = {shape, fit.amplitude * shape * offset / (fit.sigma * fit.sigma),
-                                 fit.amplitude * shape * offset * offset /
-                                     (fit.sigma * fit.sigma * fit.sigma)};
-            jacobian.push_back(row);
+            const Vector3 row = jacobianRow(samples.wavelengths[i], fit, sigmaSquared);
+            const double basis[2] = {1.0, samples.wavelengths[i] - continuum.line.pivot};
+            const double weights[2] = {continuum.offset.weights[i], continuum.slope.weights[i]};
             for (int j = 0; j < 3; ++j) {
                 for (int k = 0; k < 3; ++k) {
                     normal[j][k] += row[j] * row[k];
                 }
-            }
-        }
-        if (const std::optional<Matrix3> normalInverse = inverse(normal)) {
-            m_projection.reserve(jacobian.size());
-            for (const Vector3& row : jacobian) {
-                Vector3 column{};
-                for (int j = 0; j < 3; ++j) {
-                    for (int k = 0; k < 3; ++k) {
-                        column[j] += (*normalInverse)[j][k] * row[k];
-                    }
+                for (int c = 0; c < 2; ++c) {
+                    jacobianByBasis[j][c] += row[j] * basis[c];
+                    jacobianByWeights[j][c] += row[j] * weights[c];
                 }
-                m_projection.push_back(column);
             }
         }
+        const std::optional<Matrix3> normalInverse = inverse(normal);
+        if (!normalInverse) {
+            return;
+        }
+        for (int j = 0; j < 3; ++j) {
+            for (int c = 0; c < 2; ++c) {
+                for (int k = 0; k < 3; ++k) {
+                    m_projectedBasis[j][c] += (*normalInverse)[j][k] * jacobianByBasis[k][c];
+                    m_projectedWeights[j][c] += (*normalInverse)[j][k] * jacobianByWeights[k][c];
+                }
+            }
+        }
+        const std::size_t count = samples.wavelengths.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const double weights[2] = {continuum.offset.weights[i], continuum.slope.weights[i]};
+            for (int c = 0; c < 2; ++c) {
+                for (int d = 0; d < 2; ++d) {
+                    m_weightProducts[c][d] += weights[c] * weights[d];
+                }
+            }
+        }
+        m_includesContinuum = true;
     }
 
     /// The error of a quantity with gradient `perParameter` in (A, μ, s) and `perContinuum` in (c0, c1).
@@ -91,37 +111,23 @@ public:
                 variance += perParameter[j] * m_covariance[j][k] * perParameter[k];
             }
         }
-        if (!m_projection.empty() && m_noiseSigma > 0.0) {
-            // w = Pᵀa: how each fitted residual moves the quantity through the fit. Its entries and
-            // those of v below are recomputed where needed rather than stored: each costs a few
-            // products, a vector of them a fresh allocation of every sample per quantity.
-            auto throughFit = [&](std::size_t n) {
-                double weight = 0.0;
-                for (int j = 0; j < 3; ++j) {
-                    weight += perParameter[j] * m_projection[n][j];
-                }
-                return weight;
-            };
+        if (m_includesContinuum) {
+            // v = b − (PX)ᵀa: the quantity's dependence on the continuum's two coefficients.
             std::array<double, 2> viaContinuum = perContinuum;
-            for (std::size_t n = 0; n < m_fitted.size(); ++n) {
-                const double weight = throughFit(n);
-                viaContinuum[0] -= weight;
-                viaContinuum[1] -= weight * (m_samples.wavelengths[m_fitted[n]] - m_continuum.line.pivot);
+            for (int c = 0; c < 2; ++c) {
+                for (int j = 0; j < 3; ++j) {
+                    viaContinuum[c] -= perParameter[j] * m_projectedBasis[j][c];
+                }
             }
-            // v = G_cᵀ·(b − XᵀPᵀa): the quantity's dependence on each sample through the continuum.
-            auto continuumPart = [&](std::size_t i) {
-                return viaContinuum[0] * m_continuum.offset.weights[i] +
-                       viaContinuum[1] * m_continuum.slope.weights[i];
-            };
-            const std::size_t count = m_samples.wavelengths.size();
             double squares = 0.0;
-            for (std::size_t i = 0; i < count; ++i) {
-                const double part = continuumPart(i);
-                squares += part * part;
-            }
             double cross = 0.0;
-            for (std::size_t n = 0; n < m_fitted.size(); ++n) {
-                cross += throughFit(n) * continuumPart(m_fitted[n]);
+            for (int c = 0; c < 2; ++c) {
+                for (int d = 0; d < 2; ++d) {
+                    squares += viaContinuum[c] * m_weightProducts[c][d] * viaContinuum[d];
+                }
+                for (int j = 0; j < 3; ++j) {
+                    cross += perParameter[j] * m_projectedWeights[j][c] * viaContinuum[c];
+                }
             }
             variance += m_noiseSigma * m_noiseSigma * (2.0 * cross + squares);
         }
@@ -129,12 +135,19 @@ public:
     }
 
 private:
-    const LineSamples& m_samples;
-    const ScratchVector<std::size_t>& m_fitted;
-    const ContinuumEstimate& m_continuum;
+    static Vector3 jacobianRow(double wavelength, const GaussianFitParameters& fit, double sigmaSquared) {
+        const double offset = wavelength - fit.centre;
+        const double shape = std::exp(-0.5 * offset * offset / sigmaSquared);
+        return {shape, fit.amplitude * shape * offset / sigmaSquared,
+                fit.amplitude * shape * offset * offset / (sigmaSquared * fit.sigma)};
+    }
+
     Matrix3 m_covariance;
     double m_noiseSigma;
-    ScratchVector<Vector3> m_projection; ///< columns of Pᵀ, one per fitted sample
+    bool m_includesContinuum = false;
+    std::array<std::array<double, 2>, 3> m_projectedBasis{};   ///< P·X: Σ_n P[:, n]·[1, x_n − pivot]
+    std::array<std::array<double, 2>, 3> m_projectedWeights{}; ///< Σ_n P[:, n]·[w0, w1] at sample n
+    std::array<std::array<double, 2>, 2> m_weightProducts{};   ///< Σ_i [w0, w1]ᵢ ⊗ [w0, w1]ᵢ
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // over a tenth of a 2,000,000-sample series, and the Gaussian fit inside it on its own.
 #include "measure/GaussianFit.h"
 #include "measure/LineMeasurement.h"
+#include "support/FreedMemoryReuse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -131,4 +132,15 @@ BENCHMARK(BM_MeasureLine)->ArgName("sidebands")->Arg(0)->Arg(1)->Unit(benchmark:
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The program's own main sets how freed memory is reused before anything else; the measurement is
+// timed under the same rule.
+int main(int argc, char** argv) {
+    halvane::keepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

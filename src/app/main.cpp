@@ -6,6 +6,7 @@
 #include "app/MeasureArguments.h"
 #include "app/MeasureCommand.h"
 #include "app/ViewerMain.h"
+#include "support/FreedMemoryReuse.h"
 #include "support/StartupTrace.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,7 @@ int runMeasure(const QStringList& arguments) {
 
 int main(int argc, char** argv) {
     markStartupPhase("main");
+    keepFreedMemoryForReuse();
     // The export draws text, which needs a GUI application object; it must be the process's only
     // application object, so this mode is picked before one exists.
     if (argc >= 2 && QByteArrayView(argv[1]) == "--export") {

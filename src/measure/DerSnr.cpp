@@ -1,7 +1,6 @@
 #include "DerSnr.h"
 
 #include "Median.h"
-#include "ScratchAllocator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,14 +13,14 @@ DerSnrEstimate estimateDerSnr(std::span<const double> intensities) {
     if (count < 5) {
         return {};
     }
-    ScratchVector<double> curvatures;
+    std::vector<double> curvatures;
     curvatures.reserve(count - 4);
     for (std::size_t i = 2; i + 2 < count; ++i) {
         curvatures.push_back(std::abs(2.0 * intensities[i] - intensities[i - 2] - intensities[i + 2]));
     }
     DerSnrEstimate estimate;
     estimate.noise = 1.482602 / std::sqrt(6.0) * medianOf(std::move(curvatures));
-    const double signal = medianOf(ScratchVector<double>(intensities.begin(), intensities.end()));
+    const double signal = medianOf(std::vector<double>(intensities.begin(), intensities.end()));
     if (*estimate.noise > 0.0) {
         estimate.snr = signal / *estimate.noise;
     }

@@ -12,7 +12,7 @@ std::optional<SampleForm> equivalentWidthForm(const InterpolantNodes& nodes,
     if (!(line.at(nodes.front().wavelength) > 0.0) || !(line.at(nodes.back().wavelength) > 0.0)) {
         return std::nullopt;
     }
-    const ScratchVector<double> trapezoid = trapezoidWeights(nodes);
+    const std::vector<double> trapezoid = trapezoidWeights(nodes);
     double width = 0.0;
     SampleForm gradient = SampleForm::constantOver(intensities.size(), 0.0);
     double perOffset = 0.0; // ∂W/∂c0

@@ -41,8 +41,8 @@ void addNodeValue(SampleForm& form, const InterpolantNode& node, double factor) 
     form.weights[node.right] += factor * node.rightWeight;
 }
 
-ScratchVector<double> trapezoidWeights(const InterpolantNodes& nodes) {
-    ScratchVector<double> weights(nodes.size(), 0.0);
+std::vector<double> trapezoidWeights(const InterpolantNodes& nodes) {
+    std::vector<double> weights(nodes.size(), 0.0);
     for (std::size_t m = 0; m + 1 < nodes.size(); ++m) {
         const double half = 0.5 * (nodes[m + 1].wavelength - nodes[m].wavelength);
         weights[m] += half;

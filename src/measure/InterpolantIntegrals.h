@@ -22,7 +22,7 @@ struct InterpolantNode {
 };
 
 /// The interpolant's corners over a range, ascending.
-using InterpolantNodes = ScratchVector<InterpolantNode>;
+using InterpolantNodes = std::vector<InterpolantNode>;
 
 /// The interpolant's corners from a to b, ascending: a, every valid sample strictly inside, b.
 InterpolantNodes interpolantNodes(const LineSamples& samples, const Interval& range);
@@ -35,7 +35,7 @@ void addNodeValue(SampleForm& form, const InterpolantNode& node, double factor);
 
 /// Weights w_m with ∫ₐᵇ g dx = Σ w_m g(t_m) exactly for every g that is straight between the nodes
 /// (the trapezoid rule on the nodes).
-ScratchVector<double> trapezoidWeights(const InterpolantNodes& nodes);
+std::vector<double> trapezoidWeights(const InterpolantNodes& nodes);
 
 /// The exact integrals ∫ₐᵇ uᵏ L(x) dx of the interpolant L, for u = x − pivot, as forms over the samples.
 struct InterpolantMoments {

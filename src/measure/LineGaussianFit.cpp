@@ -50,7 +50,7 @@ std::optional<Matrix3> inverse(const Matrix3& m) {
 // (3×2) and G_c·G_cᵀ (2×2). They are summed once here, so each quantity's error costs no pass.
 class FitErrorPropagation {
 public:
-    FitErrorPropagation(const LineSamples& samples, const ScratchVector<std::size_t>& fitted,
+    FitErrorPropagation(const LineSamples& samples, const std::vector<std::size_t>& fitted,
                         const ContinuumEstimate& continuum, const GaussianFitParameters& fit,
                         double noiseSigma)
         : m_covariance(fit.covariance)
@@ -165,9 +165,9 @@ double startingSigma(double flux, double amplitude, double medianSpacing, const 
 std::optional<GaussianLineFit> fitLineGaussian(const LineSamples& samples, const Interval& range,
                                                const ContinuumEstimate& continuum,
                                                const GaussianFitSeed& seed) {
-    ScratchVector<std::size_t> fitted;
-    ScratchVector<double> wavelengths;
-    ScratchVector<double> residuals;
+    std::vector<std::size_t> fitted;
+    std::vector<double> wavelengths;
+    std::vector<double> residuals;
     const std::size_t bracketed = samples.rangeLast - samples.rangeFirst + 1;
     fitted.reserve(bracketed);
     wavelengths.reserve(bracketed);

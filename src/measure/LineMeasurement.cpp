@@ -23,8 +23,8 @@ std::optional<double> finiteOrNothing(double value) {
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-ScratchVector<double> intensitiesInRange(const LineSamples& samples, const Interval& range) {
-    ScratchVector<double> inside;
+std::vector<double> intensitiesInRange(const LineSamples& samples, const Interval& range) {
+    std::vector<double> inside;
     inside.reserve(samples.rangeLast - samples.rangeFirst + 1);
     for (std::size_t i = samples.rangeFirst; i <= samples.rangeLast; ++i) {
         if (range.contains(samples.wavelengths[i])) {
@@ -122,8 +122,8 @@ Result<LineMeasurement, MeasurementError> measureLine(std::span<const DataPoint>
         result.momentFWHM = gaussianFwhmPerSigma * *lineShape.sigma;
     }
 
-    ScratchVector<double> nodeWavelengths;
-    ScratchVector<double> nodeResiduals;
+    std::vector<double> nodeWavelengths;
+    std::vector<double> nodeResiduals;
     nodeWavelengths.reserve(nodes.size());
     nodeResiduals.reserve(nodes.size());
     for (const InterpolantNode& node : nodes) {

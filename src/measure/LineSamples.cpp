@@ -37,7 +37,7 @@ bool precedes(const DataPoint& left, const DataPoint& right) {
 // The spacings of every sample, masked or not, between the neighbours that enclose the range: a
 // masked run must not widen the spacing it is compared with.
 double medianSpacingAcross(std::span<const DataPoint> sorted, const Interval& range) {
-    ScratchVector<double> spacings;
+    std::vector<double> spacings;
     spacings.reserve(sorted.size());
     for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
         const double left = sorted[i].wavelength;
@@ -53,10 +53,10 @@ double medianSpacingAcross(std::span<const DataPoint> sorted, const Interval& ra
 /// and the nearest sample below a to their counterparts above b, sorted; and the valid samples the
 /// measurement reads (those plus the valid ones in the continuum windows), sorted.
 struct PickedSamples {
-    ScratchVector<DataPoint> ownedNearRange; ///< holds `nearRange` when the input had to be sorted
+    std::vector<DataPoint> ownedNearRange; ///< holds `nearRange` when the input had to be sorted
     std::span<const DataPoint> nearRange;
-    ScratchVector<double> wavelengths;
-    ScratchVector<double> intensities;
+    std::vector<double> wavelengths;
+    std::vector<double> intensities;
 };
 
 void appendValid(PickedSamples& picked, const DataPoint& sample) {
@@ -108,7 +108,7 @@ std::optional<PickedSamples> pickBySorting(std::span<const DataPoint> samples,
     const double keepTo = std::max(validAtOrAbove, anyAbove);
 
     PickedSamples picked;
-    ScratchVector<DataPoint> inWindows;
+    std::vector<DataPoint> inWindows;
     for (const DataPoint& sample : samples) {
         const double x = sample.wavelength;
         if (!std::isfinite(x)) {
@@ -124,7 +124,7 @@ std::optional<PickedSamples> pickBySorting(std::span<const DataPoint> samples,
     std::sort(picked.ownedNearRange.begin(), picked.ownedNearRange.end(), precedes);
     picked.nearRange = picked.ownedNearRange;
 
-    ScratchVector<DataPoint> valid;
+    std::vector<DataPoint> valid;
     valid.reserve(picked.ownedNearRange.size() + inWindows.size());
     std::copy_if(picked.ownedNearRange.begin(), picked.ownedNearRange.end(), std::back_inserter(valid),
                  [](const DataPoint& sample) { return std::isfinite(sample.intensity); });

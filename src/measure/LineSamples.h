@@ -1,7 +1,6 @@
 #pragma once
 
 #include "LineMeasurement.h"
-#include "ScratchAllocator.h"
 
 #include <cstddef>
 #include <vector>
@@ -12,10 +11,10 @@ namespace halvane {
 /// (finite wavelength and intensity) that the range's interpolant and the continuum windows need,
 /// ascending in wavelength, with ties in a fixed order so that the input's order never matters.
 struct LineSamples {
-    ScratchVector<double> wavelengths; ///< Å, ascending
-    ScratchVector<double> intensities; ///< at those wavelengths, all finite
-    std::size_t rangeFirst = 0;        ///< the last sample at or below a: where the interpolant at a starts
-    std::size_t rangeLast = 0;         ///< the first sample at or above b
+    std::vector<double> wavelengths; ///< Å, ascending
+    std::vector<double> intensities; ///< at those wavelengths, all finite
+    std::size_t rangeFirst = 0;      ///< the last sample at or below a: where the interpolant at a starts
+    std::size_t rangeLast = 0;       ///< the first sample at or above b
     std::vector<std::size_t> sidebandSamples; ///< samples outside [a, b] inside a continuum window
     int windowsWithSamples = 0;               ///< continuum windows holding at least one such sample
     int validInRange = 0;                     ///< valid samples with a ≤ x ≤ b

@@ -25,14 +25,14 @@ std::optional<SampleForm> linearisedQuotient(const SampleForm& numerator, const 
     if (bottom == 0.0 || !std::isfinite(quotient)) {
         return std::nullopt;
     }
-    ScratchVector<double> gradient(numerator.weights.size(), 0.0);
+    std::vector<double> gradient(numerator.weights.size(), 0.0);
     for (std::size_t i = 0; i < gradient.size(); ++i) {
         gradient[i] = (numerator.weights[i] - quotient * denominator.weights[i]) / bottom;
     }
     return linearisedAt(quotient, std::move(gradient), intensities);
 }
 
-SampleForm linearisedAt(double value, ScratchVector<double> gradient, std::span<const double> intensities) {
+SampleForm linearisedAt(double value, std::vector<double> gradient, std::span<const double> intensities) {
     SampleForm form{0.0, std::move(gradient)};
     form.constant = value - form.valueAt(intensities);
     return form;

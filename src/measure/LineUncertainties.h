@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace halvane {
 
@@ -23,6 +24,6 @@ std::optional<SampleForm> linearisedQuotient(const SampleForm& numerator, const 
 
 /// A form whose value at `intensities` is `value` and whose weights are `gradient`: the first-order
 /// expansion of a result that is not linear in the samples.
-SampleForm linearisedAt(double value, ScratchVector<double> gradient, std::span<const double> intensities);
+SampleForm linearisedAt(double value, std::vector<double> gradient, std::span<const double> intensities);
 
 } // namespace halvane

@@ -5,7 +5,7 @@
 namespace halvane {
 
 SampleForm SampleForm::constantOver(std::size_t sampleCount, double value) {
-    return SampleForm{value, ScratchVector<double>(sampleCount, 0.0)};
+    return SampleForm{value, std::vector<double>(sampleCount, 0.0)};
 }
 
 double SampleForm::valueAt(std::span<const double> intensities) const {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ScratchAllocator.h"
-
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -13,7 +11,7 @@ namespace halvane {
 /// uncertainty σ·‖weights‖ for independent samples of equal noise σ.
 struct SampleForm {
     double constant = 0.0;
-    ScratchVector<double> weights; ///< one per sample of the measurement's LineSamples
+    std::vector<double> weights; ///< one per sample of the measurement's LineSamples
 
     /// A form over `sampleCount` samples that is the constant alone.
     static SampleForm constantOver(std::size_t sampleCount, double value);

@@ -384,13 +384,7 @@ std::optional<QUuid> ChartSettingsStore::saveCurrentAsList(const QString& name) 
         return std::nullopt;
     }
     const ChangeBatcher<ChartSettingsStore>::Batch batch(m_changes);
-    QSet<QString> keys;
-    for (const SpectralLineEntry& line : m_spectralLines) {
-        if (line.isEnabled) {
-            keys.insert(lineKey(line.label, line.wavelengths));
-        }
-    }
-    return storeList(trimmed, keys);
+    return storeList(trimmed, enabledLineKeys());
 }
 
 QUuid ChartSettingsStore::storeList(const QString& trimmedName, const QSet<QString>& keys) {
@@ -430,6 +424,23 @@ void ChartSettingsStore::enableLinesOfList(const QUuid& listId, bool switchOther
         } else if (switchOthersOff) {
             setLineFlagAt(i, false);
         }
+    }
+}
+
+QSet<QString> ChartSettingsStore::enabledLineKeys() const {
+    QSet<QString> keys;
+    for (const SpectralLineEntry& line : m_spectralLines) {
+        if (line.isEnabled) {
+            keys.insert(lineKey(line.label, line.wavelengths));
+        }
+    }
+    return keys;
+}
+
+void ChartSettingsStore::setEnabledLineKeys(const QSet<QString>& keys) {
+    const ChangeBatcher<ChartSettingsStore>::Batch batch(m_changes);
+    for (std::size_t i = 0; i < m_spectralLines.size(); ++i) {
+        setLineFlagAt(i, keys.contains(lineKey(m_spectralLines[i].label, m_spectralLines[i].wavelengths)));
     }
 }
 

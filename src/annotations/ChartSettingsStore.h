@@ -74,6 +74,10 @@ public:
     void enableLinesInRange(double lowerWavelength, double upperWavelength);
     /// "Clear All Annotations": switches every line off.
     void disableAllLines();
+    /// The keys (see lineKey) of the lines that are on.
+    QSet<QString> enabledLineKeys() const;
+    /// Switches on exactly the lines whose keys `keys` holds and every other line off.
+    void setEnabledLineKeys(const QSet<QString>& keys);
     /// Appends a custom line with the trimmed label and one wavelength (Å); nothing when the label is
     /// blank or the wavelength is not a finite number (which the file could not hold).
     void addCustomLine(const QString& label, double wavelength, bool enabled);

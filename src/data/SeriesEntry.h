@@ -4,6 +4,7 @@
 #include "spectrum/SharedPoints.h"
 #include "spectrum/SpectrumRecords.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QUuid>
 
@@ -22,6 +23,7 @@ struct SeriesEntry {
     std::optional<QString> targetName;     ///< FITS OBJNAME
     std::optional<QString> observerName;   ///< FITS OBSERVER
     std::optional<QString> headerText;     ///< FITS header text
+    QByteArray sourceFileSha256;           ///< SHA-256 of the file's bytes as read; empty when unknown
     SharedPoints points;                   ///< all samples, ascending by wavelength; never null
     QUuid pointIdBase;                     ///< the id of (*points)[i] is derivedPointId(pointIdBase, i)
     SharedPoints displayPoints;            ///< reduced samples for the full view; never null

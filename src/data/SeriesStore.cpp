@@ -142,4 +142,10 @@ void SeriesStore::restore(const SeriesStoreSnapshot& snapshot) {
     Q_EMIT changed();
 }
 
+void SeriesStore::restoreSeries(const std::vector<SeriesEntry>& series, int colorIndex) {
+    m_series = series;
+    m_colorIndex = colorIndex;
+    commitChange();
+}
+
 } // namespace halvane

@@ -85,6 +85,10 @@ public:
     /// Takes over a snapshot's series (ids included), version and colour rotation.
     void restore(const SeriesStoreSnapshot& snapshot);
 
+    /// Takes back an earlier list of series and colour rotation as a new change: unlike restore(), the
+    /// data version grows, so nothing drawn from the current list is mistaken for the earlier one.
+    void restoreSeries(const std::vector<SeriesEntry>& series, int colorIndex);
+
 Q_SIGNALS:
     /// The series list or the data version changed.
     void changed();

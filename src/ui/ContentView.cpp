@@ -133,7 +133,8 @@ ContentView::ContentView(PlotWindowState& state, OpenFileCoordinator& coordinato
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_columns);
 
-    connect(m_sidebar, &SeriesSidebarView::clearAllRequested, this, [this] { m_state.clearAll(); });
+    connect(m_sidebar, &SeriesSidebarView::clearAllRequested, this,
+            [this] { m_state.recordUndoStep(QStringLiteral("Clear All"), [this] { m_state.clearAll(); }); });
     connect(m_sidebar, &SeriesSidebarView::selectedSeriesIdsChanged, this, [this](const QSet<QUuid>& ids) {
         m_canvas->setSelectedSeriesIds(ids);
         refreshReadout();

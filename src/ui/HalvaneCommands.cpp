@@ -181,7 +181,7 @@ void HalvaneCommands::trigger(MenuCommand command) {
         state->setIsSeriesSidebarPresented(!state->isSeriesSidebarPresented());
         return;
     case MenuCommand::clearAll:
-        state->clearAll();
+        state->recordUndoStep(QStringLiteral("Clear All"), [state] { state->clearAll(); });
         return;
     case MenuCommand::toggleMeasurements:
         state->setIsMeasurementPanelPresented(!state->isMeasurementPanelPresented());

@@ -1,6 +1,7 @@
 #include "PlotWindowState.h"
 
 #include "MeasurementRules.h"
+#include "WindowUndoStep.h"
 
 #include "plot/VelocityNavigation.h"
 #include "support/Uuid.h"
@@ -307,6 +308,63 @@ void PlotWindowState::clearAll() {
     setNormaliseVelocityOverlays(true);
     setVelocityOverlayYShift(0.0);
     setMeasurementRows({});
+}
+
+// ---- undo ----
+
+WindowEditState PlotWindowState::editState() const {
+    WindowEditState state;
+    state.series = m_seriesStore.series();
+    state.colorIndex = m_seriesStore.colorIndex();
+    state.enabledLineKeys = m_chartSettingsStore.enabledLineKeys();
+    state.customChartTitle = m_chartSettingsStore.customChartTitle();
+    state.yAxisLabelOption = m_chartSettingsStore.yAxisLabelOption();
+    state.xAxisMode = m_xAxisMode;
+    state.velocityOverlays = m_velocityOverlays;
+    state.normaliseVelocityOverlays = m_normaliseVelocityOverlays;
+    state.velocityOverlayYShift = m_velocityOverlayYShift;
+    state.measurementRows = m_measurements.rows;
+    state.view = view();
+    return state;
+}
+
+void PlotWindowState::applyEditState(const WindowEditState& state, bool includingView) {
+    const bool wasInUndoStep = std::exchange(m_isInUndoStep, true);
+    {
+        const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
+        if (!sameSeriesEdits(m_seriesStore.series(), state.series) ||
+            m_seriesStore.colorIndex() != state.colorIndex) {
+            m_seriesStore.restoreSeries(state.series, state.colorIndex);
+        }
+        m_chartSettingsStore.setEnabledLineKeys(state.enabledLineKeys);
+        m_chartSettingsStore.setCustomChartTitle(state.customChartTitle);
+        m_chartSettingsStore.setYAxisLabelOption(state.yAxisLabelOption);
+        setXAxisMode(state.xAxisMode);
+        setVelocityOverlays(state.velocityOverlays);
+        setNormaliseVelocityOverlays(state.normaliseVelocityOverlays);
+        setVelocityOverlayYShift(state.velocityOverlayYShift);
+        setMeasurementRows(state.measurementRows);
+        if (includingView) {
+            setZoomDomain(state.view.zoomDomain);
+            setYZoomDomain(state.view.yZoomDomain);
+        }
+    }
+    m_isInUndoStep = wasInUndoStep;
+}
+
+void PlotWindowState::recordUndoStep(const QString& text, const std::function<void()>& change) {
+    if (m_isInUndoStep) {
+        change();
+        return;
+    }
+    WindowEditState before = editState();
+    m_isInUndoStep = true;
+    change();
+    m_isInUndoStep = false;
+    WindowEditState after = editState();
+    if (differInEdits(before, after)) {
+        m_undoStack.push(new WindowUndoStep(*this, text, std::move(before), std::move(after)));
+    }
 }
 
 } // namespace halvane

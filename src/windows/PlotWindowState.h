@@ -3,6 +3,7 @@
 #include "MeasurementRecords.h"
 #include "PlotWindowSnapshot.h"
 #include "ViewHistory.h"
+#include "WindowEditState.h"
 
 #include "annotations/ChartSettingsStore.h"
 #include "data/SeriesStore.h"
@@ -13,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUndoStack>
 #include <QUuid>
 
 #include <functional>
@@ -190,6 +192,24 @@ public:
     /// event loop when the window had series.
     void clearAll();
 
+    /// The window's undo history. Steps enter it through recordUndoStep(); a window opened from a
+    /// snapshot starts with an empty one.
+    QUndoStack& undoStack() { return m_undoStack; }
+    const QUndoStack& undoStack() const { return m_undoStack; }
+
+    /// Runs a user's change as one undo step named `text` (shown as "Undo <text>"). A change that
+    /// edits nothing (see differInEdits) leaves no step; a change made while a step is being undone,
+    /// redone or recorded joins that step.
+    void recordUndoStep(const QString& text, const std::function<void()>& change);
+
+    /// The part of the window that undo takes back, as it is now.
+    WindowEditState editState() const;
+
+    /// Takes over an edit state as the user's own changes would: the series list as a new data
+    /// version, then the lines, title, label, axis mode, overlays and measurement rows; the view too
+    /// when `includingView`. The derived flags follow on the event loop as after any series change.
+    void applyEditState(const WindowEditState& state, bool includingView);
+
 Q_SIGNALS:
     void isSeriesSidebarPresentedChanged();
     void isFileImporterPresentedChanged();
@@ -273,6 +293,8 @@ private:
     bool m_hasVisibleSeries = false;
 
     ChangeBatcher<PlotWindowState> m_changes;
+    QUndoStack m_undoStack;
+    bool m_isInUndoStep = false;
 };
 
 } // namespace halvane

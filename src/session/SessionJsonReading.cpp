@@ -144,6 +144,10 @@ std::optional<VelocityOverlayEntry> readOverlay(const QJsonValue& value) {
 std::optional<MeasurementRow> readRow(const QJsonValue& value) {
     JsonFields fields(value);
     MeasurementRow row;
+    // The selection refers to rows by id, and no row goes without one (0 is none).
+    if (fields.value(QLatin1StringView("id")).isUndefined()) {
+        return std::nullopt;
+    }
     fields.readInteger(QLatin1StringView("id"), row.id, 1, maxInt);
     readUuid(fields, QLatin1StringView("seriesId"), row.seriesId);
     fields.readString(QLatin1StringView("seriesName"), row.seriesName);

@@ -213,6 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"overlayZeroReference",
                     sessionWithTab(R"({"velocityOverlays":[{"referenceWavelength":0,"domain":[-1,1]}]})")},
         RefusalCase{"normaliseNull", sessionWithTab(R"({"normaliseVelocityOverlays":null})")},
+        RefusalCase{"rowWithoutId", sessionWithTab(R"({"measurements":{"rows":[{"flux":1}]}})")},
         RefusalCase{"rowIdZero", sessionWithTab(R"({"measurements":{"rows":[{"id":0}]}})")},
         RefusalCase{"rowFluxNull", sessionWithTab(R"({"measurements":{"rows":[{"id":1,"flux":null}]}})")},
         RefusalCase{"rowRangeReversed",

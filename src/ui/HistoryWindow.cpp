@@ -25,7 +25,8 @@ HistoryWindow::HistoryWindow(QUndoGroup& group, QWidget* parent)
     m_heading->setObjectName(QStringLiteral("historyHeading"));
     m_heading->setTextFormat(Qt::PlainText);
     m_heading->setWordWrap(true);
-    m_heading->setAccessibleName(QStringLiteral("History Of"));
+    // A label reads out its text, the window's title; the description says what it names.
+    m_heading->setAccessibleDescription(QStringLiteral("The plot window whose steps are listed"));
 
     m_stepList = new QUndoView(&group, this);
     m_stepList->setObjectName(QStringLiteral("historySteps"));

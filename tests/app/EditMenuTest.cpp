@@ -268,7 +268,8 @@ TEST_F(EditMenuTest, TheHistoryWindowListsTheFocusedWindowsStepsAndGoesToAClicke
     const SeriesColor firstColor = state.seriesStore().series()[0].color;
     const SeriesColor picked = SeriesColor::rgb(0xb5523b);
     state.recordUndoStep(u"Recolour"_s, [&] { state.seriesStore().setColor({first}, picked); });
-    state.recordUndoStep(u"Shift"_s, [&] { state.seriesStore().setShifts({first}, 3.0, 0.0); });
+    // An ampersand in a step's name is shown as written, never taken for a mnemonic.
+    state.recordUndoStep(u"Scale & Shift"_s, [&] { state.seriesStore().setShifts({first}, 3.0, 0.0); });
     chooseFromMenu(frame(), u"Series"_s, MenuCommand::clearAll);
     WAIT_UNTIL(!state.hasLoadedSeries());
 
@@ -284,7 +285,7 @@ TEST_F(EditMenuTest, TheHistoryWindowListsTheFocusedWindowsStepsAndGoesToAClicke
     const QStringList rows = rowTexts(steps);
     ASSERT_GE(rows.size(), 4);
     EXPECT_EQ(rows.front(), u"Opened"_s);
-    EXPECT_EQ(rows.mid(rows.size() - 3), (QStringList{u"Recolour"_s, u"Shift"_s, u"Clear All"_s}));
+    EXPECT_EQ(rows.mid(rows.size() - 3), (QStringList{u"Recolour"_s, u"Scale & Shift"_s, u"Clear All"_s}));
     const int recolourRow = static_cast<int>(rows.size()) - 3;
 
     activate(history);
@@ -294,7 +295,7 @@ TEST_F(EditMenuTest, TheHistoryWindowListsTheFocusedWindowsStepsAndGoesToAClicke
     EXPECT_EQ(state.seriesStore().series()[0].color, picked);
     EXPECT_EQ(state.seriesStore().series()[0].xShift, 0.0);
     EXPECT_EQ(action(MenuCommand::undo)->text(), u"Undo Recolour"_s);
-    EXPECT_EQ(action(MenuCommand::redo)->text(), u"Redo Shift"_s);
+    EXPECT_EQ(action(MenuCommand::redo)->iconText(), u"Redo Scale & Shift"_s);
     // The History window is in front, yet the plot window stays the one its list shows and Ctrl+Z acts on.
     EXPECT_EQ(m_viewer->focusedPlotWindow(), window);
     QTest::keyClick(steps, Qt::Key_Z, Qt::ControlModifier);

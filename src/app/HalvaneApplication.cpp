@@ -342,6 +342,12 @@ void HalvaneApplication::showHistory() {
         history->addAction(m_commands->action(MenuCommand::redo));
         m_historyWindow = history;
         updateFocus();
+        // It opens over the top right of the plot frame in front, beside the plot rather than over
+        // the sidebar and its controls.
+        if (const PlotFrame* frame = m_lastActiveFrame.data()) {
+            const QRect area = frame->geometry();
+            history->move(area.right() - history->width() - 32, area.top() + 96);
+        }
     }
     m_historyWindow->show();
     m_historyWindow->raise();

@@ -173,8 +173,8 @@ PlotFrame* HalvaneApplication::activeFrame() const {
     if (auto* frame = qobject_cast<PlotFrame*>(active)) {
         return frame;
     }
-    // While a menu or the History window is open, or the viewer is in the background, the frame last
-    // in front keeps the focus; the About and Settings windows take it away.
+    // While a menu or the History window is in front, or the viewer is in the background, the frame
+    // last in front keeps the focus; the About and Settings windows take it away.
     if (active == nullptr || active->windowType() == Qt::Popup || active == m_historyWindow.data()) {
         return m_lastActiveFrame.data();
     }

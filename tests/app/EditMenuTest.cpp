@@ -279,7 +279,8 @@ TEST_F(EditMenuTest, TheHistoryWindowListsTheFocusedWindowsStepsAndGoesToAClicke
     EXPECT_EQ(history->windowTitle(), u"History"_s);
     EXPECT_EQ(history->accessibleName(), u"History"_s);
     EXPECT_FALSE(history->stepList()->accessibleName().isEmpty());
-    EXPECT_EQ(history->heading()->text(), window->windowTitle());
+    const QString clearedTitle = window->windowTitle();
+    EXPECT_EQ(history->heading()->text(), clearedTitle);
     QUndoView* steps = history->stepList();
     // Whatever loading the files left in the history comes before the three steps made here.
     const QStringList rows = rowTexts(steps);
@@ -292,6 +293,9 @@ TEST_F(EditMenuTest, TheHistoryWindowListsTheFocusedWindowsStepsAndGoesToAClicke
     clickRow(steps, recolourRow);
     WAIT_UNTIL(state.hasLoadedSeries());
     ASSERT_EQ(state.seriesStore().series().size(), std::size_t{2});
+    // The heading keeps up with the window's title, which names the series again.
+    WAIT_UNTIL(window->windowTitle() != clearedTitle);
+    WAIT_UNTIL_EQ(history->heading()->text(), window->windowTitle());
     EXPECT_EQ(state.seriesStore().series()[0].color, picked);
     EXPECT_EQ(state.seriesStore().series()[0].xShift, 0.0);
     EXPECT_EQ(action(MenuCommand::undo)->text(), u"Undo Recolour"_s);

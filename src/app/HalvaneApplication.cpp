@@ -10,6 +10,7 @@
 #include "ui/AppearanceSettingsView.h"
 #include "ui/ContentView.h"
 #include "ui/HalvaneCommands.h"
+#include "ui/HistoryWindow.h"
 #include "ui/PlotFrame.h"
 #include "ui/PlotWindow.h"
 #include "windows/PlotWindowState.h"
@@ -50,6 +51,7 @@ HalvaneApplication::HalvaneApplication(const QString& annotationStorageDirectory
     connect(commands, &HalvaneCommands::mergeAllWindowsRequested, this, &HalvaneApplication::mergeAllWindows);
     connect(commands, &HalvaneCommands::aboutRequested, this, &HalvaneApplication::showAbout);
     connect(commands, &HalvaneCommands::settingsRequested, this, &HalvaneApplication::showSettings);
+    connect(commands, &HalvaneCommands::historyRequested, this, &HalvaneApplication::showHistory);
     connect(commands, &HalvaneCommands::supportRequested, this,
             [] { QDesktopServices::openUrl(QUrl(BuildInfo::supportUrl())); });
     connect(commands, &HalvaneCommands::quitRequested, this, [] { QApplication::closeAllWindows(); });
@@ -68,6 +70,7 @@ HalvaneApplication::~HalvaneApplication() {
     }
     delete m_aboutWindow.data();
     delete m_settingsWindow.data();
+    delete m_historyWindow.data();
 }
 
 void HalvaneApplication::start(const QStringList& filePaths) {
@@ -170,9 +173,9 @@ PlotFrame* HalvaneApplication::activeFrame() const {
     if (auto* frame = qobject_cast<PlotFrame*>(active)) {
         return frame;
     }
-    // While a menu is open, or the viewer is in the background, the frame last in front keeps the
-    // focus; the About and Settings windows take it away.
-    if (active == nullptr || active->windowType() == Qt::Popup) {
+    // While a menu or the History window is in front, or the viewer is in the background, the frame
+    // last in front keeps the focus; the About and Settings windows take it away.
+    if (active == nullptr || active->windowType() == Qt::Popup || active == m_historyWindow.data()) {
         return m_lastActiveFrame.data();
     }
     return nullptr;
@@ -216,6 +219,9 @@ void HalvaneApplication::updateFocus() {
     const PlotFrame* frame = focused != nullptr ? PlotFrame::frameOf(focused) : nullptr;
     m_commands->setFocus(focused != nullptr ? &focused->state() : nullptr, focused,
                          frame != nullptr ? frame->tabCount() : 0, static_cast<int>(frames().size()));
+    if (m_historyWindow) {
+        m_historyWindow->follow(focused);
+    }
 }
 
 void HalvaneApplication::newTab() {
@@ -324,6 +330,28 @@ void HalvaneApplication::showSettings() {
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
+}
+
+void HalvaneApplication::showHistory() {
+    if (!m_historyWindow) {
+        auto* history = new HistoryWindow(m_commands->undoGroup());
+        history->setAttribute(Qt::WA_DeleteOnClose);
+        history->setWindowIcon(applicationIcon());
+        // Undo and Redo answer their shortcuts here too, for the window whose steps are listed.
+        history->addAction(m_commands->action(MenuCommand::undo));
+        history->addAction(m_commands->action(MenuCommand::redo));
+        m_historyWindow = history;
+        updateFocus();
+        // It opens over the top right of the plot frame in front, beside the plot rather than over
+        // the sidebar and its controls.
+        if (const PlotFrame* frame = m_lastActiveFrame.data()) {
+            const QRect area = frame->geometry();
+            history->move(area.right() - history->width() - 32, area.top() + 96);
+        }
+    }
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
 }
 
 bool HalvaneApplication::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileIntake.h"
+#include "ui/HistoryWindow.h"
 #include "windows/OpenFileCoordinator.h"
 #include "windows/PlotWindowSeed.h"
 #include "windows/PlotWindowSnapshotStore.h"
@@ -77,6 +78,11 @@ public:
     void showAbout();
     /// Shows the single Settings window with the appearance pane.
     void showSettings();
+    /// The History window while it exists, else null.
+    HistoryWindow* historyWindow() const { return m_historyWindow.data(); }
+    /// Shows the single History window (Edit > History), which follows the focused plot window. While
+    /// it is in front the frame last in front keeps the focus, so its steps stay listed.
+    void showHistory();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -105,6 +111,7 @@ private:
     QPointer<PlotFrame> m_lastActiveFrame;
     QPointer<QWidget> m_aboutWindow;
     QPointer<QWidget> m_settingsWindow;
+    QPointer<HistoryWindow> m_historyWindow;
     /// The open requests of later launches: the windows loading their files come forward.
     QSet<OpenRequestID> m_forwardedRequestIDs;
 };

@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QUndoStack>
 
 namespace halvane {
 
@@ -31,6 +32,15 @@ QString withoutMnemonic(QString title) {
     return title.remove(u'&');
 }
 
+// An action's text makes "&" a mnemonic; a step's name shows it as written.
+QString literalActionText(QString title) {
+    return title.replace(u'&', QStringLiteral("&&"));
+}
+
+std::optional<QString> stepText(bool isThere, const QString& text) {
+    return isThere ? std::optional<QString>(text) : std::nullopt;
+}
+
 } // namespace
 
 HalvaneCommands::HalvaneCommands(QObject* parent)
@@ -50,6 +60,12 @@ HalvaneCommands::HalvaneCommands(QObject* parent)
         connect(action, &QAction::triggered, this, [this, command] { trigger(command); });
         m_actions.emplace(command, action);
     }
+    // A step is pushed after the change it records has been announced, so the history's own signals
+    // bring the Undo and Redo titles up to date.
+    connect(&m_undoGroup, &QUndoGroup::canUndoChanged, this, &HalvaneCommands::refresh);
+    connect(&m_undoGroup, &QUndoGroup::canRedoChanged, this, &HalvaneCommands::refresh);
+    connect(&m_undoGroup, &QUndoGroup::undoTextChanged, this, &HalvaneCommands::refresh);
+    connect(&m_undoGroup, &QUndoGroup::redoTextChanged, this, &HalvaneCommands::refresh);
     refresh();
 }
 
@@ -84,7 +100,10 @@ void HalvaneCommands::setFocus(PlotWindowState* focusedState, QWidget* dialogPar
         if (focusedState != nullptr) {
             m_stateConnection =
                 connect(focusedState, &PlotWindowState::changed, this, &HalvaneCommands::refresh);
+            // A stack leaves the group by itself when its window goes.
+            m_undoGroup.addStack(&focusedState->undoStack());
         }
+        m_undoGroup.setActiveStack(focusedState != nullptr ? &focusedState->undoStack() : nullptr);
     }
     m_dialogParent = dialogParent;
     m_tabCountOfItsFrame = tabCountOfItsFrame;
@@ -105,6 +124,9 @@ MenuContext HalvaneCommands::context() const {
         facts.canGoBack = state->viewHistory().canGoBack();
         facts.canGoForward = state->viewHistory().canGoForward();
         facts.tabCountOfItsFrame = m_tabCountOfItsFrame;
+        const QUndoStack& history = state->undoStack();
+        facts.undoStepText = stepText(history.canUndo(), history.undoText());
+        facts.redoStepText = stepText(history.canRedo(), history.redoText());
         context.focusedWindow = facts;
     }
     return context;
@@ -114,7 +136,7 @@ void HalvaneCommands::refresh() {
     const MenuContext current = context();
     for (const auto& [command, action] : m_actions) {
         const QString title = menuCommandTitle(command, current);
-        action->setText(title);
+        action->setText(literalActionText(title));
         action->setToolTip(title);
         action->setObjectName(title);
         action->setEnabled(isMenuCommandEnabled(command, current));
@@ -157,6 +179,15 @@ void HalvaneCommands::trigger(MenuCommand command) {
         return;
     case MenuCommand::support:
         Q_EMIT supportRequested();
+        return;
+    case MenuCommand::history:
+        Q_EMIT historyRequested();
+        return;
+    case MenuCommand::undo:
+        state->undoStack().undo();
+        return;
+    case MenuCommand::redo:
+        state->undoStack().redo();
         return;
     case MenuCommand::openFile:
         state->setIsFileImporterPresented(true);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUndoGroup>
 #include <map>
 
 class QAction;
@@ -41,6 +42,10 @@ public:
     /// What the titles and enabling were last evaluated against.
     MenuContext context() const;
 
+    /// Every focused window's history, the focused one's active (none while no window is focused):
+    /// what Undo, Redo and the History window act on.
+    QUndoGroup& undoGroup() { return m_undoGroup; }
+
 Q_SIGNALS:
     void newWindowRequested();
     void newTabRequested();
@@ -51,11 +56,13 @@ Q_SIGNALS:
     void mergeAllWindowsRequested();
     void aboutRequested();
     void supportRequested();
+    void historyRequested();
 
 private:
     void refresh();
     void trigger(MenuCommand command);
 
+    QUndoGroup m_undoGroup;
     std::map<MenuCommand, QAction*> m_actions;
     QPointer<PlotWindowState> m_focusedState;
     QPointer<QWidget> m_dialogParent;

@@ -2,12 +2,25 @@
 
 namespace halvane {
 
+namespace {
+
+// "Undo" alone when there is no step, else the verb and the step's name.
+QString stepTitle(const QString& verb, const std::optional<QString>& stepText) {
+    if (!stepText || stepText->isEmpty()) {
+        return verb;
+    }
+    return verb + u' ' + *stepText;
+}
+
+} // namespace
+
 const std::vector<MenuLayout>& menuBarLayout() {
     using C = MenuCommand;
     static const std::vector<MenuLayout> layout{
         {QStringLiteral("&File"),
          {C::newWindow, C::newTab, C::openFile, C::openSampleFITS, C::importCustomList, std::nullopt,
           C::exportPlot, std::nullopt, C::closeTab, std::nullopt, C::settings, std::nullopt, C::quit}},
+        {QStringLiteral("&Edit"), {C::undo, C::redo, std::nullopt, C::history}},
         {QStringLiteral("&View"),
          {C::toggleSidebar, C::toggleMeasurements, std::nullopt, C::back, C::forward}},
         {QStringLiteral("&Series"), {C::seriesSetup, C::clearAll, std::nullopt, C::measureLine}},
@@ -61,6 +74,14 @@ QString menuCommandTitle(MenuCommand command, const MenuContext& context) {
         return QStringLiteral("Halvane Support");
     case MenuCommand::about:
         return QStringLiteral("About Halvane");
+    case MenuCommand::undo:
+        return stepTitle(QStringLiteral("Undo"),
+                         context.focusedWindow ? context.focusedWindow->undoStepText : std::nullopt);
+    case MenuCommand::redo:
+        return stepTitle(QStringLiteral("Redo"),
+                         context.focusedWindow ? context.focusedWindow->redoStepText : std::nullopt);
+    case MenuCommand::history:
+        return QStringLiteral("History");
     }
     return {};
 }
@@ -95,6 +116,12 @@ QKeyCombination menuCommandShortcut(MenuCommand command) {
         return Qt::ALT | Qt::Key_Right;
     case MenuCommand::clearAll:
         return Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace;
+    // Window shortcuts: a focused text field claims these keys first (ShortcutOverride) and undoes its
+    // own typing, so the window's history only answers where no field edits text.
+    case MenuCommand::undo:
+        return Qt::CTRL | Qt::Key_Z;
+    case MenuCommand::redo:
+        return Qt::CTRL | Qt::SHIFT | Qt::Key_Z;
     // M alone measures in the focused plot, which owns that key; the menu item needs no second one.
     case MenuCommand::measureLine:
     case MenuCommand::openSampleFITS:
@@ -103,6 +130,7 @@ QKeyCombination menuCommandShortcut(MenuCommand command) {
     case MenuCommand::mergeAllWindows:
     case MenuCommand::support:
     case MenuCommand::about:
+    case MenuCommand::history:
         break;
     }
     return QKeyCombination();
@@ -124,6 +152,7 @@ bool isMenuCommandEnabled(MenuCommand command, const MenuContext& context) {
     case MenuCommand::quit:
     case MenuCommand::support:
     case MenuCommand::about:
+    case MenuCommand::history:
         return true;
     case MenuCommand::openFile:
     case MenuCommand::openSampleFITS:
@@ -148,6 +177,10 @@ bool isMenuCommandEnabled(MenuCommand command, const MenuContext& context) {
         return window && window->tabCountOfItsFrame > 1;
     case MenuCommand::mergeAllWindows:
         return context.frameCount > 1;
+    case MenuCommand::undo:
+        return window && window->undoStepText.has_value();
+    case MenuCommand::redo:
+        return window && window->redoStepText.has_value();
     }
     return false;
 }

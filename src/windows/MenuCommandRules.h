@@ -30,6 +30,9 @@ enum class MenuCommand {
     mergeAllWindows,
     support,
     about,
+    undo,
+    redo,
+    history,
 };
 
 /// What the menus need to know about the focused plot window (the current tab of the active frame).
@@ -39,9 +42,11 @@ struct FocusedWindowFacts {
     bool isVelocityPlot = false;
     bool hasLoadedSeries = false;
     bool hasVisibleSeries = false;
-    bool canGoBack = false;     ///< its view history has a previous view
-    bool canGoForward = false;  ///< its view history has a next view
-    int tabCountOfItsFrame = 1; ///< tabs of the frame showing the focused window
+    bool canGoBack = false;              ///< its view history has a previous view
+    bool canGoForward = false;           ///< its view history has a next view
+    int tabCountOfItsFrame = 1;          ///< tabs of the frame showing the focused window
+    std::optional<QString> undoStepText; ///< the step Undo would take back; absent when there is none
+    std::optional<QString> redoStepText; ///< the step Redo would make again; absent when there is none
 };
 
 /// What the menus need to know about the application as a whole.
@@ -56,11 +61,12 @@ struct MenuLayout {
     std::vector<std::optional<MenuCommand>> commands;
 };
 
-/// The menus from left to right: File, View, Series, Window, Help.
+/// The menus from left to right: File, Edit, View, Series, Window, Help.
 const std::vector<MenuLayout>& menuBarLayout();
 
 /// The item's title; "Hide Sidebar"/"Show Sidebar" follow the focused window (and read
-/// "Show Sidebar" when none is focused).
+/// "Show Sidebar" when none is focused), and so do "Undo <step>"/"Redo <step>", which read "Undo" and
+/// "Redo" when there is no step to take back or make again.
 QString menuCommandTitle(MenuCommand command, const MenuContext& context);
 
 /// The item's keyboard shortcut; an empty combination when it has none.
@@ -73,7 +79,8 @@ std::optional<bool> menuCommandCheckState(MenuCommand command, const MenuContext
 /// Whether the item can be chosen: commands acting on a window need a focused one, opening files is
 /// off in a velocity plot, Back and Forward need a view to go to, export and measuring a line need a visible
 /// series (measuring a wavelength plot), Clear All a loaded one, moving a tab needs a frame with another tab,
-/// merging needs two frames.
+/// merging needs two frames, Undo and Redo a step of the focused window's history. History is always
+/// there: its window follows whichever window is focused.
 bool isMenuCommandEnabled(MenuCommand command, const MenuContext& context);
 
 } // namespace halvane

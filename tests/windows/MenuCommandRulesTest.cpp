@@ -43,11 +43,15 @@ std::vector<MenuCommand> everyCommand() {
 
 TEST(MenuCommandRules, EnablingFollowsTheFocusedWindow) {
     using C = MenuCommand;
-    const std::set<C> always{C::newWindow, C::newTab, C::settings, C::quit, C::support, C::about};
+    const std::set<C> always{C::newWindow, C::newTab, C::settings, C::quit, C::support, C::about, C::history};
     FocusedWindowFacts backOnly = window(false, true, true);
     backOnly.canGoBack = true;
     FocusedWindowFacts forwardOnly = window(false, true, true);
     forwardOnly.canGoForward = true;
+    FocusedWindowFacts undoOnly = window(false, false, false);
+    undoOnly.undoStepText = u"Clear All"_s;
+    FocusedWindowFacts redoOnly = window(false, true, true);
+    redoOnly.redoStepText = u"Clear All"_s;
     auto with = [&](std::set<C> more) {
         more.insert(always.begin(), always.end());
         return more;
@@ -76,6 +80,13 @@ TEST(MenuCommandRules, EnablingFollowsTheFocusedWindow) {
          with({C::openFile, C::openSampleFITS, C::importCustomList, C::exportPlot, C::closeTab,
                C::toggleSidebar, C::toggleMeasurements, C::seriesSetup, C::clearAll, C::measureLine,
                C::forward})},
+        {"a window with a step to undo", MenuContext{undoOnly, 1},
+         with({C::openFile, C::openSampleFITS, C::importCustomList, C::closeTab, C::toggleSidebar,
+               C::toggleMeasurements, C::seriesSetup, C::undo})},
+        {"a window with a step to redo", MenuContext{redoOnly, 1},
+         with({C::openFile, C::openSampleFITS, C::importCustomList, C::exportPlot, C::closeTab,
+               C::toggleSidebar, C::toggleMeasurements, C::seriesSetup, C::clearAll, C::measureLine,
+               C::redo})},
     };
     for (const EnablingCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -97,6 +108,30 @@ TEST(MenuCommandRules, SidebarItemNamesWhatItWillDo) {
               QStringLiteral("Show Sidebar"));
     EXPECT_EQ(menuCommandTitle(MenuCommand::toggleSidebar, MenuContext{std::nullopt, 1}),
               QStringLiteral("Show Sidebar"));
+}
+
+TEST(MenuCommandRules, UndoAndRedoNameTheStepTheyWouldTake) {
+    FocusedWindowFacts both;
+    both.undoStepText = u"Clear All"_s;
+    both.redoStepText = u"Change Colour"_s;
+    FocusedWindowFacts nameless;
+    nameless.undoStepText = QString();
+    const struct {
+        const char* name;
+        MenuContext context;
+        QString undoTitle;
+        QString redoTitle;
+    } cases[] = {
+        {"steps both ways", MenuContext{both, 1}, u"Undo Clear All"_s, u"Redo Change Colour"_s},
+        {"an empty history", MenuContext{FocusedWindowFacts{}, 1}, u"Undo"_s, u"Redo"_s},
+        {"a step without a name", MenuContext{nameless, 1}, u"Undo"_s, u"Redo"_s},
+        {"no focused window", MenuContext{std::nullopt, 1}, u"Undo"_s, u"Redo"_s},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(menuCommandTitle(MenuCommand::undo, testCase.context), testCase.undoTitle);
+        EXPECT_EQ(menuCommandTitle(MenuCommand::redo, testCase.context), testCase.redoTitle);
+    }
 }
 
 TEST(MenuCommandRules, MenusTitlesOrderAndShortcuts) {
@@ -130,6 +165,9 @@ TEST(MenuCommandRules, MenusTitlesOrderAndShortcuts) {
           u"Close Tab\t"_s + key(Qt::CTRL | Qt::Key_W), u"-"_s,
           u"Settings...\t"_s + key(Qt::CTRL | Qt::Key_Comma), u"-"_s,
           u"Quit\t"_s + key(Qt::CTRL | Qt::Key_Q)}},
+        {u"&Edit"_s,
+         {u"Undo\t"_s + key(Qt::CTRL | Qt::Key_Z), u"Redo\t"_s + key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+          u"-"_s, u"History"_s}},
         {u"&View"_s,
          {u"Show Sidebar\t"_s + key(Qt::CTRL | Qt::META | Qt::Key_S),
           u"Show Measurements\t"_s + key(Qt::CTRL | Qt::SHIFT | Qt::Key_M), u"-"_s,

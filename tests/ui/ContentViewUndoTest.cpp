@@ -8,6 +8,7 @@
 #include "ui/ChartSettingsView.h"
 #include "ui/ContentView.h"
 #include "ui/MeasurementsPanel.h"
+#include "ui/SeriesColorPanel.h"
 #include "ui/SeriesSidebarView.h"
 #include "ui/VelocityPlotGroup.h"
 #include "windows/ChartSettingsInspectorPreference.h"
@@ -18,9 +19,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -244,6 +247,39 @@ TEST_F(ContentViewUndoTest, SidebarActionsAreStepsThatUndoAndRedo) {
         QTest::mouseClick(sidebarButton(QStringLiteral("Clear Selected")), Qt::LeftButton);
     });
     EXPECT_EQ(m_state->seriesStore().series().size(), 1U);
+}
+
+TEST_F(ContentViewUndoTest, ColourPicksInOneOpeningOfThePanelAreOneStep) {
+    loadPair();
+    const SeriesColor original = m_state->seriesStore().series()[1].color;
+    const auto pickColourFor = [&](int row, const std::vector<QColor>& colours) {
+        QTableView* table = seriesTable();
+        const QPoint cell = table->visualRect(table->model()->index(row, 1)).center();
+        QTest::mouseClick(m_view->windowHandle(), Qt::RightButton, {},
+                          table->viewport()->mapTo(m_view.get(), cell));
+        QMenu* menu = nullptr;
+        WAIT_UNTIL((menu = m_view->seriesSidebar()->openContextMenu()) != nullptr && menu->isVisible());
+        menu->setActiveAction(menu->actions().front());
+        QTest::keyClick(menu, Qt::Key_Return);
+        WAIT_UNTIL(sharedColorPanel()->isVisible());
+        for (const QColor& colour : colours) {
+            sharedColorPanel()->setCurrentColor(colour);
+        }
+    };
+    const int stepsBefore = stack().count();
+
+    pickColourFor(1, {QColor(10, 20, 30), QColor(200, 100, 50)});
+    EXPECT_EQ(m_state->seriesStore().series()[1].color, SeriesColor::rgb(0xC86432));
+    EXPECT_EQ(stack().count(), stepsBefore + 1);
+    EXPECT_EQ(stack().undoText(), QStringLiteral("Change Colour"));
+    pickColourFor(1, {QColor(1, 2, 3)});
+    EXPECT_EQ(stack().count(), stepsBefore + 2) << "opening the panel again starts a new step";
+
+    stack().undo();
+    EXPECT_EQ(m_state->seriesStore().series()[1].color, SeriesColor::rgb(0xC86432));
+    stack().undo();
+    EXPECT_EQ(m_state->seriesStore().series()[1].color, original);
+    sharedColorPanel()->hide();
 }
 
 TEST_F(ContentViewUndoTest, ClearAllUndoRestoresTheSeriesWithTheirColoursAndShifts) {

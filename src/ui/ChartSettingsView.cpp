@@ -278,8 +278,6 @@ QWidget* ChartSettingsView::buildTitleAndAxisBox() {
                                                 }
                                             });
     });
-    connect(m_chartTitleField, &QLineEdit::editingFinished, this,
-            [this] { m_undoStepRecorder.endContinuousEdit(); });
     connect(m_yAxisLabelMenu, &QComboBox::activated, this, [this](int index) {
         const auto option = YAxisLabelOption(m_yAxisLabelMenu->itemData(index).toInt());
         m_undoStepRecorder.record(QStringLiteral("Change Y Axis Label"), [this, option] {
@@ -294,6 +292,11 @@ QWidget* ChartSettingsView::buildTitleAndAxisBox() {
 void ChartSettingsView::setUndoStepRecorder(const UndoStepRecorder& recorder) {
     m_undoStepRecorder = recorder;
     m_lineModel->setUndoStepRecorder(recorder);
+    // Leaving the title field ends its edit. The field can lose focus while this view is being
+    // destroyed, so the connection holds its own copy of the recorder.
+    disconnect(m_titleEditEnd);
+    m_titleEditEnd = connect(m_chartTitleField, &QLineEdit::editingFinished, m_chartTitleField,
+                             [recorder] { recorder.endContinuousEdit(); });
 }
 
 void ChartSettingsView::changeEvent(QEvent* event) {

@@ -93,6 +93,7 @@ private:
 
     QPointer<ChartSettingsStore> m_store;
     UndoStepRecorder m_undoStepRecorder;
+    QMetaObject::Connection m_titleEditEnd;
     PlotVerticalSplitView* m_splitView = nullptr;
     SpectralLineTableModel* m_lineModel = nullptr;
 

@@ -172,7 +172,12 @@ ContentView::ContentView(PlotWindowState& state, OpenFileCoordinator& coordinato
         m_state.recordUndoStep(QStringLiteral("Change Overlay Y Shift"), QStringLiteral("overlay y shift"),
                                [this, shift] { m_state.setVelocityOverlayYShift(shift); });
     };
-    velocityActions.finishVelocityOverlayYShift = [this] { m_state.endContinuousEdit(); };
+    // The stepper can lose focus while this view is being destroyed: the action holds the state only.
+    velocityActions.finishVelocityOverlayYShift = [state = QPointer<PlotWindowState>(&m_state)] {
+        if (state) {
+            state->endContinuousEdit();
+        }
+    };
     m_sidebar->velocityGroup()->setActions(std::move(velocityActions));
     m_sidebar->setUndoStepRecorder(UndoStepRecorder(m_state));
     m_inspector->setUndoStepRecorder(UndoStepRecorder(m_state));

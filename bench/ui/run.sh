@@ -17,3 +17,9 @@ echo "== A line measured in a window over a 2,000,000-sample series (the slice, 
 measurement="$build_dir/bench/ui/window_line_measurement_benchmark"
 [[ -x "$measurement" ]] || { echo "bench/ui: $measurement is not built" >&2; exit 1; }
 "$measurement"
+
+echo
+echo "== Undo and redo in a window of ten 2,000,000-sample series (target: <= 16 ms each) =="
+undo="$build_dir/bench/ui/window_undo_benchmark"
+[[ -x "$undo" ]] || { echo "bench/ui: $undo is not built" >&2; exit 1; }
+"$undo"

@@ -124,9 +124,11 @@ QWidget* ChartSettingsView::buildAnnotationsPane() {
     m_clearAllButton = makePanelButton(QStringLiteral("Clear All Annotations"));
     column->addWidget(m_clearAllButton, 0, Qt::AlignLeft);
     connect(m_clearAllButton, &QPushButton::clicked, this, [this] {
-        if (m_store) {
-            m_store->disableAllLines();
-        }
+        m_undoStepRecorder.record(QStringLiteral("Clear All Annotations"), [this] {
+            if (m_store) {
+                m_store->disableAllLines();
+            }
+        });
     });
     return box;
 }
@@ -267,17 +269,34 @@ QWidget* ChartSettingsView::buildTitleAndAxisBox() {
     box->setContentsMargins(box->contentsMargins() + QMargins(0, 6, 0, 6));
 
     // Every keystroke is the title; an empty field means the automatic title.
+    // Typing in the field is one step until the field is left.
     connect(m_chartTitleField, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (m_store) {
-            m_store->setCustomChartTitle(text);
-        }
+        m_undoStepRecorder.recordContinuous(QStringLiteral("Change Chart Title"),
+                                            QStringLiteral("chart title"), [this, text] {
+                                                if (m_store) {
+                                                    m_store->setCustomChartTitle(text);
+                                                }
+                                            });
     });
     connect(m_yAxisLabelMenu, &QComboBox::activated, this, [this](int index) {
-        if (m_store) {
-            m_store->setYAxisLabelOption(YAxisLabelOption(m_yAxisLabelMenu->itemData(index).toInt()));
-        }
+        const auto option = YAxisLabelOption(m_yAxisLabelMenu->itemData(index).toInt());
+        m_undoStepRecorder.record(QStringLiteral("Change Y Axis Label"), [this, option] {
+            if (m_store) {
+                m_store->setYAxisLabelOption(option);
+            }
+        });
     });
     return box;
+}
+
+void ChartSettingsView::setUndoStepRecorder(const UndoStepRecorder& recorder) {
+    m_undoStepRecorder = recorder;
+    m_lineModel->setUndoStepRecorder(recorder);
+    // Leaving the title field ends its edit. The field can lose focus while this view is being
+    // destroyed, so the connection holds its own copy of the recorder.
+    disconnect(m_titleEditEnd);
+    m_titleEditEnd = connect(m_chartTitleField, &QLineEdit::editingFinished, m_chartTitleField,
+                             [recorder] { recorder.endContinuousEdit(); });
 }
 
 void ChartSettingsView::changeEvent(QEvent* event) {
@@ -414,11 +433,18 @@ void ChartSettingsView::applySelectedList(bool keepOtherLines) {
     if (!m_store || !m_selectedAnnotationListId) {
         return;
     }
-    if (keepOtherLines) {
-        m_store->appendAnnotationList(*m_selectedAnnotationListId);
-    } else {
-        m_store->applyAnnotationList(*m_selectedAnnotationListId);
-    }
+    const QUuid listId = *m_selectedAnnotationListId;
+    m_undoStepRecorder.record(keepOtherLines ? QStringLiteral("Append List") : QStringLiteral("Apply List"),
+                              [this, listId, keepOtherLines] {
+                                  if (!m_store) {
+                                      return;
+                                  }
+                                  if (keepOtherLines) {
+                                      m_store->appendAnnotationList(listId);
+                                  } else {
+                                      m_store->applyAnnotationList(listId);
+                                  }
+                              });
     setListError(std::nullopt);
 }
 

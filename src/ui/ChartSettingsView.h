@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/UndoStepRecorder.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -49,6 +51,10 @@ public:
 
     QSize sizeHint() const override;
 
+    /// Where the user's changes to this window's lines, title and y label become undo steps; by
+    /// default they are made without one. Custom lines and lists are shared and never steps.
+    void setUndoStepRecorder(const UndoStepRecorder& recorder);
+
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -86,6 +92,8 @@ private:
                              std::function<void()> onConfirm, std::function<void()> onCancel = {});
 
     QPointer<ChartSettingsStore> m_store;
+    UndoStepRecorder m_undoStepRecorder;
+    QMetaObject::Connection m_titleEditEnd;
     PlotVerticalSplitView* m_splitView = nullptr;
     SpectralLineTableModel* m_lineModel = nullptr;
 

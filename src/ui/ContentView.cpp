@@ -21,6 +21,7 @@
 #include "windows/PanSliderRules.h"
 #include "windows/PlotTitles.h"
 #include "windows/PlotWindowState.h"
+#include "windows/UndoStepRecorder.h"
 #include "windows/WindowNavigation.h"
 #include "windows/WindowPlotInputs.h"
 
@@ -141,11 +142,13 @@ ContentView::ContentView(PlotWindowState& state, OpenFileCoordinator& coordinato
     });
     VelocityPlotActions velocityActions;
     velocityActions.applyOverlay = [this](const VelocityOverlayUpdate& update) {
-        m_state.setXAxisMode(update.xAxisMode);
-        m_state.setZoomDomain(update.zoomDomain);
-        // A y range chosen for the plain plot means nothing for the overlaid profiles.
-        m_state.setYZoomDomain(std::nullopt);
-        m_state.setVelocityOverlays(update.velocityOverlays);
+        m_state.recordUndoStep(QStringLiteral("Create Velocity Plot"), [this, &update] {
+            m_state.setXAxisMode(update.xAxisMode);
+            m_state.setZoomDomain(update.zoomDomain);
+            // A y range chosen for the plain plot means nothing for the overlaid profiles.
+            m_state.setYZoomDomain(std::nullopt);
+            m_state.setVelocityOverlays(update.velocityOverlays);
+        });
     };
     velocityActions.openInNewTab = [this](const VelocityNewTab& newTab) {
         PlotWindowSnapshot snapshot = m_state.makeSnapshot();
@@ -160,12 +163,24 @@ ContentView::ContentView(PlotWindowState& state, OpenFileCoordinator& coordinato
         m_state.setZoomDomain(change.zoomDomain);
     };
     velocityActions.setNormaliseVelocityOverlays = [this](bool normalise) {
-        m_state.setNormaliseVelocityOverlays(normalise);
+        m_state.recordUndoStep(normalise ? QStringLiteral("Normalise Overlays")
+                                         : QStringLiteral("Stop Normalising Overlays"),
+                               [this, normalise] { m_state.setNormaliseVelocityOverlays(normalise); });
     };
+    // The stepper's steps and typing are one step while the user stays in the field.
     velocityActions.setVelocityOverlayYShift = [this](double shift) {
-        m_state.setVelocityOverlayYShift(shift);
+        m_state.recordUndoStep(QStringLiteral("Change Overlay Y Shift"), QStringLiteral("overlay y shift"),
+                               [this, shift] { m_state.setVelocityOverlayYShift(shift); });
+    };
+    // The stepper can lose focus while this view is being destroyed: the action holds the state only.
+    velocityActions.finishVelocityOverlayYShift = [state = QPointer<PlotWindowState>(&m_state)] {
+        if (state) {
+            state->endContinuousEdit();
+        }
     };
     m_sidebar->velocityGroup()->setActions(std::move(velocityActions));
+    m_sidebar->setUndoStepRecorder(UndoStepRecorder(m_state));
+    m_inspector->setUndoStepRecorder(UndoStepRecorder(m_state));
 
     connect(&m_state, &PlotWindowState::changed, this, &ContentView::refresh);
     connect(&m_state, &PlotWindowState::isFileImporterPresentedChanged, this,
@@ -287,9 +302,14 @@ HoverOverlayActions ContentView::canvasActions() {
     actions.canGoForward = [this] { return m_state.viewHistory().canGoForward(); };
     actions.onNormalize = [this](Interval range) { normalise(range); };
     actions.onAnnotate = [this](Interval range) {
-        m_state.chartSettingsStore().enableLinesInRange(range.lo, range.hi);
+        m_state.recordUndoStep(QStringLiteral("Annotate Range"), [this, range] {
+            m_state.chartSettingsStore().enableLinesInRange(range.lo, range.hi);
+        });
     };
-    actions.onClearAnnotations = [this] { m_state.chartSettingsStore().disableAllLines(); };
+    actions.onClearAnnotations = [this] {
+        m_state.recordUndoStep(QStringLiteral("Clear All Annotations"),
+                               [this] { m_state.chartSettingsStore().disableAllLines(); });
+    };
     actions.onDuplicateInNewTab = [this] { duplicateInNewTab(); };
     actions.onOpenSelectionInNewTab = [this](Interval range) { openSelectionInNewTab(range); };
     actions.onMeasureLine = [this](Interval range) { measureLine(range); };
@@ -601,8 +621,11 @@ void ContentView::importFiles(std::vector<OpenedFile> files,
         reportNotLocalItemsUpTo(filesBefore++);
         delivered.requestIDs.insert(file.requestID);
         const QString fileName = QFileInfo(file.path).fileName();
-        const Result<QUuid, SpectrumLoadError> loaded =
-            m_state.seriesStore().addReadSeries(file.takeReading(), file.path);
+        std::optional<Result<QUuid, SpectrumLoadError>> added;
+        m_state.recordUndoStep(QStringLiteral("Add ") + fileName, [&] {
+            added.emplace(m_state.seriesStore().addReadSeries(file.takeReading(), file.path));
+        });
+        const Result<QUuid, SpectrumLoadError>& loaded = *added;
         if (loaded) {
             continue;
         }
@@ -740,7 +763,10 @@ void ContentView::openSampleSpectrum() {
         return;
     }
     const bool wasEmpty = m_state.seriesStore().series().empty();
-    const Result<QUuid, SpectrumLoadError> loaded = m_state.seriesStore().loadSeries(m_sampleSpectrumPath);
+    std::optional<Result<QUuid, SpectrumLoadError>> added;
+    m_state.recordUndoStep(QStringLiteral("Add ") + QFileInfo(m_sampleSpectrumPath).fileName(),
+                           [&] { added.emplace(m_state.seriesStore().loadSeries(m_sampleSpectrumPath)); });
+    const Result<QUuid, SpectrumLoadError>& loaded = *added;
     if (!loaded) {
         setErrorMessage(QStringLiteral("Failed to load bundled sample FITS: ") +
                         loaded.error().description());
@@ -768,7 +794,10 @@ void ContentView::exportPlot() {
 }
 
 void ContentView::normalise(Interval range) {
-    const Result<Done, NormalizationError> normalised = m_state.seriesStore().normalise(range);
+    std::optional<Result<Done, NormalizationError>> result;
+    m_state.recordUndoStep(QStringLiteral("Normalise"),
+                           [&] { result.emplace(m_state.seriesStore().normalise(range)); });
+    const Result<Done, NormalizationError>& normalised = *result;
     if (normalised) {
         setErrorMessage(std::nullopt);
     } else {

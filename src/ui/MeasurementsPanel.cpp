@@ -172,7 +172,7 @@ void MeasurementsPanel::measure(Interval range, const QSet<QUuid>& selectedSerie
         return;
     }
     showStatus(QString());
-    m_state.addMeasurementRow(*row);
+    m_state.recordUndoStep(QStringLiteral("Measure Line"), [this, &row] { m_state.addMeasurementRow(*row); });
 }
 
 void MeasurementsPanel::showFailure(const QString& message) {
@@ -223,7 +223,10 @@ void MeasurementsPanel::copySelectedRows() {
 }
 
 void MeasurementsPanel::deleteSelectedRows() {
-    m_state.removeMeasurementRows(selectedRowIds());
+    const std::vector<int> ids = selectedRowIds();
+    m_state.recordUndoStep(ids.size() == 1 ? QStringLiteral("Delete Measurement")
+                                           : QStringLiteral("Delete Measurements"),
+                           [this, &ids] { m_state.removeMeasurementRows(ids); });
 }
 
 void MeasurementsPanel::exportCsv() {

@@ -196,9 +196,12 @@ QWidget* SeriesSidebarView::buildSeriesPane() {
     buttons->addStretch(1);
     column->addLayout(buttons);
     connect(m_clearSelectedButton, &QPushButton::clicked, this, [this] {
-        if (m_store) {
-            m_store->removeSeries(m_selectedSeriesIds);
-        }
+        const QSet<QUuid> ids = m_selectedSeriesIds;
+        m_undoStepRecorder.record(QStringLiteral("Remove Series"), [this, ids] {
+            if (m_store) {
+                m_store->removeSeries(ids);
+            }
+        });
     });
     connect(m_clearAllButton, &QPushButton::clicked, this, &SeriesSidebarView::clearAllRequested);
     return box;
@@ -430,6 +433,10 @@ void SeriesSidebarView::setShiftError(const QString& message) {
 }
 
 void SeriesSidebarView::applyShifts() {
+    applyShiftsAs(QStringLiteral("Apply Shifts"));
+}
+
+void SeriesSidebarView::applyShiftsAs(const QString& stepName) {
     setShiftError(QString());
     const Result<SeriesShifts, QString> shifts =
         parseShiftFields(m_xShiftField->text(), m_yShiftField->text());
@@ -437,9 +444,12 @@ void SeriesSidebarView::applyShifts() {
         setShiftError(shifts.error());
         return;
     }
-    if (m_store) {
-        m_store->setShifts(m_selectedSeriesIds, shifts->xShift, shifts->yShift);
-    }
+    const QSet<QUuid> ids = m_selectedSeriesIds;
+    m_undoStepRecorder.record(stepName, [this, ids, shifts = *shifts] {
+        if (m_store) {
+            m_store->setShifts(ids, shifts.xShift, shifts.yShift);
+        }
+    });
 }
 
 void SeriesSidebarView::autoShifts() {
@@ -453,21 +463,32 @@ void SeriesSidebarView::autoShifts() {
         return;
     }
     if (const auto shifts = staggeredShifts(m_selectedSeriesIds, m_store->series(), *step)) {
-        m_store->restoreShifts(*shifts);
+        m_undoStepRecorder.record(QStringLiteral("Auto Shifts"), [this, shifts = *shifts] {
+            if (m_store) {
+                m_store->restoreShifts(shifts);
+            }
+        });
     }
 }
 
 void SeriesSidebarView::resetSelectedShifts() {
     m_xShiftField->setText(QStringLiteral("0"));
     m_yShiftField->setText(QStringLiteral("0"));
-    applyShifts();
+    applyShiftsAs(QStringLiteral("Reset Shifts"));
 }
 
 void SeriesSidebarView::resetAllShifts() {
-    if (m_store) {
-        m_store->resetShifts();
-    }
+    m_undoStepRecorder.record(QStringLiteral("Reset All Shifts"), [this] {
+        if (m_store) {
+            m_store->resetShifts();
+        }
+    });
     syncShiftFieldsFromSelection();
+}
+
+void SeriesSidebarView::setUndoStepRecorder(const UndoStepRecorder& recorder) {
+    m_undoStepRecorder = recorder;
+    m_model->setUndoStepRecorder(recorder);
 }
 
 void SeriesSidebarView::openContextMenuAt(const QPoint& viewportPosition) {
@@ -501,10 +522,15 @@ void SeriesSidebarView::changeColor(const QSet<QUuid>& ids) {
             break;
         }
     }
+    // The panel applies every colour the user passes over; one opening of it is one step.
+    m_undoStepRecorder.endContinuousEdit();
     m_colorPanelController->onColorChange = [this, ids](const QColor& colour) {
-        if (m_store) {
-            m_store->setColor(ids, SeriesColor::rgb(colour.rgb() & 0xFFFFFFU));
-        }
+        m_undoStepRecorder.recordContinuous(
+            QStringLiteral("Change Colour"), QStringLiteral("series colour"), [this, ids, colour] {
+                if (m_store) {
+                    m_store->setColor(ids, SeriesColor::rgb(colour.rgb() & 0xFFFFFFU));
+                }
+            });
     };
     m_colorPanelController->presentPanel(initialColor);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/UndoStepRecorder.h"
+
 #include <QMenu>
 #include <QPointer>
 #include <QSet>
@@ -49,6 +51,10 @@ public:
 
     QSize sizeHint() const override;
 
+    /// Where the user's changes made here (removal, shifts, colour, visibility) become undo steps of
+    /// the window; by default they are made without one.
+    void setUndoStepRecorder(const UndoStepRecorder& recorder);
+
 Q_SIGNALS:
     /// "Clear All": the window state's clearAll.
     void clearAllRequested();
@@ -73,6 +79,7 @@ private:
     void refreshAppearance();
 
     void applyShifts();
+    void applyShiftsAs(const QString& stepName);
     void autoShifts();
     void resetSelectedShifts();
     void resetAllShifts();
@@ -81,6 +88,7 @@ private:
     void changeColor(const QSet<QUuid>& ids);
 
     QPointer<SeriesStore> m_store;
+    UndoStepRecorder m_undoStepRecorder;
     SeriesTableModel* m_model = nullptr;
     SeriesColorPanelController* m_colorPanelController = nullptr;
     PlotVerticalSplitView* m_splitView = nullptr;

@@ -8,6 +8,8 @@
 
 #include <QFontDatabase>
 
+#include <algorithm>
+
 namespace halvane {
 
 SeriesTableModel::SeriesTableModel(SeriesStore* store, QObject* parent)
@@ -103,7 +105,17 @@ bool SeriesTableModel::setData(const QModelIndex& index, const QVariant& value, 
     if (id.isNull()) {
         return false;
     }
-    m_store->setVisibility(id, value.value<Qt::CheckState>() == Qt::Checked);
+    const bool isVisible = value.value<Qt::CheckState>() == Qt::Checked;
+    const SeriesStore* store = m_store;
+    const auto entry = std::find_if(store->series().begin(), store->series().end(),
+                                    [&id](const SeriesEntry& series) { return series.id == id; });
+    const QString name = entry != store->series().end() ? entry->name : QString();
+    m_undoStepRecorder.record((isVisible ? QStringLiteral("Show ") : QStringLiteral("Hide ")) + name,
+                              [this, id, isVisible] {
+                                  if (m_store) {
+                                      m_store->setVisibility(id, isVisible);
+                                  }
+                              });
     return true;
 }
 

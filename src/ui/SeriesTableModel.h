@@ -1,10 +1,13 @@
 #pragma once
 
+#include "windows/UndoStepRecorder.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QPointer>
 #include <QUuid>
 
+#include <utility>
 #include <vector>
 
 namespace halvane {
@@ -36,6 +39,8 @@ public:
     QUuid seriesIdAt(int row) const;
     /// The row of the series with `id`, or -1.
     int rowOfSeries(const QUuid& id) const;
+    /// Where a visibility change made in the table becomes an undo step (by default none).
+    void setUndoStepRecorder(UndoStepRecorder recorder) { m_undoStepRecorder = std::move(recorder); }
     /// Named palette colours take their dark values in a dark appearance.
     void setDarkAppearance(bool isDark);
     /// The colour of the shift columns (the palette's secondary text colour).
@@ -45,6 +50,7 @@ private:
     void refreshFromStore();
 
     QPointer<SeriesStore> m_store;
+    UndoStepRecorder m_undoStepRecorder;
     std::vector<QUuid> m_ids;
     bool m_isDarkAppearance = false;
     QColor m_secondaryTextColor;

@@ -99,7 +99,13 @@ bool SpectralLineTableModel::setData(const QModelIndex& index, const QVariant& v
     if (id.isNull()) {
         return false;
     }
-    m_store->setLineEnabled(id, value.value<Qt::CheckState>() == Qt::Checked);
+    const bool isEnabled = value.value<Qt::CheckState>() == Qt::Checked;
+    m_undoStepRecorder.record(isEnabled ? QStringLiteral("Show Line") : QStringLiteral("Hide Line"),
+                              [this, id, isEnabled] {
+                                  if (m_store) {
+                                      m_store->setLineEnabled(id, isEnabled);
+                                  }
+                              });
     return true;
 }
 

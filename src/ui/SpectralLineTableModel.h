@@ -2,6 +2,8 @@
 
 #include "annotations/LineTableSort.h"
 
+#include "windows/UndoStepRecorder.h"
+
 #include <QAbstractTableModel>
 #include <QCollator>
 #include <QColor>
@@ -38,6 +40,8 @@ public:
     QUuid lineIdAt(int row) const;
     /// The row showing the line with `id`, or -1.
     int rowOfLine(const QUuid& id) const;
+    /// Where a line switched in the table becomes an undo step (by default none).
+    void setUndoStepRecorder(const UndoStepRecorder& recorder) { m_undoStepRecorder = recorder; }
     /// The colour of the Value column (the palette's secondary text colour).
     void setSecondaryTextColor(const QColor& color);
 
@@ -46,6 +50,7 @@ private:
     std::vector<int> sortedRows() const;
 
     QPointer<ChartSettingsStore> m_store;
+    UndoStepRecorder m_undoStepRecorder;
     std::vector<QUuid> m_idsInStoreOrder;
     std::vector<int> m_rowOrder; ///< table row -> store row
     LineTableColumn m_sortColumn = LineTableColumn::value;

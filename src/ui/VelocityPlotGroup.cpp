@@ -140,6 +140,11 @@ VelocityPlotGroup::VelocityPlotGroup(QWidget* parent)
             m_actions.setVelocityOverlayYShift(shift);
         }
     });
+    connect(m_yShiftStepper, &QDoubleSpinBox::editingFinished, this, [this] {
+        if (m_actions.finishVelocityOverlayYShift) {
+            m_actions.finishVelocityOverlayYShift();
+        }
+    });
 }
 
 void VelocityPlotGroup::setActions(VelocityPlotActions actions) {

@@ -36,6 +36,8 @@ struct VelocityPlotActions {
     std::function<void(const VelocityAxisChange&)> applyVelocityRange;
     std::function<void(bool)> setNormaliseVelocityOverlays;
     std::function<void(double)> setVelocityOverlayYShift;
+    /// The user left the Y Shift stepper: its next change is a new edit.
+    std::function<void()> finishVelocityOverlayYShift;
 };
 
 /// The "Velocity Plot" group of the series sidebar: the rest wavelength (typed or picked from the

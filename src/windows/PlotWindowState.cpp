@@ -7,6 +7,7 @@
 #include "support/Uuid.h"
 
 #include <QMetaObject>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -330,41 +331,68 @@ WindowEditState PlotWindowState::editState() const {
 
 void PlotWindowState::applyEditState(const WindowEditState& state, bool includingView) {
     const bool wasInUndoStep = std::exchange(m_isInUndoStep, true);
-    {
-        const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
-        if (!sameSeriesEdits(m_seriesStore.series(), state.series) ||
-            m_seriesStore.colorIndex() != state.colorIndex) {
-            m_seriesStore.restoreSeries(state.series, state.colorIndex);
-        }
-        m_chartSettingsStore.setEnabledLineKeys(state.enabledLineKeys);
-        m_chartSettingsStore.setCustomChartTitle(state.customChartTitle);
-        m_chartSettingsStore.setYAxisLabelOption(state.yAxisLabelOption);
-        setXAxisMode(state.xAxisMode);
-        setVelocityOverlays(state.velocityOverlays);
-        setNormaliseVelocityOverlays(state.normaliseVelocityOverlays);
-        setVelocityOverlayYShift(state.velocityOverlayYShift);
-        setMeasurementRows(state.measurementRows);
-        if (includingView) {
-            setZoomDomain(state.view.zoomDomain);
-            setYZoomDomain(state.view.yZoomDomain);
-        }
+    const auto restoreFlag = qScopeGuard([&] { m_isInUndoStep = wasInUndoStep; });
+    const ChangeBatcher<PlotWindowState>::Batch batch(m_changes);
+    if (!sameSeriesEdits(m_seriesStore.series(), state.series) ||
+        m_seriesStore.colorIndex() != state.colorIndex) {
+        m_seriesStore.restoreSeries(state.series, state.colorIndex);
     }
-    m_isInUndoStep = wasInUndoStep;
+    m_chartSettingsStore.setEnabledLineKeys(state.enabledLineKeys);
+    m_chartSettingsStore.setCustomChartTitle(state.customChartTitle);
+    m_chartSettingsStore.setYAxisLabelOption(state.yAxisLabelOption);
+    if (includingView || !sameEditedAxis(m_xAxisMode, state.xAxisMode)) {
+        setXAxisMode(state.xAxisMode);
+    }
+    setVelocityOverlays(state.velocityOverlays);
+    setNormaliseVelocityOverlays(state.normaliseVelocityOverlays);
+    setVelocityOverlayYShift(state.velocityOverlayYShift);
+    setMeasurementRows(state.measurementRows);
+    if (includingView) {
+        setZoomDomain(state.view.zoomDomain);
+        setYZoomDomain(state.view.yZoomDomain);
+    }
 }
 
 void PlotWindowState::recordUndoStep(const QString& text, const std::function<void()>& change) {
+    recordUndoStep(text, QString(), change);
+}
+
+void PlotWindowState::recordUndoStep(const QString& text, const QString& continuousEditKey,
+                                     const std::function<void()>& change) {
     if (m_isInUndoStep) {
         change();
         return;
     }
     WindowEditState before = editState();
-    m_isInUndoStep = true;
-    change();
-    m_isInUndoStep = false;
+    {
+        m_isInUndoStep = true;
+        const auto restoreFlag = qScopeGuard([this] { m_isInUndoStep = false; });
+        change();
+    }
     WindowEditState after = editState();
     if (differInEdits(before, after)) {
-        m_undoStack.push(new WindowUndoStep(*this, text, std::move(before), std::move(after)));
+        // A step of another kind ends the continuous edit below it, even once undone itself.
+        if (WindowUndoStep* top = topUndoStep(); top && top->continuousEditKey() != continuousEditKey) {
+            top->close();
+        }
+        m_undoStack.push(
+            new WindowUndoStep(*this, text, std::move(before), std::move(after), continuousEditKey));
     }
+}
+
+void PlotWindowState::endContinuousEdit() {
+    if (WindowUndoStep* top = topUndoStep()) {
+        top->close();
+    }
+}
+
+WindowUndoStep* PlotWindowState::topUndoStep() {
+    if (m_undoStack.index() == 0) {
+        return nullptr;
+    }
+    // Only this state pushes steps; the cast guards against any other command all the same.
+    return dynamic_cast<WindowUndoStep*>(
+        const_cast<QUndoCommand*>(m_undoStack.command(m_undoStack.index() - 1)));
 }
 
 } // namespace halvane

@@ -24,6 +24,8 @@
 
 namespace halvane {
 
+class WindowUndoStep;
+
 /// Everything one plot window (a frame's tab) holds: its identity, its series, its annotations and
 /// labels, and the plot state that belongs to neither store (zoom, x axis mode, velocity overlays,
 /// sidebar visibility, the open-dialog request, the last export error).
@@ -202,12 +204,24 @@ public:
     /// redone or recorded joins that step.
     void recordUndoStep(const QString& text, const std::function<void()>& change);
 
+    /// As above, for one field the user keeps editing (typing a title, stepping a spin box): the
+    /// step takes in the following changes recorded under the same `continuousEditKey` until another
+    /// step is recorded, the step is undone or redone, or endContinuousEdit() is called. Edits that
+    /// return to where they began leave no step.
+    void recordUndoStep(const QString& text, const QString& continuousEditKey,
+                        const std::function<void()>& change);
+
+    /// The user left the field being edited: its next change starts a step of its own.
+    void endContinuousEdit();
+
     /// The part of the window that undo takes back, as it is now.
     WindowEditState editState() const;
 
     /// Takes over an edit state as the user's own changes would: the series list as a new data
-    /// version, then the lines, title, label, axis mode, overlays and measurement rows; the view too
-    /// when `includingView`. The derived flags follow on the event loop as after any series change.
+    /// version (when it differs), then the lines, title, label, axis mode, overlays and measurement
+    /// rows; the view too when `includingView`. Without the view, a velocity plot of the same
+    /// reference wavelength keeps the range it shows now. The derived flags follow on the event loop
+    /// as after any series change.
     void applyEditState(const WindowEditState& state, bool includingView);
 
 Q_SIGNALS:
@@ -265,6 +279,8 @@ private:
     void showView(const PlotView& view);
     void setMeasurementRows(const std::vector<MeasurementRow>& rows);
     void applyMeasurements(const MeasurementsSnapshot& measurements);
+    /// The step undo would take back next, or null.
+    WindowUndoStep* topUndoStep();
 
     template <typename T> void assign(T& field, const T& value, ChangedField which);
     static std::span<const ChangeBatcher<PlotWindowState>::FieldSignal> fieldSignalsInOrder();

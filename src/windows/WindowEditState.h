@@ -36,6 +36,11 @@ struct WindowEditState {
 /// the samples themselves, which never change once loaded.
 bool sameSeriesEdits(const std::vector<SeriesEntry>& a, const std::vector<SeriesEntry>& b);
 
+/// Whether two x axis modes are the same plot as far as undo goes: the same kind and, for velocity,
+/// the same reference wavelength. The shown and full velocity ranges are the view (zoom, pan, X
+/// Range), which undo leaves alone unless a step changed the view itself.
+bool sameEditedAxis(const PlotXAxisMode& a, const PlotXAxisMode& b);
+
 /// Whether `a` and `b` differ in anything but the view; a change that leaves this false is no step.
 bool differInEdits(const WindowEditState& a, const WindowEditState& b);
 

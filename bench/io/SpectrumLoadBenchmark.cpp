@@ -13,7 +13,9 @@
 #include "io/SpectrumFileLoader.h"
 #include "io/TextSpectrumReader.h"
 #include "reduction/SpectrumReduction.h"
+#include "support/FileReading.h"
 #include "support/HugePageAdvice.h"
+#include "support/Sha256.h"
 #include "support/Uuid.h"
 
 #include <QByteArray>
@@ -487,6 +489,67 @@ void BM_FitsGzipLoad_Cfitsio(benchmark::State& state) {
 
 // ---- text: ours against a plain strtod loop ------------------------------------------------------
 
+// ---- the file digest ------------------------------------------------------------------------------
+
+// The 2,000,000-sample primary image of BM_FitsLoad as a plain .fits file on disk.
+const QString& fitsFilePath() {
+    static QTemporaryDir directory;
+    static const QString path = [] {
+        const QString filePath = directory.filePath(QStringLiteral("benchmark.fits"));
+        QFile file(filePath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(fitsFile()) != fitsFile().size()) {
+            throw std::runtime_error("cannot write the benchmark file");
+        }
+        return filePath;
+    }();
+    return path;
+}
+
+// The whole load of a file as a window does it: read, SHA-256 of the bytes, parse.
+void BM_FitsFileLoad_Halvane(benchmark::State& state) {
+    const QString& path = fitsFilePath();
+    useHeapMemory(HeapMemory::warm);
+    for (auto _ : state) {
+        Result<ParsedData, SpectrumLoadError> result = loadSpectrumFile(path);
+        benchmark::DoNotOptimize(result);
+        if (!result || std::int64_t(result->points.size()) != fitsSampleCount ||
+            result->fileSha256.size() != 32) {
+            state.SkipWithError("the loader did not return every sample and the digest");
+        }
+    }
+    state.counters["file_bytes"] = double(fitsFile().size());
+    state.SetItemsProcessed(state.iterations() * fitsSampleCount);
+}
+
+// The same steps without the digest: the cost the digest adds is the difference to the above.
+void BM_FitsFileLoad_WithoutDigest(benchmark::State& state) {
+    const QString& path = fitsFilePath();
+    useHeapMemory(HeapMemory::warm);
+    for (auto _ : state) {
+        Result<QByteArray, FileReadError> bytes = readWholeFile(path);
+        if (!bytes) {
+            state.SkipWithError("the file could not be read");
+            break;
+        }
+        Result<ParsedData, FITSError> result =
+            readFITSSpectrum(*bytes, defaultBucketCount, defaultMaxDisplayPoints);
+        benchmark::DoNotOptimize(result);
+        checkLoaded(state, result, fitsSampleCount);
+    }
+    state.counters["file_bytes"] = double(fitsFile().size());
+    state.SetItemsProcessed(state.iterations() * fitsSampleCount);
+}
+
+// The digest alone, over the file's bytes in memory.
+void BM_FileDigest_Sha256(benchmark::State& state) {
+    const QByteArray& bytes = fitsFile();
+    for (auto _ : state) {
+        QByteArray digest = sha256Digest(bytes);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
 void BM_TextLoad_Halvane(benchmark::State& state) {
     const QString& text = textFile();
     double bytesPerSample = 0.0;
@@ -629,6 +692,9 @@ BENCHMARK(BM_FitsTableLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 BENCHMARK(BM_FitsTableLoad_Cfitsio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FitsGzipLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FitsGzipLoad_Cfitsio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FitsFileLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FitsFileLoad_WithoutDigest)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FileDigest_Sha256)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TextLoad_Halvane)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TextLoad_StrtodLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FinishSpectrum_Sorted)->Unit(benchmark::kMillisecond);

@@ -47,6 +47,10 @@ ratio_line("FITS, the same load into fresh memory  vs  the floor: the same bytes
            "BM_FitsLoad_Halvane_FreshMemory", "BM_FitsLoad_Floor", 1.5)
 ratio_line("FITS, the same load with warm memory  vs  the floor's decode into warm arrays (no target: how far the work beyond the decode costs)",
            "BM_FitsLoad_Halvane_WarmMemory", "BM_FitsLoad_Floor_WarmMemory", float("inf"))
+ratio_line("FITS file on disk, 2,000,000 samples BITPIX -64, loadSpectrumFile (read + SHA-256 + parse)  vs  the same read and parse without the digest (no target: the digest's share)",
+           "BM_FitsFileLoad_Halvane", "BM_FitsFileLoad_WithoutDigest", float("inf"))
+if "BM_FileDigest_Sha256" in runs:
+    print(f"  SHA-256 of the same 16 MB alone: {ms('BM_FileDigest_Sha256', 'cpu_time'):.3f} ms CPU")
 ratio_line("Text, 200,000 lines, readTextSpectrum from a QString  vs  a plain strtod loop over the same UTF-8 text",
            "BM_TextLoad_Halvane", "BM_TextLoad_StrtodLoop", 3.0)
 

@@ -127,7 +127,8 @@ void BM_HoverMoveRepaint(benchmark::State& state) {
 BENCHMARK(BM_HoverMoveRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderExportImage(benchmark::State& state) {
-    const PlotExportView view = makeExportView(makeInputs(sharedSpectrum()), ChartStyle::fromApplication());
+    const PlotExportView view =
+        makeExportView(makeInputs(sharedSpectrum()), ChartStyle::fromApplication(), QStringLiteral("0.0"));
     for (auto _ : state) {
         QImage image = renderExportImage(view, exportRenderScale);
         benchmark::DoNotOptimize(image.constBits());
@@ -136,11 +137,14 @@ void BM_RenderExportImage(benchmark::State& state) {
 BENCHMARK(BM_RenderExportImage)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeExportPng(benchmark::State& state) {
-    const PlotExportView view = makeExportView(makeInputs(sharedSpectrum()), ChartStyle::fromApplication());
+    const PlotExportView view =
+        makeExportView(makeInputs(sharedSpectrum()), ChartStyle::fromApplication(), QStringLiteral("0.0"));
     const QImage image = renderExportImage(view, exportRenderScale);
+    // The export's own texts ride along, as in every written file.
+    const std::vector<PngText> texts = exportProvenanceTexts(view);
     qint64 bytes = 0;
     for (auto _ : state) {
-        const auto png = encodePng(image);
+        const auto png = encodePng(image, texts);
         bytes = png ? png->size() : 0;
     }
     state.counters["png_bytes"] = static_cast<double>(bytes);

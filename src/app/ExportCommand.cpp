@@ -2,6 +2,7 @@
 
 #include "ApplicationArguments.h"
 
+#include "BuildInfo.h"
 #include "CommandArguments.h"
 #include "data/SeriesStore.h"
 #include "windows/WindowPlotInputs.h"
@@ -52,7 +53,8 @@ Result<PlotExportView, QString> exportViewForArguments(const ExportArguments& ar
     content.spectralLines = arguments.spectralLines;
     content.customChartTitle = arguments.customChartTitle;
     content.yAxisLabelOption = arguments.yAxisLabelOption;
-    return makeExportView(windowPlotCanvasInputs(content, makeXLabelFormatter()), style);
+    return makeExportView(windowPlotCanvasInputs(content, makeXLabelFormatter()), style,
+                          BuildInfo::version());
 }
 
 Result<Done, QString> runExport(const ExportArguments& arguments, const ChartStyle& style) {

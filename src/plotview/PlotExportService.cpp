@@ -2,6 +2,7 @@
 
 #include "PlotCanvasPainter.h"
 #include "PngEncoder.h"
+#include "plot/ExportProvenance.h"
 #include "plot/PlotExportFileName.h"
 #include "support/AtomicFileWriting.h"
 #include "support/HugePageAdvice.h"
@@ -13,8 +14,15 @@
 
 namespace halvane {
 
-PlotExportView makeExportView(PlotCanvasInputs windowInputs, ChartStyle style) {
-    return PlotExportView{std::move(windowInputs), std::move(style)};
+PlotExportView makeExportView(PlotCanvasInputs windowInputs, ChartStyle style, QString softwareVersion) {
+    return PlotExportView{std::move(windowInputs), std::move(style), std::move(softwareVersion)};
+}
+
+std::vector<PngText> exportProvenanceTexts(const PlotExportView& view) {
+    ExportProvenance provenance = exportProvenance(view.canvas, view.softwareVersion);
+    return {PngText{QStringLiteral("Software"), std::move(provenance.software)},
+            PngText{QStringLiteral("Source"), std::move(provenance.source)},
+            PngText{QStringLiteral("Description"), std::move(provenance.description)}};
 }
 
 QImage renderExportImage(const PlotExportView& view, double scale) {
@@ -47,11 +55,11 @@ QImage renderExportImage(const PlotExportView& view, double scale) {
     return image;
 }
 
-Result<QByteArray, ExportError> encodePng(const QImage& image) {
+Result<QByteArray, ExportError> encodePng(const QImage& image, std::span<const PngText> texts) {
     if (image.isNull()) {
         return ExportError::pngEncodingFailed();
     }
-    QByteArray data = encodePlotPng(image);
+    QByteArray data = encodePlotPng(image, texts);
     if (data.isEmpty()) {
         return ExportError::pngEncodingFailed();
     }
@@ -59,7 +67,8 @@ Result<QByteArray, ExportError> encodePng(const QImage& image) {
 }
 
 Result<Done, ExportError> writeExportPng(const QString& filePath, const PlotExportView& view, double scale) {
-    const Result<QByteArray, ExportError> png = encodePng(renderExportImage(view, scale));
+    const Result<QByteArray, ExportError> png =
+        encodePng(renderExportImage(view, scale), exportProvenanceTexts(view));
     if (!png) {
         return png.error();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChartStyle.h"
+#include "PngEncoder.h"
 #include "plot/PlotCanvasInputs.h"
 #include "plot/PlotExportError.h"
 #include "support/Result.h"
@@ -11,6 +12,8 @@
 
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 class QFileDialog;
 class QWidget;
@@ -25,27 +28,33 @@ inline constexpr double exportMarginPoints = 24.0;
 inline constexpr double exportRenderScale = 2.0;
 
 /// A non-interactive canvas ready to render: the window's plot inputs and the appearance to draw
-/// them in (its background fills the whole image).
+/// them in (its background fills the whole image), and the version of the program drawing it.
 struct PlotExportView {
     PlotCanvasInputs canvas;
     ChartStyle style;
+    QString softwareVersion; ///< named in the PNG's "Software" text
 };
 
 /// The export view of a window's current plot: the same inputs the window's canvas has, drawn
-/// without pointer layer, hover line, selection or menu.
-PlotExportView makeExportView(PlotCanvasInputs windowInputs, ChartStyle style);
+/// without pointer layer, hover line, selection or menu, by Halvane `softwareVersion`.
+PlotExportView makeExportView(PlotCanvasInputs windowInputs, ChartStyle style, QString softwareVersion);
+
+/// The PNG texts of an export: "Software", "Source" and "Description" (exportProvenance), in
+/// that order.
+std::vector<PngText> exportProvenanceTexts(const PlotExportView& view);
 
 /// Renders the export view off screen: an image of (1600 x scale) x (1000 x scale) pixels with the
 /// device pixel ratio `scale`, the window background under everything and the canvas painted by
 /// paintPlotCanvas inside the margin. A null image when the image cannot be allocated.
 QImage renderExportImage(const PlotExportView& view, double scale);
 
-/// The PNG encoding of an image, or pngEncodingFailed for a null image or an encoder failure.
-Result<QByteArray, ExportError> encodePng(const QImage& image);
+/// The PNG encoding of an image with its texts, or pngEncodingFailed for a null image or an
+/// encoder failure.
+Result<QByteArray, ExportError> encodePng(const QImage& image, std::span<const PngText> texts = {});
 
-/// Renders, encodes and writes the view's PNG: the one path behind the window's export and the
-/// command line's. The file is written atomically, so a failed write (writeFailed with the system's
-/// description; a full disk included) leaves any earlier file intact.
+/// Renders, encodes and writes the view's PNG with its provenance texts: the one path behind the
+/// window's export and the command line's. The file is written atomically, so a failed write (writeFailed
+/// with the system's description; a full disk included) leaves any earlier file intact.
 Result<Done, ExportError> writeExportPng(const QString& filePath, const PlotExportView& view, double scale);
 
 /// Asks the user where to save the PNG: given the proposed file name, the chosen path or nothing

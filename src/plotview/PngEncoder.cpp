@@ -23,6 +23,8 @@ constexpr unsigned char colorTypeRgb = 2;
 constexpr unsigned char colorTypeRgba = 6;
 // Large IDAT chunks keep the chunk overhead negligible; any size up to 2^31 - 1 is valid.
 constexpr qsizetype idatChunkBytes = 1 << 20;
+// The largest chunk data PNG allows.
+constexpr qsizetype maxChunkBytes = 0x7FFFFFFF;
 // On plot scanlines level 1 is the slowest of the fast levels (the long runs of zeros defeat its
 // match finder), and levels above 2 cost up to twice the time on dense plots for a few per cent.
 constexpr int compressionLevel = 2;
@@ -49,6 +51,45 @@ void appendChunk(QByteArray& out, const char type[4], const char* data, qsizetyp
     // The CRC covers the chunk type and data.
     appendUInt32(out,
                  libdeflate_crc32(0, out.constData() + typeOffset, static_cast<std::size_t>(4 + length)));
+}
+
+// PNG keywords: 1 to 79 printable Latin-1 characters, spaces only single and inside.
+bool isValidKeyword(const QString& keyword) {
+    if (keyword.isEmpty() || keyword.size() > 79 || keyword.startsWith(u' ') || keyword.endsWith(u' ') ||
+        keyword.contains(QStringLiteral("  "))) {
+        return false;
+    }
+    return std::all_of(keyword.cbegin(), keyword.cend(), [](QChar character) {
+        const char16_t code = character.unicode();
+        return (code >= 0x20 && code <= 0x7E) || (code >= 0xA1 && code <= 0xFF);
+    });
+}
+
+bool isLatin1(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar character) { return character.unicode() <= 0xFF; });
+}
+
+// A tEXt chunk's data for Latin-1 text, else an iTXt chunk's (no compression, no language, no
+// translated keyword); false for a text too long for one chunk.
+bool appendTextChunk(QByteArray& out, const PngText& entry) {
+    QString text = entry.text;
+    // NUL ends a keyword and may not appear in a text: its place is kept visible instead.
+    text.replace(QChar(u'\0'), QChar(QChar::ReplacementCharacter));
+    const bool latin1 = isLatin1(text);
+    QByteArray data = entry.keyword.toLatin1();
+    data.append('\0');
+    if (latin1) {
+        data.append(text.toLatin1());
+    } else {
+        data.append("\0\0\0\0", 4); // uncompressed, compression method, empty language, empty translation
+        data.append(text.toUtf8());
+    }
+    if (data.size() > maxChunkBytes) {
+        return false;
+    }
+    appendChunk(out, latin1 ? "tEXt" : "iTXt", data.constData(), data.size());
+    return true;
 }
 
 // Unpacks one row of 32-bit pixels into RGB or RGBA bytes.
@@ -109,8 +150,9 @@ QByteArray zlibCompressed(const Scanlines& scanlines) {
 
 } // namespace
 
-QByteArray encodePlotPng(const QImage& source) {
-    if (source.isNull()) {
+QByteArray encodePlotPng(const QImage& source, std::span<const PngText> texts) {
+    if (source.isNull() || !std::all_of(texts.begin(), texts.end(),
+                                        [](const PngText& entry) { return isValidKeyword(entry.keyword); })) {
         return QByteArray();
     }
     const bool hasAlpha = source.hasAlphaChannel();
@@ -136,6 +178,12 @@ QByteArray encodePlotPng(const QImage& source) {
     header[11] = 0; // adaptive filtering with the five basic filters
     header[12] = 0; // not interlaced
     appendChunk(png, "IHDR", header, sizeof header);
+    // Before the image data, where a reader that stops at the first IDAT still finds them.
+    for (const PngText& entry : texts) {
+        if (!appendTextChunk(png, entry)) {
+            return QByteArray();
+        }
+    }
     for (qsizetype offset = 0; offset < stream.size(); offset += idatChunkBytes) {
         appendChunk(png, "IDAT", stream.constData() + offset,
                     std::min(idatChunkBytes, stream.size() - offset));

@@ -25,6 +25,7 @@
 #include "windows/WindowNavigation.h"
 #include "windows/WindowPlotInputs.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -784,7 +785,11 @@ void ContentView::exportPlot() {
     const PlotCanvasInputs inputs = m_inputs;
     const ChartStyle style = ChartStyle::fromPalette(palette(), font());
     const auto exported = service.exportPlotAsPNG(
-        composedWindowTitle(), [&inputs, &style] { return makeExportView(inputs, style); },
+        composedWindowTitle(),
+        [&inputs, &style] {
+            // The application object carries the build's version (set at start-up by the viewer).
+            return makeExportView(inputs, style, QCoreApplication::applicationVersion());
+        },
         exportRenderScale);
     if (!exported) {
         m_state.setExportErrorMessage(exported.error().description());

@@ -1,4 +1,5 @@
 #include "app/ExportCommand.h"
+#include "app/BuildInfo.h"
 #include "windows/WindowPlotInputs.h"
 
 #include "data/SeriesStore.h"
@@ -6,10 +7,13 @@
 #include "io/SpectrumFileFixtures.h"
 #include "plot/PlotGeometry.h"
 #include "plotview/PlotExportService.h"
+#include "support/PngTextChunks.h"
 #include "support/RunHalvane.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -95,7 +99,8 @@ protected:
         const QString target = path(QStringLiteral("window.png"));
         PlotExportService service([&](const QString&) { return std::optional<QString>(target); });
         const auto written = service.exportPlotAsPNG(
-            QStringLiteral("window"), [&] { return makeExportView(inputs, ChartStyle::fromApplication()); },
+            QStringLiteral("window"),
+            [&] { return makeExportView(inputs, ChartStyle::fromApplication(), QStringLiteral("0.0")); },
             exportRenderScale);
         EXPECT_TRUE(written.hasValue());
         return QImage(target, "png");
@@ -127,6 +132,58 @@ TEST_F(ExportCommandTest, CommandLineAndWindowWriteTheSamePixels) {
     // A different picture is told apart: the same files without the lines.
     EXPECT_FALSE(haveSamePixels(cli, windowExport({m_first, m_second}, Interval{6500.0, 6620.0},
                                                   QStringLiteral("Ring / night one"), {})));
+}
+
+TEST_F(ExportCommandTest, TheImageNamesTheProgramTheFilesByDigestAndTheViewAsTheWindowsDoes) {
+    // Folder and file names outside Latin-1, which only an iTXt chunk can carry.
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("nuit d’été/星図")));
+    const QString blue =
+        spectrumfixtures::writeFile(m_folder, QStringLiteral("nuit d’été/星図/Étoile α.fits"),
+                                    fitsSpectrum(6400.0, 0.1, 3000, "M 57", 0.0));
+    ASSERT_FALSE(blue.isEmpty());
+    const QString output = path(QStringLiteral("provenance.png"));
+    const HalvaneRun result =
+        runExport({output, QStringLiteral("--zoom"), QStringLiteral("6500:6620"), QStringLiteral("--line"),
+                   QStringLiteral("Hα:6562.801"), blue, m_second});
+    ASSERT_EQ(result.exitCode, 0) << result.standardError.toStdString();
+
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray png = file.readAll();
+    const pngtest::PngChunkWalk walk = pngtest::walkPngChunks(png);
+    ASSERT_TRUE(walk.wellFormed);
+    const QImage image = QImage::fromData(png, "png");
+    ASSERT_FALSE(image.isNull());
+
+    const auto digestLine = [](const QString& filePath) -> QString {
+        QFile spectrum(filePath);
+        EXPECT_TRUE(spectrum.open(QIODevice::ReadOnly));
+        return QString::fromLatin1(
+                   QCryptographicHash::hash(spectrum.readAll(), QCryptographicHash::Sha256).toHex()) +
+               u"  " + QFileInfo(filePath).absoluteFilePath();
+    };
+    const QString expectedSource = digestLine(blue) + u'\n' + digestLine(m_second);
+    const std::optional<pngtest::StoredText> source = walk.text(QStringLiteral("Source"));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->chunkType, QByteArray("iTXt"));
+    EXPECT_EQ(source->text, expectedSource);
+    EXPECT_EQ(image.text(QStringLiteral("Source")), expectedSource);
+    EXPECT_EQ(image.text(QStringLiteral("Software")), u"Halvane " + BuildInfo::version());
+    EXPECT_EQ(image.text(QStringLiteral("Description")),
+              QStringLiteral("X axis: wavelength, 6500 to 6620 Å\n"
+                             "Series: Étoile α.fits, x shift 0 Å, y shift 0, normalisation scale 1\n"
+                             "Series: m57-red.fits, x shift 0 Å, y shift 0, normalisation scale 1\n"
+                             "Lines: Hα"));
+    for (const pngtest::StoredText& text : walk.texts) {
+        EXPECT_TRUE(text.storedBeforeImageData) << text.keyword.toStdString();
+    }
+
+    // The window's export of the same files, view and lines stores the same texts.
+    const std::vector<SpectralLineEntry> lines{
+        SpectralLineEntry{QUuid::createUuid(), QStringLiteral("Hα"), {6562.801}, true, true}};
+    const QImage window = windowExport({blue, m_second}, Interval{6500.0, 6620.0}, QString(), lines);
+    EXPECT_EQ(window.text(QStringLiteral("Source")), expectedSource);
+    EXPECT_EQ(window.text(QStringLiteral("Description")), image.text(QStringLiteral("Description")));
 }
 
 TEST_F(ExportCommandTest, WithoutOptionsTheTitleComesFromTheFiles) {

@@ -1,18 +1,24 @@
 #include "plotview/PlotExportService.h"
 
 #include "plot/ChartTestSeries.h"
+#include "plot/ExportProvenance.h"
 #include "plot/PlotGeometry.h"
 #include "plotview/MeasurementOverlayPainter.h"
 #include "plotview/PlotCanvasWidget.h"
 #include "plotview/PngEncoder.h"
 #include "support/FileSizeLimit.h"
+#include "support/PngTextChunks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QLineEdit>
+#include <QMap>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,7 +135,8 @@ QImage translucentPlot(QSize size) {
 
 TEST(PlotExportRender, ImageIs3200By2000WithTheWindowBackgroundAndTheCanvasInsideTheMargin) {
     const ChartStyle style = exportStyle();
-    const QImage image = renderExportImage(makeExportView(seriesInputs(), style), exportRenderScale);
+    const QImage image =
+        renderExportImage(makeExportView(seriesInputs(), style, QStringLiteral("0.0")), exportRenderScale);
     ASSERT_EQ(image.size(), QSize(3200, 2000));
     EXPECT_EQ(image.devicePixelRatio(), 2.0);
     const QColor background = style.windowBackground;
@@ -146,7 +153,8 @@ TEST(PlotExportRender, EmptyTitleKeepsItsRowAndNoSeriesStillDrawsFrameAndAxisTit
     const ChartStyle style = exportStyle();
     PlotCanvasInputs empty;
     empty.yAxisLabel = QStringLiteral("Relative Intensity");
-    const QImage image = renderExportImage(makeExportView(empty, style), exportRenderScale);
+    const QImage image =
+        renderExportImage(makeExportView(empty, style, QStringLiteral("0.0")), exportRenderScale);
     ASSERT_EQ(image.size(), QSize(3200, 2000));
     const QColor background = style.windowBackground;
     EXPECT_EQ(inkIn(image, QRect(0, 0, 3200, 120), background), 0) << "28-point empty title row and spacing";
@@ -170,7 +178,8 @@ TEST(PlotExportRender, ExportOfAHoveredWindowShowsNoHoverLineNorSelection) {
     ASSERT_TRUE(canvas.hoveredWavelength().has_value());
     ASSERT_TRUE(canvas.hoverOverlay()->selection().has_value());
 
-    const QImage image = renderExportImage(makeExportView(canvas.inputs(), exportStyle()), exportRenderScale);
+    const QImage image = renderExportImage(
+        makeExportView(canvas.inputs(), exportStyle(), QStringLiteral("0.0")), exportRenderScale);
     int red = 0;
     for (int y = 0; y < image.height(); y += 2) {
         for (int x = 0; x < image.width(); ++x) {
@@ -213,8 +222,10 @@ TEST(PlotExportRender, TheExportDrawsTheMeasurementOverlayAsTheWindowDoes) {
         }
         return found;
     };
-    const QImage with = renderExportImage(makeExportView(measured, style), exportRenderScale);
-    const QImage without = renderExportImage(makeExportView(seriesInputs(), style), exportRenderScale);
+    const QImage with =
+        renderExportImage(makeExportView(measured, style, QStringLiteral("0.0")), exportRenderScale);
+    const QImage without =
+        renderExportImage(makeExportView(seriesInputs(), style, QStringLiteral("0.0")), exportRenderScale);
     EXPECT_GT(count(with, isOverlayGreen), 200) << "the continuum and the Gaussian";
     EXPECT_GT(count(with, isTint), 10000) << "the sideband band";
     EXPECT_EQ(count(without, isOverlayGreen), 0);
@@ -238,7 +249,8 @@ TEST(PngEncoder, RoundTripsEveryPixelOfOpaqueAndTranslucentImages) {
         QImage image;
     } cases[] = {
         {"rendered export",
-         renderExportImage(makeExportView(seriesInputs(), exportStyle()), exportRenderScale)},
+         renderExportImage(makeExportView(seriesInputs(), exportStyle(), QStringLiteral("0.0")),
+                           exportRenderScale)},
         {"1 x 1", randomImage({1, 1}, QImage::Format_RGB32)},
         {"noise 317 x 211", randomImage({317, 211}, QImage::Format_RGB32)},
         {"translucent noise 64 x 3", randomImage({64, 3}, QImage::Format_ARGB32)},
@@ -270,6 +282,131 @@ TEST(PngEncoder, RoundTripsEveryPixelOfOpaqueAndTranslucentImages) {
     EXPECT_EQ(nothing.error(), ExportError::pngEncodingFailed());
 }
 
+// The image and texts as Qt's PNG reader (libpng, which drops an ancillary chunk whose CRC is wrong)
+// sees them.
+struct DecodedPng {
+    QImage image;
+    QMap<QString, QString> texts;
+};
+
+DecodedPng decodedByQt(const QByteArray& png) {
+    QBuffer buffer;
+    buffer.setData(png);
+    QImageReader reader(&buffer, "png");
+    DecodedPng decoded;
+    decoded.image = reader.read();
+    for (const QString& key : decoded.image.textKeys()) {
+        decoded.texts.insert(key, decoded.image.text(key));
+    }
+    return decoded;
+}
+
+TEST(PngEncoder, StoresEachTextInTheNarrowestChunkThatHoldsItBeforeTheImageData) {
+    QImage image(5, 4, QImage::Format_RGB32);
+    image.fill(QColor(20, 40, 60));
+    image.setPixel(2, 1, qRgb(250, 0, 7));
+    const struct {
+        const char* name;
+        QString text;
+        QByteArray expectedChunk;
+        QString expectedText;
+    } cases[] = {
+        {"ASCII lines", QStringLiteral("first line\nsecond line"), "tEXt",
+         QStringLiteral("first line\nsecond line")},
+        {"Latin-1 letters", QStringLiteral("6500 to 6600 Å, Étoile"), "tEXt",
+         QStringLiteral("6500 to 6600 Å, Étoile")},
+        {"empty", QString(), "tEXt", QString()},
+        {"Greek and CJK", QStringLiteral("/data/星/Hα.fits"), "iTXt", QStringLiteral("/data/星/Hα.fits")},
+        {"outside the basic plane", QStringLiteral("note \U0001F52D"), "iTXt",
+         QStringLiteral("note \U0001F52D")},
+        {"NUL inside", QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), "iTXt",
+         QStringLiteral("a\uFFFDb")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<PngText> texts{{QStringLiteral("Software"), QStringLiteral("Halvane 9.9")},
+                                         {QStringLiteral("Comment"), c.text}};
+        const QByteArray png = encodePlotPng(image, texts);
+        const pngtest::PngChunkWalk walk = pngtest::walkPngChunks(png);
+        ASSERT_TRUE(walk.wellFormed);
+        const std::optional<pngtest::StoredText> stored = walk.text(QStringLiteral("Comment"));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->chunkType, c.expectedChunk);
+        EXPECT_EQ(stored->text, c.expectedText);
+        EXPECT_TRUE(stored->storedBeforeImageData);
+        ASSERT_TRUE(walk.text(QStringLiteral("Software")));
+        EXPECT_EQ(walk.text(QStringLiteral("Software"))->text, QStringLiteral("Halvane 9.9"));
+
+        const DecodedPng decoded = decodedByQt(png);
+        EXPECT_EQ(decoded.image.convertToFormat(QImage::Format_RGB32), image);
+        EXPECT_EQ(decoded.texts.value(QStringLiteral("Comment"), QStringLiteral("<absent>")), c.expectedText);
+        EXPECT_EQ(decoded.texts.value(QStringLiteral("Software")), QStringLiteral("Halvane 9.9"));
+    }
+}
+
+TEST(PngEncoder, RefusesKeywordsThatPngDoesNotAllow) {
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QString keywords[] = {QString(),
+                                QString(80, u'k'),
+                                QStringLiteral(" Source"),
+                                QStringLiteral("Source "),
+                                QStringLiteral("Two  spaces"),
+                                QStringLiteral("Tab\there"),
+                                QStringLiteral("Hα")};
+    for (const QString& keyword : keywords) {
+        const std::vector<PngText> texts{{keyword, QStringLiteral("text")}};
+        EXPECT_TRUE(encodePlotPng(image, texts).isEmpty()) << keyword.toStdString();
+    }
+    const std::vector<PngText> longest{{QString(79, u'k'), QStringLiteral("text")},
+                                       {QStringLiteral("Cr\u00E9ation"), QStringLiteral("text")}};
+    EXPECT_TRUE(pngtest::walkPngChunks(encodePlotPng(image, longest)).wellFormed);
+}
+
+TEST(PlotExportProvenance, TheWrittenFileNamesTheSoftwareTheFilesAndTheView) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    PlotCanvasInputs inputs = seriesInputs();
+    SeriesEntry& series = inputs.chart.series.front();
+    series.sourceFilePath = QStringLiteral("/nuit/Étoile α Lyr/vega.fits");
+    series.sourceFileSha256 = QCryptographicHash::hash("stand-in file bytes", QCryptographicHash::Sha256);
+    inputs.chart.spectralLines = {
+        SpectralLineEntry{QUuid::createUuid(), QStringLiteral("Hβ"), {4861.35}, true, false}};
+    const QString target = folder.filePath(QStringLiteral("plot.png"));
+    ASSERT_TRUE(writeExportPng(target, makeExportView(inputs, exportStyle(), QStringLiteral("2.7.1")), 1.0)
+                    .hasValue());
+
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray png = file.readAll();
+    const pngtest::PngChunkWalk walk = pngtest::walkPngChunks(png);
+    ASSERT_TRUE(walk.wellFormed);
+    const DecodedPng decoded = decodedByQt(png);
+    EXPECT_EQ(decoded.image.size(), QSize(1600, 1000));
+
+    const QString expectedSource = QString::fromLatin1(series.sourceFileSha256.toHex()) +
+                                   QStringLiteral("  /nuit/Étoile α Lyr/vega.fits");
+    const struct {
+        const char* keyword;
+        QByteArray chunkType;
+        QString text;
+    } expected[] = {
+        {"Software", "tEXt", QStringLiteral("Halvane 2.7.1")},
+        {"Source", "iTXt", expectedSource},
+        {"Description", "iTXt", exportProvenance(inputs, QStringLiteral("2.7.1")).description},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.keyword);
+        const std::optional<pngtest::StoredText> stored = walk.text(QString::fromLatin1(e.keyword));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->chunkType, e.chunkType);
+        EXPECT_EQ(stored->text, e.text);
+        EXPECT_TRUE(stored->storedBeforeImageData);
+        EXPECT_EQ(decoded.texts.value(QString::fromLatin1(e.keyword)), e.text);
+    }
+    EXPECT_TRUE(decoded.texts.value(QStringLiteral("Description")).endsWith(QStringLiteral("\nLines: Hβ")));
+}
+
 TEST(PngEncoder, StoresPlotsInAFractionOfTheirPixelBytes) {
     // A plot is mostly flat background: storing it near its raw size means the compression is lost.
     const struct {
@@ -277,7 +414,8 @@ TEST(PngEncoder, StoresPlotsInAFractionOfTheirPixelBytes) {
         QImage image;
     } cases[] = {
         {"rendered export",
-         renderExportImage(makeExportView(seriesInputs(), exportStyle()), exportRenderScale)},
+         renderExportImage(makeExportView(seriesInputs(), exportStyle(), QStringLiteral("0.0")),
+                           exportRenderScale)},
         {"translucent plot 800 x 500", translucentPlot({800, 500})},
     };
     for (const auto& c : cases) {
@@ -319,7 +457,7 @@ TEST_F(PlotExportServiceTest, ProposesTheTitleAsFileNameAndWritesTheRenderedImag
         proposed = proposedFileName;
         return target;
     });
-    const PlotExportView view = makeExportView(seriesInputs(), exportStyle());
+    const PlotExportView view = makeExportView(seriesInputs(), exportStyle(), QStringLiteral("0.0"));
     const auto result = service.exportPlotAsPNG(
         QStringLiteral("Vega / night: one"), [&] { return view; }, exportRenderScale);
     ASSERT_TRUE(result.hasValue()) << result.error().description().toStdString();
@@ -369,7 +507,8 @@ TEST_F(PlotExportServiceTest, FolderThatIsAFileFailsWithTheSystemReason) {
         return std::optional<QString>(path(QStringLiteral("not-a-folder/plot.png")));
     });
     const auto result = service.exportPlotAsPNG(
-        QStringLiteral("Vega"), [] { return makeExportView(seriesInputs(), exportStyle()); }, 2.0);
+        QStringLiteral("Vega"),
+        [] { return makeExportView(seriesInputs(), exportStyle(), QStringLiteral("0.0")); }, 2.0);
     ASSERT_FALSE(result.hasValue());
     EXPECT_EQ(result.error().kind, ExportError::Kind::writeFailed);
     EXPECT_TRUE(result.error().description().startsWith(u"Failed to write PNG: "))
@@ -385,7 +524,8 @@ TEST_F(PlotExportServiceTest, FailedWriteLeavesTheExistingFileAsItWas) {
         const FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.isActive());
         result = service.exportPlotAsPNG(
-            QStringLiteral("Vega"), [] { return makeExportView(seriesInputs(), exportStyle()); }, 2.0);
+            QStringLiteral("Vega"),
+            [] { return makeExportView(seriesInputs(), exportStyle(), QStringLiteral("0.0")); }, 2.0);
     }
     ASSERT_FALSE(result.hasValue());
     EXPECT_EQ(result.error().kind, ExportError::Kind::writeFailed);
@@ -401,7 +541,8 @@ TEST_F(PlotExportServiceTest, AWriteCutShortInTheLastBufferedBytesLeavesTheExist
     {
         const FileSizeLimit limit(64);
         ASSERT_TRUE(limit.isActive());
-        result = writeExportPng(target, makeExportView(seriesInputs(), exportStyle()), 0.05);
+        result = writeExportPng(target, makeExportView(seriesInputs(), exportStyle(), QStringLiteral("0.0")),
+                                0.05);
     }
     ASSERT_FALSE(result.hasValue()) << "the file size limit must make the write fail";
     EXPECT_EQ(result.error().kind, ExportError::Kind::writeFailed);

@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -608,6 +610,37 @@ TEST_F(ContentViewTest, ActionsAreInstalledWhileTheWindowIsOpenAndExportThroughT
     EXPECT_FALSE(m_state->exportPNGAction());
     EXPECT_FALSE(m_state->openSampleFITSAction());
     EXPECT_EQ(m_coordinator.activeWindowID(), std::nullopt);
+}
+
+TEST_F(ContentViewTest, TheExportedImageNamesTheVersionTheFileByDigestAndTheShownRange) {
+    loadTextSpectra({{QStringLiteral("nuit/Étoile α.txt"), textSpectrum(6500, 6600, 1.0)}});
+    m_state->setZoomDomain(Interval{6520.5, 6580.0});
+    waitForPlot();
+    m_view->contentAppeared();
+    ASSERT_TRUE(m_state->exportPNGAction());
+    const QString previousVersion = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("3.1.4"));
+    const QString target = m_root.filePath(QStringLiteral("plot.png"));
+    m_view->setExportLocationPicker([&](const QString&) -> std::optional<QString> { return target; });
+    m_state->exportPNGAction()();
+    QCoreApplication::setApplicationVersion(previousVersion);
+    ASSERT_EQ(m_state->exportErrorMessage(), std::nullopt);
+
+    QFile spectrum(m_root.filePath(QStringLiteral("nuit/Étoile α.txt")));
+    ASSERT_TRUE(spectrum.open(QIODevice::ReadOnly));
+    const QString expectedSource =
+        QString::fromLatin1(
+            QCryptographicHash::hash(spectrum.readAll(), QCryptographicHash::Sha256).toHex()) +
+        u"  " + QFileInfo(spectrum.fileName()).absoluteFilePath();
+    // Qt's reader checks every chunk's CRC and drops a text whose CRC is wrong.
+    const QImage exported(target, "png");
+    ASSERT_EQ(exported.size(), QSize(3200, 2000));
+    EXPECT_EQ(exported.text(QStringLiteral("Software")), QStringLiteral("Halvane 3.1.4"));
+    EXPECT_EQ(exported.text(QStringLiteral("Source")), expectedSource);
+    EXPECT_EQ(exported.text(QStringLiteral("Description")),
+              QStringLiteral("X axis: wavelength, 6520.5 to 6580 Å\n"
+                             "Series: Étoile α.txt, x shift 0 Å, y shift 0, normalisation scale 1\n"
+                             "Lines: none"));
 }
 
 TEST_F(ContentViewTest, BecomingActiveDropsTheHoverAndRebuildsThePlot) {

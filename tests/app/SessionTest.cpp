@@ -374,18 +374,20 @@ TEST_F(SessionTest, AMovedFolderOpensTheFilesBesideTheSession) {
     EXPECT_EQ(shownMessage(), std::nullopt);
 }
 
+// The hash saved is the one taken when the file was loaded (saving reads no file), so a file edited
+// after loading is already "changed" when the session is opened again.
 TEST_F(SessionTest, AChangedFileIsNamedAndStillOpens) {
     const QString kept = writeFile(QStringLiteral("kept.txt"), textSpectrum(6500, 40, 1.0));
     const QString edited = writeFile(QStringLiteral("edited.txt"), textSpectrum(6500, 40, 1.0));
     load(m_viewer->activePlotWindow(), {kept, edited});
+    writeFile(QStringLiteral("edited.txt"), textSpectrum(6500, 41, 1.0));
     const QString sessionPath = m_folder.filePath(QStringLiteral("night.halvane"));
     ASSERT_TRUE(m_viewer->sessions().saveTo(sessionPath));
     const SessionDocument saved = readSession(sessionPath);
     ASSERT_EQ(saved.frames.at(0).tabs.at(0).series.at(1).sha256,
               QCryptographicHash::hash(textSpectrum(6500, 40, 1.0), QCryptographicHash::Sha256))
-        << "the hash saved is that of the file as it was read";
+        << "the hash of the bytes as they were loaded";
 
-    writeFile(QStringLiteral("edited.txt"), textSpectrum(6500, 41, 1.0));
     openSession(sessionPath);
     EXPECT_EQ(shownMessage(),
               QStringLiteral("These files have changed since the session was saved:\n") + edited);

@@ -171,6 +171,7 @@ void SessionController::openReadDocument(const SessionDocument& document, const 
                               return;
                           }
                           if (readings.isCancelled) {
+                              self->m_standInFrame = nullptr;
                               Q_EMIT self->sessionNotOpened();
                               return;
                           }
@@ -178,9 +179,7 @@ void SessionController::openReadDocument(const SessionDocument& document, const 
                           if (!sessionFilePath.isEmpty()) {
                               self->m_currentFilePath = sessionFilePath;
                           }
-                          if (!frames.isEmpty()) {
-                              self->closeStandInFrame();
-                          }
+                          self->closeStandInFrame(!frames.isEmpty());
                           if (const std::optional<QString> message =
                                   sessionOpenReportMessage(readings.report)) {
                               self->showMessage(frames.isEmpty() ? self->dialogParent() : frames.front(),
@@ -219,10 +218,10 @@ QList<PlotFrame*> SessionController::openFrames(const SessionDocument& document,
     return opened;
 }
 
-void SessionController::closeStandInFrame() {
+void SessionController::closeStandInFrame(bool sessionOpenedFrames) {
     PlotFrame* frame = m_standInFrame.data();
     m_standInFrame = nullptr;
-    if (frame == nullptr || frame->tabCount() != 1) {
+    if (!sessionOpenedFrames || frame == nullptr || frame->tabCount() != 1) {
         return;
     }
     const PlotWindow* window = frame->currentPlotWindow();

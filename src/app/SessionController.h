@@ -69,7 +69,9 @@ private:
     void openReadDocument(const SessionDocument& document, const QDir& sessionFolder,
                           const QString& sessionFilePath);
     QList<PlotFrame*> openFrames(const SessionDocument& document, const SessionSeriesReadings& readings);
-    void closeStandInFrame();
+    /// Closes the launch's stand-in frame once a session opened frames in its place (when it is
+    /// still empty); either way the next session leaves it alone.
+    void closeStandInFrame(bool sessionOpenedFrames);
     std::optional<QString> askForFileToSave();
     QWidget* dialogParent() const;
     void showMessage(QWidget* parent, const QString& title, const QString& text);

@@ -189,6 +189,15 @@ void HalvaneCommands::trigger(MenuCommand command) {
     case MenuCommand::redo:
         state->undoStack().redo();
         return;
+    case MenuCommand::openSession:
+        Q_EMIT openSessionRequested();
+        return;
+    case MenuCommand::saveSession:
+        Q_EMIT saveSessionRequested();
+        return;
+    case MenuCommand::saveSessionAs:
+        Q_EMIT saveSessionAsRequested();
+        return;
     case MenuCommand::openFile:
         state->setIsFileImporterPresented(true);
         return;

@@ -57,6 +57,10 @@ Q_SIGNALS:
     void aboutRequested();
     void supportRequested();
     void historyRequested();
+    /// The whole application's sessions: these act on every frame, not only the focused window.
+    void openSessionRequested();
+    void saveSessionRequested();
+    void saveSessionAsRequested();
 
 private:
     void refresh();

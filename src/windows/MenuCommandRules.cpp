@@ -19,7 +19,8 @@ const std::vector<MenuLayout>& menuBarLayout() {
     static const std::vector<MenuLayout> layout{
         {QStringLiteral("&File"),
          {C::newWindow, C::newTab, C::openFile, C::openSampleFITS, C::importCustomList, std::nullopt,
-          C::exportPlot, std::nullopt, C::closeTab, std::nullopt, C::settings, std::nullopt, C::quit}},
+          C::openSession, C::saveSession, C::saveSessionAs, std::nullopt, C::exportPlot, std::nullopt,
+          C::closeTab, std::nullopt, C::settings, std::nullopt, C::quit}},
         {QStringLiteral("&Edit"), {C::undo, C::redo, std::nullopt, C::history}},
         {QStringLiteral("&View"),
          {C::toggleSidebar, C::toggleMeasurements, std::nullopt, C::back, C::forward}},
@@ -82,6 +83,12 @@ QString menuCommandTitle(MenuCommand command, const MenuContext& context) {
                          context.focusedWindow ? context.focusedWindow->redoStepText : std::nullopt);
     case MenuCommand::history:
         return QStringLiteral("History");
+    case MenuCommand::openSession:
+        return QStringLiteral("Open Session...");
+    case MenuCommand::saveSession:
+        return QStringLiteral("Save Session...");
+    case MenuCommand::saveSessionAs:
+        return QStringLiteral("Save Session As...");
     }
     return {};
 }
@@ -122,6 +129,8 @@ QKeyCombination menuCommandShortcut(MenuCommand command) {
         return Qt::CTRL | Qt::Key_Z;
     case MenuCommand::redo:
         return Qt::CTRL | Qt::SHIFT | Qt::Key_Z;
+    case MenuCommand::saveSession:
+        return Qt::CTRL | Qt::Key_S;
     // M alone measures in the focused plot, which owns that key; the menu item needs no second one.
     case MenuCommand::measureLine:
     case MenuCommand::openSampleFITS:
@@ -131,6 +140,8 @@ QKeyCombination menuCommandShortcut(MenuCommand command) {
     case MenuCommand::support:
     case MenuCommand::about:
     case MenuCommand::history:
+    case MenuCommand::openSession:
+    case MenuCommand::saveSessionAs:
         break;
     }
     return QKeyCombination();
@@ -153,7 +164,11 @@ bool isMenuCommandEnabled(MenuCommand command, const MenuContext& context) {
     case MenuCommand::support:
     case MenuCommand::about:
     case MenuCommand::history:
+    case MenuCommand::openSession:
         return true;
+    case MenuCommand::saveSession:
+    case MenuCommand::saveSessionAs:
+        return context.frameCount > 0;
     case MenuCommand::openFile:
     case MenuCommand::openSampleFITS:
         return window && !window->isVelocityPlot;

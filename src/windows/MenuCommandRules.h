@@ -33,6 +33,9 @@ enum class MenuCommand {
     undo,
     redo,
     history,
+    openSession,
+    saveSession,
+    saveSessionAs,
 };
 
 /// What the menus need to know about the focused plot window (the current tab of the active frame).
@@ -79,8 +82,8 @@ std::optional<bool> menuCommandCheckState(MenuCommand command, const MenuContext
 /// Whether the item can be chosen: commands acting on a window need a focused one, opening files is
 /// off in a velocity plot, Back and Forward need a view to go to, export and measuring a line need a visible
 /// series (measuring a wavelength plot), Clear All a loaded one, moving a tab needs a frame with another tab,
-/// merging needs two frames, Undo and Redo a step of the focused window's history. History is always
-/// there: its window follows whichever window is focused.
+/// merging needs two frames, Undo and Redo a step of the focused window's history, saving a session an
+/// open frame. History is always there: its window follows whichever window is focused.
 bool isMenuCommandEnabled(MenuCommand command, const MenuContext& context);
 
 } // namespace halvane

@@ -3,6 +3,7 @@
 // the file, and a clean end removes it after any write under way.
 #include "recovery/RecoveryAutosave.h"
 #include "recovery/RecoveryFile.h"
+#include "session/SessionJson.h"
 
 #include "support/WaitUntil.h"
 
@@ -31,17 +32,6 @@ SessionDocument sessionTitled(const QString& title) {
     return SessionDocument{{frame}};
 }
 
-/// The tests' stand-in for the session's JSON: the titles of every tab, one a line.
-QByteArray titlesOf(const SessionDocument& document) {
-    QByteArray bytes;
-    for (const SessionFrame& frame : document.frames) {
-        for (const SessionTab& tab : frame.tabs) {
-            bytes += tab.customChartTitle.toUtf8() + '\n';
-        }
-    }
-    return bytes;
-}
-
 QByteArray contentsOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -62,7 +52,7 @@ TEST_F(RecoveryAutosaveTest, RecoveryFileLivesInTheStorageFolder) {
 
 TEST_F(RecoveryAutosaveTest, ChangesThatNeverPauseStillReachTheFile) {
     // The quiet period never passes while a change arrives every 100 ms: only the ceiling writes.
-    RecoveryAutosave autosave(m_path, m_capture, titlesOf,
+    RecoveryAutosave autosave(m_path, m_capture, writeSessionJson,
                               AutosaveTiming{milliseconds(500), milliseconds(2000)});
     int changeNumber = 0;
     QTimer changes;
@@ -73,11 +63,13 @@ TEST_F(RecoveryAutosaveTest, ChangesThatNeverPauseStillReachTheFile) {
     changes.start(100);
     WAIT_UNTIL_FOR(QFile::exists(m_path), 10000);
     changes.stop();
-    EXPECT_TRUE(contentsOf(m_path).startsWith("change "));
+    const Result<SessionDocument, QString> saved = readSessionJson(contentsOf(m_path));
+    ASSERT_TRUE(saved.hasValue()) << saved.error().toStdString();
+    EXPECT_TRUE(saved->frames.front().tabs.front().customChartTitle.startsWith(u"change "));
 }
 
 TEST_F(RecoveryAutosaveTest, NewestCaptureLandsAndNothingOpenRemovesTheFile) {
-    RecoveryAutosave autosave(m_path, m_capture, titlesOf,
+    RecoveryAutosave autosave(m_path, m_capture, writeSessionJson,
                               AutosaveTiming{milliseconds(50), milliseconds(200)});
     QSignalSpy stored(&autosave, &RecoveryAutosave::captureStored);
     autosave.noteChange();
@@ -85,7 +77,7 @@ TEST_F(RecoveryAutosaveTest, NewestCaptureLandsAndNothingOpenRemovesTheFile) {
     autosave.noteChange();
     WAIT_UNTIL(QFile::exists(m_path));
     autosave.waitUntilIdle();
-    EXPECT_EQ(contentsOf(m_path), QByteArray("second\n"));
+    EXPECT_EQ(contentsOf(m_path), writeSessionJson(sessionTitled(QStringLiteral("second"))));
     EXPECT_FALSE(autosave.hasPendingChanges());
 
     // The last window closed.
@@ -105,7 +97,7 @@ TEST_F(RecoveryAutosaveTest, CleanEndRemovesTheFileAfterTheWriteUnderWay) {
             serialising.release();
             mayFinish.acquire();
         }
-        return titlesOf(document);
+        return writeSessionJson(document);
     };
     RecoveryAutosave autosave(m_path, m_capture, slowSerialiser);
     autosave.saveNow();
@@ -135,7 +127,7 @@ TEST_F(RecoveryAutosaveTest, FolderThatCannotBeMadeIsReported) {
     QFile file(blocker);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    RecoveryAutosave autosave(recoveryFilePath(blocker), m_capture, titlesOf);
+    RecoveryAutosave autosave(recoveryFilePath(blocker), m_capture, writeSessionJson);
     QSignalSpy failed(&autosave, &RecoveryAutosave::storeFailed);
     autosave.saveNow();
     WAIT_UNTIL_EQ(failed.count(), 1);

@@ -2,6 +2,8 @@
 
 #include "AboutInfoOfBuild.h"
 #include "BuildInfo.h"
+#include "annotations/ChartSettingsStore.h"
+#include "data/SeriesStore.h"
 #include "platform/AppearanceSettings.h"
 #include "platform/ApplicationAppearance.h"
 #include "platform/ApplicationIcon.h"
@@ -75,7 +77,9 @@ void HalvaneApplication::start(const QStringList& filePaths) {
     // Nothing is routed before the reading ends, and the first window takes whatever waits for it.
     openFiles(filePaths);
     markStartupPhase("command-line files handed to the reader");
-    openFrame();
+    if (frames().isEmpty()) {
+        openFrame();
+    }
 }
 
 void HalvaneApplication::openFiles(const QStringList& filePaths) {
@@ -120,6 +124,13 @@ PlotWindow* HalvaneApplication::makeWindow(const std::optional<PlotWindowSeed>& 
                     bringForward(window);
                 }
             });
+    PlotWindowState& state = window->state();
+    connect(&state, &PlotWindowState::changed, this, &HalvaneApplication::openWindowsChanged);
+    connect(&state.seriesStore(), &SeriesStore::changed, this, &HalvaneApplication::openWindowsChanged);
+    connect(&state.chartSettingsStore(), &ChartSettingsStore::changed, this,
+            &HalvaneApplication::openWindowsChanged);
+    connect(window, &QObject::destroyed, this, &HalvaneApplication::openWindowsChanged);
+    Q_EMIT openWindowsChanged();
     return window;
 }
 
@@ -128,11 +139,13 @@ PlotFrame* HalvaneApplication::makeFrame() {
         [this](const std::optional<PlotWindowSeed>& seed) { return makeWindow(seed); }, *m_commands);
     m_frames.append(frame);
     connect(frame, &PlotFrame::focusStateChanged, this, &HalvaneApplication::updateFocus);
+    connect(frame, &PlotFrame::focusStateChanged, this, &HalvaneApplication::openWindowsChanged);
     connect(frame, &PlotFrame::plotWindowAppeared, this, [this] { m_fileIntake.deliverWaitingFiles(); });
     connect(frame, &PlotFrame::attachAsTabRequested, this, &HalvaneApplication::attachAsTab);
     connect(frame, &PlotFrame::closing, this, [this](PlotFrame* closing) {
         m_frames.removeAll(closing);
         updateFocus();
+        Q_EMIT openWindowsChanged();
     });
     connect(frame, &QObject::destroyed, this, [this] {
         // isNull, not a comparison with nullptr: that would cast the guarded pointer of a frame
@@ -327,6 +340,13 @@ void HalvaneApplication::showSettings() {
 }
 
 bool HalvaneApplication::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+        event->type() == QEvent::WindowStateChange) {
+        if (qobject_cast<PlotFrame*>(watched) != nullptr) {
+            Q_EMIT openWindowsChanged();
+        }
+        return false;
+    }
     if (watched == qApp && event->type() == QEvent::FileOpen) {
         const auto* fileOpen = static_cast<QFileOpenEvent*>(event);
         const QString file = fileOpen->file();

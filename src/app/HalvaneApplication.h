@@ -41,7 +41,7 @@ public:
     ~HalvaneApplication() override;
 
     /// Takes the files of the first launch (absolute paths), which start reading at once, then opens
-    /// the first frame and shows it.
+    /// the first frame and shows it, unless frames are open already (restored from the last session).
     void start(const QStringList& filePaths);
 
     /// Files opened from outside (absolute paths), in order: each FITS file is one open request for
@@ -79,6 +79,11 @@ public:
     void showSettings();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+Q_SIGNALS:
+    /// Something a saved session holds changed: a window's state, a window opened or closed, a tab
+    /// moved between frames or selected, a frame moved, resized, maximised or closed.
+    void openWindowsChanged();
 
 private:
     PlotWindow* makeWindow(const std::optional<PlotWindowSeed>& seed);

@@ -2,7 +2,9 @@
 
 #include "ApplicationArguments.h"
 #include "BuildInfo.h"
+#include "CrashRecovery.h"
 #include "HalvaneApplication.h"
+#include "OpenWindowsSession.h"
 #include "StorageLocation.h"
 #include "platform/PrivateRuntimeDirectory.h"
 #include "platform/SingleInstance.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
@@ -154,7 +157,15 @@ int runViewer(char* programName, const QStringList& files) {
     }
 
     markStartupPhase("single instance");
-    HalvaneApplication viewer(defaultStorageDirectory());
+    const QString storageDirectory = defaultStorageDirectory();
+    HalvaneApplication viewer(storageDirectory);
+    CrashRecovery recovery(storageDirectory, [&viewer, &storageDirectory] {
+        return captureOpenWindows(viewer, QDir(storageDirectory));
+    });
+    if (recovery.ownsRecovery()) {
+        QObject::connect(&viewer, &HalvaneApplication::openWindowsChanged, recovery.autosave(),
+                         [&recovery] { recovery.noteChange(); });
+    }
     markStartupPhase("shell: appearance, icon, commands");
     std::unique_ptr<PaintProbe> probe;
     if (const QString mode = qEnvironmentVariable("HALVANE_PAINT_PROBE"); !mode.isEmpty()) {
@@ -164,9 +175,21 @@ int runViewer(char* programName, const QStringList& files) {
         QObject::connect(instance.get(), &SingleInstance::filesReceived, &viewer,
                          [&viewer](const QStringList& paths) { viewer.receiveForwardedFiles(paths); });
     }
+    // Before the first window, so the restored windows take its place; the files of this launch
+    // open beside them.
+    const auto offered = recovery.offerRestore(askAboutRecovery, [&viewer](const SessionDocument& document) {
+        openSessionWindows(viewer, document);
+    });
+    if (!offered) {
+        QMessageBox failure(QMessageBox::Warning, QStringLiteral("Halvane"), offered.error());
+        failure.setTextFormat(Qt::PlainText);
+        failure.exec();
+    }
     viewer.start(absoluteFiles);
     markStartupPhase("window built, files handed over");
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    recovery.endCleanly();
+    return exitCode;
 }
 
 } // namespace halvane

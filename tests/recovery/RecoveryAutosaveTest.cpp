@@ -108,10 +108,10 @@ TEST_F(RecoveryAutosaveTest, CleanEndRemovesTheFileAfterTheWriteUnderWay) {
     holdWrites = true;
     m_open = sessionTitled(QStringLiteral("late"));
     autosave.saveNow();
-    std::thread releaser([&] {
-        serialising.acquire();
-        mayFinish.release();
-    });
+    // The write has started (a waiting one would simply be replaced by the removal); it may end
+    // once the removal is usually queued behind it, and either way the file must end up gone.
+    serialising.acquire();
+    std::thread releaser([&] { mayFinish.release(); });
     autosave.removeFile();
     releaser.join();
     EXPECT_FALSE(QFile::exists(m_path));

@@ -1,6 +1,6 @@
 # Installs the viewer where freedesktop.org desktops look for it: the program, its launcher (which
-# opens FITS files), the MIME description of the file types it opens, and its scalable icon named
-# after the bundle identifier.
+# opens FITS files and sessions), the MIME description of the file types it opens, and its scalable
+# icon named after the bundle identifier.
 include(GNUInstallDirs)
 
 install(TARGETS halvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

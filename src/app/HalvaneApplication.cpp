@@ -2,6 +2,7 @@
 
 #include "AboutInfoOfBuild.h"
 #include "BuildInfo.h"
+#include "SessionController.h"
 #include "annotations/ChartSettingsStore.h"
 #include "data/SeriesStore.h"
 #include "platform/AppearanceSettings.h"
@@ -15,6 +16,7 @@
 #include "ui/PlotFrame.h"
 #include "ui/PlotWindow.h"
 #include "windows/PlotWindowState.h"
+#include "windows/SessionFileNames.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -36,9 +38,11 @@ HalvaneApplication::HalvaneApplication(const QString& annotationStorageDirectory
     , m_appearanceSettings(std::make_unique<AppearanceSettings>(std::move(appearanceStorage)))
     , m_appearance(std::make_unique<ApplicationAppearance>(*m_appearanceSettings))
     , m_commands(std::make_unique<HalvaneCommands>())
-    , m_fileIntake(m_coordinator, [this](const QStringList& files, OpenRequestID requestID) {
-        return loadIntoActiveWindow(files, requestID);
-    }) {
+    , m_fileIntake(m_coordinator,
+                   [this](const QStringList& files, OpenRequestID requestID) {
+                       return loadIntoActiveWindow(files, requestID);
+                   })
+    , m_sessions(std::make_unique<SessionController>(*this)) {
     QApplication::setWindowIcon(applicationIcon());
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusWindowChanged, this, &HalvaneApplication::updateFocus);
@@ -55,6 +59,9 @@ HalvaneApplication::HalvaneApplication(const QString& annotationStorageDirectory
     connect(commands, &HalvaneCommands::supportRequested, this,
             [] { QDesktopServices::openUrl(QUrl(BuildInfo::supportUrl())); });
     connect(commands, &HalvaneCommands::quitRequested, this, [] { QApplication::closeAllWindows(); });
+    connect(commands, &HalvaneCommands::openSessionRequested, this, [this] { m_sessions->chooseAndOpen(); });
+    connect(commands, &HalvaneCommands::saveSessionRequested, this, [this] { m_sessions->save(); });
+    connect(commands, &HalvaneCommands::saveSessionAsRequested, this, [this] { m_sessions->saveAs(); });
 }
 
 HalvaneApplication::~HalvaneApplication() {
@@ -75,15 +82,21 @@ HalvaneApplication::~HalvaneApplication() {
 void HalvaneApplication::start(const QStringList& filePaths) {
     // The files first: their reading starts on a worker and runs while the first frame is built.
     // Nothing is routed before the reading ends, and the first window takes whatever waits for it.
-    openFiles(filePaths);
+    const SessionAndOtherFiles files = separateSessionFiles(filePaths);
+    m_fileIntake.receive(files.otherFiles);
     markStartupPhase("command-line files handed to the reader");
-    if (frames().isEmpty()) {
-        openFrame();
+    PlotFrame* first = openFrame();
+    // The first frame shows the sessions' loading, and steps aside when one of them opens.
+    if (!files.sessionFiles.isEmpty() && files.otherFiles.isEmpty()) {
+        m_sessions->replaceWhenOpened(first);
     }
+    m_sessions->openFiles(files.sessionFiles);
 }
 
 void HalvaneApplication::openFiles(const QStringList& filePaths) {
-    m_fileIntake.receive(filePaths);
+    const SessionAndOtherFiles files = separateSessionFiles(filePaths);
+    m_sessions->openFiles(files.sessionFiles);
+    m_fileIntake.receive(files.otherFiles);
 }
 
 void HalvaneApplication::receiveForwardedFiles(const QStringList& filePaths) {
@@ -99,10 +112,13 @@ void HalvaneApplication::receiveForwardedFiles(const QStringList& filePaths) {
     if (frame == nullptr) {
         frame = openFrame();
     }
-    m_forwardedRequestIDs.insert(m_fileIntake.receive(filePaths));
+    const SessionAndOtherFiles files = separateSessionFiles(filePaths);
+    m_forwardedRequestIDs.insert(m_fileIntake.receive(files.otherFiles));
     frame->show();
     frame->raise();
     frame->activateWindow();
+    // A session's frames open in front once its files are read.
+    m_sessions->openFiles(files.sessionFiles);
 }
 
 void HalvaneApplication::bringForward(PlotWindow* window) {
@@ -124,6 +140,8 @@ PlotWindow* HalvaneApplication::makeWindow(const std::optional<PlotWindowSeed>& 
                     bringForward(window);
                 }
             });
+    connect(&window->content(), &ContentView::sessionFilesDropped, this,
+            [this](const QStringList& files) { m_sessions->openFiles(files); });
     PlotWindowState& state = window->state();
     connect(&state, &PlotWindowState::changed, this, &HalvaneApplication::openWindowsChanged);
     connect(&state.seriesStore(), &SeriesStore::changed, this, &HalvaneApplication::openWindowsChanged);

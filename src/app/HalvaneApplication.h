@@ -24,6 +24,7 @@ class ApplicationAppearance;
 class HalvaneCommands;
 class PlotFrame;
 class PlotWindow;
+class SessionController;
 
 /// The viewer as a whole: the process-wide coordinator and snapshot store, the appearance applied to
 /// every window, the frames with their tabs, the shared menu commands, the About and Settings
@@ -44,9 +45,9 @@ public:
     /// the first frame and shows it, unless frames are open already (restored from the last session).
     void start(const QStringList& filePaths);
 
-    /// Files opened from outside (absolute paths), in order: each FITS file is one open request for
-    /// the coordinator; other files load into the active window as its import would, or wait for
-    /// the first window.
+    /// Files opened from outside (absolute paths), in order: each session file opens its session;
+    /// each FITS file is one open request for the coordinator; other files load into the active
+    /// window as its import would, or wait for the first window.
     void openFiles(const QStringList& filePaths);
 
     /// A later launch named `filePaths` (possibly none): opens them as one request and brings a
@@ -69,6 +70,10 @@ public:
     HalvaneCommands& commands() { return *m_commands; }
     AppearanceSettings& appearanceSettings() { return *m_appearanceSettings; }
     FileIntake& fileIntake() { return m_fileIntake; }
+    /// Where every window keeps the shared custom lines and lists.
+    const QString& annotationStorageDirectory() const { return m_annotationStorageDirectory; }
+    /// Save Session, Save Session As, Open Session and the session files opened from outside.
+    SessionController& sessions() { return *m_sessions; }
 
     /// The About window and the Settings window while they exist, else null.
     QWidget* aboutWindow() const { return m_aboutWindow.data(); }
@@ -106,6 +111,7 @@ private:
     std::unique_ptr<ApplicationAppearance> m_appearance;
     std::unique_ptr<HalvaneCommands> m_commands;
     FileIntake m_fileIntake;
+    std::unique_ptr<SessionController> m_sessions;
     QList<QPointer<PlotFrame>> m_frames;
     QPointer<PlotFrame> m_lastActiveFrame;
     QPointer<QWidget> m_aboutWindow;

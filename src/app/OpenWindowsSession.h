@@ -10,14 +10,14 @@ namespace halvane {
 
 class HalvaneApplication;
 
-/// The viewer's open frames as a session, oldest first, each with its tabs in order; series paths
-/// are made relative to `sessionFolder`. No file is read: the capture is cheap enough for the
-/// user-interface thread. Absent when no frame is open.
+/// The viewer's open frames as a session (see captureSession), series paths relative to
+/// `sessionFolder`; absent when no frame is open, so the recovery file goes with the last window.
 std::optional<SessionDocument> captureOpenWindows(HalvaneApplication& viewer, const QDir& sessionFolder);
 
-/// Opens `document`'s frames beside the open ones, each tab with its saved state (title, zoom,
-/// axis, overlays, measurements, lines) and its frame's geometry and selected tab. The series'
-/// files are not read here: their tabs open without them.
-void openSessionWindows(HalvaneApplication& viewer, const SessionDocument& document);
+/// Opens `document` as a saved session opens (see SessionController::openDocument): its series'
+/// files are read on workers, relative paths against `sessionFolder`, then its frames open beside
+/// the open ones.
+void openSessionWindows(HalvaneApplication& viewer, const SessionDocument& document,
+                        const QDir& sessionFolder);
 
 } // namespace halvane

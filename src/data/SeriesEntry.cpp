@@ -17,6 +17,7 @@ SeriesEntry makeSeriesEntry(ParsedData parsed, const QString& filePath, SeriesCo
         entry.observerName = parsed.metadata->observerName;
     }
     entry.headerText = std::move(parsed.headerText);
+    entry.sourceFileSha256 = std::move(parsed.fileSha256);
     entry.points = std::make_shared<const PointList>(std::move(parsed.points));
     entry.pointIdBase = parsed.pointIdBase;
     // The display list is either the points themselves or a strictly shorter reduction; when it is

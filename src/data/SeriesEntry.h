@@ -37,7 +37,8 @@ struct SeriesEntry {
 };
 
 /// Builds the series of a freshly read file: a new id, the file's last path component as name, the
-/// absolute path as source, the reader's samples, metadata and header, visible, unscaled, unshifted.
+/// absolute path as source, the reader's samples, metadata, header and file digest, visible, unscaled,
+/// unshifted.
 SeriesEntry makeSeriesEntry(ParsedData parsed, const QString& filePath, SeriesColor color);
 
 /// The two shifts of one series, as read and written together by the sidebar.

@@ -5,6 +5,7 @@
 #include "TextSpectrumReader.h"
 
 #include "support/FileReading.h"
+#include "support/Sha256.h"
 #include "support/Utf8Text.h"
 
 #include <QFileInfo>
@@ -117,6 +118,9 @@ Result<ParsedData, SpectrumLoadError> loadSpectrumFileWhole(const QString& fileP
         // The system's own words for every failure, a folder's and a named pipe's included.
         return unreadable(filePath, bytes.error().reason);
     }
+    // The digest names the file as it is stored, so it is taken before any decompression, from the
+    // bytes just read: a second read could meet a file changed in between.
+    const QByteArray fileSha256 = sha256Digest(*bytes);
     if (stop.stop_requested()) {
         return cancelled();
     }
@@ -138,6 +142,7 @@ Result<ParsedData, SpectrumLoadError> loadSpectrumFileWhole(const QString& fileP
         if (!parsed) {
             return fromReader(parsed.error());
         }
+        parsed->fileSha256 = fileSha256;
         return std::move(parsed).value();
     }
     Result<QString, SpectrumLoadError> text = decodeUtf8Text(*bytes, lastPathComponent(filePath));
@@ -149,6 +154,7 @@ Result<ParsedData, SpectrumLoadError> loadSpectrumFileWhole(const QString& fileP
     if (!parsed) {
         return fromReader(parsed.error());
     }
+    parsed->fileSha256 = fileSha256;
     return std::move(parsed).value();
 }
 

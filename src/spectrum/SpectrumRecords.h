@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUuid>
 
@@ -86,6 +87,8 @@ struct ParsedData {
     std::optional<ParsedMetadata> metadata; ///< present for FITS files, absent for text
     std::optional<QString> headerText;      ///< the FITS header as text, absent for text files
     QUuid pointIdBase; ///< random per read; the id of points[i] is derivedPointId(pointIdBase, i)
+    QByteArray
+        fileSha256; ///< SHA-256 of the file's bytes as stored (compressed ones for gzip); set by the loader
 };
 
 /// Why a spectrum could not be read. The message is the user-facing text, shown verbatim after the

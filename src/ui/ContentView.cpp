@@ -21,6 +21,7 @@
 #include "windows/PanSliderRules.h"
 #include "windows/PlotTitles.h"
 #include "windows/PlotWindowState.h"
+#include "windows/SessionFileNames.h"
 #include "windows/WindowNavigation.h"
 #include "windows/WindowPlotInputs.h"
 
@@ -632,7 +633,23 @@ void ContentView::importFiles(std::vector<OpenedFile> files,
     }
 }
 
-void ContentView::handleDroppedFiles(const QList<QUrl>& urls) {
+void ContentView::handleDroppedFiles(const QList<QUrl>& droppedUrls) {
+    // A session opens windows of its own; only the spectra of the drop belong to this window.
+    QStringList sessionFiles;
+    QList<QUrl> urls;
+    for (const QUrl& url : droppedUrls) {
+        if (url.isLocalFile() && isSessionFilePath(url.toLocalFile())) {
+            sessionFiles.append(QFileInfo(url.toLocalFile()).absoluteFilePath());
+        } else {
+            urls.append(url);
+        }
+    }
+    if (!sessionFiles.isEmpty()) {
+        Q_EMIT sessionFilesDropped(sessionFiles);
+    }
+    if (urls.isEmpty()) {
+        return;
+    }
     const OpenRequestID requestID = m_coordinator.newRequestID();
     const bool isEmptyWindow = m_state.seriesStore().series().empty();
     struct HandOver {

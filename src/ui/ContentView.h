@@ -96,6 +96,7 @@ public:
     /// request: its failures are reported together. A URL that is not a local file is one of them
     /// ("NAME: Is not a local file."), at its place among the files this window imports from the
     /// drop; a drop of nothing but such URLs says "Import failed: NAMES is not a local file.".
+    /// Session files of the drop are not imported: they are announced (sessionFilesDropped) first.
     void handleDroppedFiles(const QList<QUrl>& urls);
 
     /// Measures the line in `range` (Å) on the measured series and adds a row to the Measurements
@@ -147,6 +148,8 @@ Q_SIGNALS:
     void requestAttachAsTab();
     /// Files of open request `requestID` were loaded here (or reported as failed or cancelled).
     void openRequestLoaded(halvane::OpenRequestID requestID);
+    /// Session files (absolute paths, in drop order) were dropped here; the application opens them.
+    void sessionFilesDropped(const QStringList& filePaths);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

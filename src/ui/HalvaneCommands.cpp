@@ -158,6 +158,15 @@ void HalvaneCommands::trigger(MenuCommand command) {
     case MenuCommand::support:
         Q_EMIT supportRequested();
         return;
+    case MenuCommand::openSession:
+        Q_EMIT openSessionRequested();
+        return;
+    case MenuCommand::saveSession:
+        Q_EMIT saveSessionRequested();
+        return;
+    case MenuCommand::saveSessionAs:
+        Q_EMIT saveSessionAsRequested();
+        return;
     case MenuCommand::openFile:
         state->setIsFileImporterPresented(true);
         return;

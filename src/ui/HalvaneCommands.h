@@ -51,6 +51,10 @@ Q_SIGNALS:
     void mergeAllWindowsRequested();
     void aboutRequested();
     void supportRequested();
+    /// The whole application's sessions: these act on every frame, not only the focused window.
+    void openSessionRequested();
+    void saveSessionRequested();
+    void saveSessionAsRequested();
 
 private:
     void refresh();

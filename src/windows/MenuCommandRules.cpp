@@ -7,7 +7,8 @@ const std::vector<MenuLayout>& menuBarLayout() {
     static const std::vector<MenuLayout> layout{
         {QStringLiteral("&File"),
          {C::newWindow, C::newTab, C::openFile, C::openSampleFITS, C::importCustomList, std::nullopt,
-          C::exportPlot, std::nullopt, C::closeTab, std::nullopt, C::settings, std::nullopt, C::quit}},
+          C::openSession, C::saveSession, C::saveSessionAs, std::nullopt, C::exportPlot, std::nullopt,
+          C::closeTab, std::nullopt, C::settings, std::nullopt, C::quit}},
         {QStringLiteral("&View"),
          {C::toggleSidebar, C::toggleMeasurements, std::nullopt, C::back, C::forward}},
         {QStringLiteral("&Series"), {C::seriesSetup, C::clearAll, std::nullopt, C::measureLine}},
@@ -61,6 +62,12 @@ QString menuCommandTitle(MenuCommand command, const MenuContext& context) {
         return QStringLiteral("Halvane Support");
     case MenuCommand::about:
         return QStringLiteral("About Halvane");
+    case MenuCommand::openSession:
+        return QStringLiteral("Open Session...");
+    case MenuCommand::saveSession:
+        return QStringLiteral("Save Session...");
+    case MenuCommand::saveSessionAs:
+        return QStringLiteral("Save Session As...");
     }
     return {};
 }
@@ -95,6 +102,8 @@ QKeyCombination menuCommandShortcut(MenuCommand command) {
         return Qt::ALT | Qt::Key_Right;
     case MenuCommand::clearAll:
         return Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace;
+    case MenuCommand::saveSession:
+        return Qt::CTRL | Qt::Key_S;
     // M alone measures in the focused plot, which owns that key; the menu item needs no second one.
     case MenuCommand::measureLine:
     case MenuCommand::openSampleFITS:
@@ -103,6 +112,8 @@ QKeyCombination menuCommandShortcut(MenuCommand command) {
     case MenuCommand::mergeAllWindows:
     case MenuCommand::support:
     case MenuCommand::about:
+    case MenuCommand::openSession:
+    case MenuCommand::saveSessionAs:
         break;
     }
     return QKeyCombination();
@@ -124,7 +135,11 @@ bool isMenuCommandEnabled(MenuCommand command, const MenuContext& context) {
     case MenuCommand::quit:
     case MenuCommand::support:
     case MenuCommand::about:
+    case MenuCommand::openSession:
         return true;
+    case MenuCommand::saveSession:
+    case MenuCommand::saveSessionAs:
+        return context.frameCount > 0;
     case MenuCommand::openFile:
     case MenuCommand::openSampleFITS:
         return window && !window->isVelocityPlot;

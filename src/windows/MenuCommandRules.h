@@ -30,6 +30,9 @@ enum class MenuCommand {
     mergeAllWindows,
     support,
     about,
+    openSession,
+    saveSession,
+    saveSessionAs,
 };
 
 /// What the menus need to know about the focused plot window (the current tab of the active frame).
@@ -73,7 +76,7 @@ std::optional<bool> menuCommandCheckState(MenuCommand command, const MenuContext
 /// Whether the item can be chosen: commands acting on a window need a focused one, opening files is
 /// off in a velocity plot, Back and Forward need a view to go to, export and measuring a line need a visible
 /// series (measuring a wavelength plot), Clear All a loaded one, moving a tab needs a frame with another tab,
-/// merging needs two frames.
+/// merging needs two frames, saving a session an open frame.
 bool isMenuCommandEnabled(MenuCommand command, const MenuContext& context);
 
 } // namespace halvane

@@ -4,6 +4,7 @@
 #include "app/HalvaneApplication.h"
 #include "app/OpenWindowsSession.h"
 #include "app/RecoveryQuestion.h"
+#include "app/SessionController.h"
 #include "recovery/RecoveryFile.h"
 #include "session/SessionJson.h"
 #include "support/AtomicFileWriting.h"
@@ -172,7 +173,7 @@ TEST_F(CrashRecoveryTest, StartWithRecoveryFileAsksOnce) {
         answerNextQuestion(answer.button);
         const auto offered =
             m_recovery->offerRestore(askAboutRecovery, [this](const SessionDocument& document) {
-                openSessionWindows(*m_viewer, document);
+                openSessionWindows(*m_viewer, document, QDir(m_storage));
             });
         ASSERT_TRUE(offered.hasValue()) << offered.error().toStdString();
         ASSERT_TRUE(offered->has_value());
@@ -180,7 +181,9 @@ TEST_F(CrashRecoveryTest, StartWithRecoveryFileAsksOnce) {
         EXPECT_EQ(m_questionsSeen, 1);
         m_viewer->start({});
         if (answer.restores) {
-            EXPECT_EQ(m_viewer->frames().size(), 2);
+            // As the viewer's start does: the empty frame steps aside for the restored ones.
+            m_viewer->sessions().replaceWhenOpened(m_viewer->frames().front());
+            WAIT_UNTIL_EQ(m_viewer->frames().size(), 2);
             EXPECT_EQ(chartTitlesOf(*m_viewer), (QStringList{QStringLiteral("Vega"), QStringLiteral("Deneb"),
                                                              QStringLiteral("<b>Altair</b>")}));
         } else {

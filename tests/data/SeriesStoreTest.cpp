@@ -6,6 +6,8 @@
 #include "spectrum/PointId.h"
 #include "support/Uuid.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -132,6 +134,19 @@ TEST_F(SeriesStoreFiles, ATextSeriesHasNoTargetObserverOrHeader) {
     EXPECT_FALSE(entry.observerName.has_value());
     EXPECT_FALSE(entry.headerText.has_value());
     EXPECT_EQ(entry.points->front().wavelength, 6561.0);
+}
+
+TEST_F(SeriesStoreFiles, EachSeriesKeepsTheDigestOfTheFileItWasReadFrom) {
+    SeriesStore store;
+    ASSERT_TRUE(store.loadSeries(m_fitsPath).hasValue());
+    ASSERT_TRUE(store.loadSeries(m_textPath).hasValue());
+    const QString paths[] = {m_fitsPath, m_textPath};
+    for (std::size_t index = 0; index < 2; ++index) {
+        QFile file(paths[index]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(store.series()[index].sourceFileSha256.toHex(),
+                  QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+    }
 }
 
 TEST_F(SeriesStoreFiles, LoadingTheSameFileTwiceGivesTwoSeriesInTheNextColors) {

@@ -4,7 +4,9 @@
 #include "GzipTestFiles.h"
 #include "SpectrumFileFixtures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -294,3 +296,49 @@ TEST(SpectrumFileLoader, AStoppedLoadIsCancelledForEveryKindOfFileThatLoadsOther
         EXPECT_EQ(loaded.error().description(), QStringLiteral("Loading was cancelled."));
     }
 }
+
+namespace {
+
+// The digest of the file as it is now on disk, read afresh and hashed here.
+QByteArray digestOfFileOnDisk(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+TEST(SpectrumFileLoader, EveryLoadCarriesTheDigestOfTheFilesBytesAsStored) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A text file larger than one read chunk, so that the digest must cover every chunk read.
+    std::vector<std::pair<double, double>> manySamples;
+    for (int index = 0; index < 20000; ++index) {
+        manySamples.emplace_back(4000.0 + 0.125 * index, 1.0 + 0.001 * (index % 97));
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"plain.fits", smallFits()},
+        {"packed.fits.gz", gziptest::gzipCompressed(smallFits())},
+        {"spectrum.txt", textSpectrum({{6563.5, 1.0}, {6562.5, 2.0}})},
+        {"with mark.txt", "\xEF\xBB\xBF" + textSpectrum({{6563.5, 1.0}})},
+        {"long.txt", textSpectrum(manySamples)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(folder, QString::fromUtf8(c.name), c.bytes);
+        const Result<ParsedData, SpectrumLoadError> loaded = loadSpectrumFile(path);
+        ASSERT_TRUE(loaded.hasValue()) << loaded.error().message.toStdString();
+        EXPECT_EQ(loaded->fileSha256.size(), 32);
+        EXPECT_EQ(loaded->fileSha256.toHex(), digestOfFileOnDisk(path).toHex());
+    }
+    // A compressed file is named by its compressed bytes, not by the FITS data inside.
+    const QString packed = folder.filePath(QStringLiteral("packed.fits.gz"));
+    EXPECT_NE(loadSpectrumFile(packed)->fileSha256,
+              QCryptographicHash::hash(smallFits(), QCryptographicHash::Sha256));
+}
+
+} // namespace

@@ -1,5 +1,5 @@
 # Compiles our MIME description into a scratch MIME database and checks that every FITS file name
-# the viewer opens is claimed by the right type.
+# the viewer opens, and its session files, are claimed by the right type.
 # Usage: cmake -DUPDATE_MIME_DATABASE=... -DDESCRIPTION=... -DSCRATCH=... -P CheckMimeDescription.cmake
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}/packages")
@@ -10,7 +10,8 @@ if(NOT status EQUAL 0 OR errors MATCHES "rror")
 endif()
 file(READ "${SCRATCH}/globs2" globs)
 foreach(expected "application/fits:\\*\\.fits\n" "application/fits:\\*\\.fit\n"
-                 "application/x-fits-gzip:\\*\\.fits\\.gz\n" "application/x-fits-gzip:\\*\\.fit\\.gz\n")
+                 "application/x-fits-gzip:\\*\\.fits\\.gz\n" "application/x-fits-gzip:\\*\\.fit\\.gz\n"
+                 "application/x-halvane-session:\\*\\.halvane\n")
     if(NOT globs MATCHES "${expected}")
         message(FATAL_ERROR "missing glob ${expected} in:\n${globs}")
     endif()
@@ -18,4 +19,9 @@ endforeach()
 file(READ "${SCRATCH}/aliases" aliases)
 if(NOT aliases MATCHES "image/fits application/fits")
     message(FATAL_ERROR "image/fits is not an alias of application/fits:\n${aliases}")
+endif()
+# A session is JSON: desktops that know no Halvane still offer text and JSON tools for it.
+file(READ "${SCRATCH}/subclasses" subclasses)
+if(NOT subclasses MATCHES "application/x-halvane-session application/json")
+    message(FATAL_ERROR "application/x-halvane-session is not a kind of application/json:\n${subclasses}")
 endif()

@@ -88,8 +88,9 @@ TEST(RecoveryKillTest, EveryKillLeavesTheStateBeforeOrAfterTheLastChange) {
 
         // It opens again as a session, with every window it holds.
         const qsizetype framesBefore = viewer.frames().size();
-        openSessionWindows(viewer, *recovered);
-        EXPECT_EQ(viewer.frames().size(), framesBefore + static_cast<qsizetype>(recovered->frames.size()));
+        openSessionWindows(viewer, *recovered, QDir(storage));
+        WAIT_UNTIL_EQ(viewer.frames().size(),
+                      framesBefore + static_cast<qsizetype>(recovered->frames.size()));
         for (PlotFrame* frame : viewer.frames()) {
             delete frame;
         }

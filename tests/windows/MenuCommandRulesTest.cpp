@@ -43,7 +43,8 @@ std::vector<MenuCommand> everyCommand() {
 
 TEST(MenuCommandRules, EnablingFollowsTheFocusedWindow) {
     using C = MenuCommand;
-    const std::set<C> always{C::newWindow, C::newTab, C::settings, C::quit, C::support, C::about};
+    const std::set<C> always{C::newWindow, C::newTab,      C::settings,    C::quit,         C::support,
+                             C::about,     C::openSession, C::saveSession, C::saveSessionAs};
     FocusedWindowFacts backOnly = window(false, true, true);
     backOnly.canGoBack = true;
     FocusedWindowFacts forwardOnly = window(false, true, true);
@@ -53,6 +54,9 @@ TEST(MenuCommandRules, EnablingFollowsTheFocusedWindow) {
         return more;
     };
     const std::vector<EnablingCase> cases{
+        {"no frame open",
+         MenuContext{std::nullopt, 0},
+         {C::newWindow, C::newTab, C::settings, C::quit, C::support, C::about, C::openSession}},
         {"no focused window (About in front), one frame", MenuContext{std::nullopt, 1}, always},
         {"no focused window, two frames", MenuContext{std::nullopt, 2}, with({C::mergeAllWindows})},
         {"empty wavelength window", MenuContext{window(false, false, false), 1},
@@ -125,7 +129,8 @@ TEST(MenuCommandRules, MenusTitlesOrderAndShortcuts) {
         {u"&File"_s,
          {u"New Window\t"_s + key(Qt::CTRL | Qt::Key_N), u"New Tab\t"_s + key(Qt::CTRL | Qt::Key_T),
           u"Open File...\t"_s + key(Qt::CTRL | Qt::Key_O), u"Open Sample FITS"_s,
-          u"Import Custom List CSV..."_s, u"-"_s,
+          u"Import Custom List CSV..."_s, u"-"_s, u"Open Session..."_s,
+          u"Save Session...\t"_s + key(Qt::CTRL | Qt::Key_S), u"Save Session As..."_s, u"-"_s,
           u"Export Plot as PNG...\t"_s + key(Qt::CTRL | Qt::SHIFT | Qt::Key_E), u"-"_s,
           u"Close Tab\t"_s + key(Qt::CTRL | Qt::Key_W), u"-"_s,
           u"Settings...\t"_s + key(Qt::CTRL | Qt::Key_Comma), u"-"_s,

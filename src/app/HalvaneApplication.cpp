@@ -3,6 +3,8 @@
 #include "AboutInfoOfBuild.h"
 #include "BuildInfo.h"
 #include "SessionController.h"
+#include "annotations/ChartSettingsStore.h"
+#include "data/SeriesStore.h"
 #include "platform/AppearanceSettings.h"
 #include "platform/ApplicationAppearance.h"
 #include "platform/ApplicationIcon.h"
@@ -143,6 +145,13 @@ PlotWindow* HalvaneApplication::makeWindow(const std::optional<PlotWindowSeed>& 
             });
     connect(&window->content(), &ContentView::sessionFilesDropped, this,
             [this](const QStringList& files) { m_sessions->openFiles(files); });
+    PlotWindowState& state = window->state();
+    connect(&state, &PlotWindowState::changed, this, &HalvaneApplication::openWindowsChanged);
+    connect(&state.seriesStore(), &SeriesStore::changed, this, &HalvaneApplication::openWindowsChanged);
+    connect(&state.chartSettingsStore(), &ChartSettingsStore::changed, this,
+            &HalvaneApplication::openWindowsChanged);
+    connect(window, &QObject::destroyed, this, &HalvaneApplication::openWindowsChanged);
+    Q_EMIT openWindowsChanged();
     return window;
 }
 
@@ -151,11 +160,13 @@ PlotFrame* HalvaneApplication::makeFrame() {
         [this](const std::optional<PlotWindowSeed>& seed) { return makeWindow(seed); }, *m_commands);
     m_frames.append(frame);
     connect(frame, &PlotFrame::focusStateChanged, this, &HalvaneApplication::updateFocus);
+    connect(frame, &PlotFrame::focusStateChanged, this, &HalvaneApplication::openWindowsChanged);
     connect(frame, &PlotFrame::plotWindowAppeared, this, [this] { m_fileIntake.deliverWaitingFiles(); });
     connect(frame, &PlotFrame::attachAsTabRequested, this, &HalvaneApplication::attachAsTab);
     connect(frame, &PlotFrame::closing, this, [this](PlotFrame* closing) {
         m_frames.removeAll(closing);
         updateFocus();
+        Q_EMIT openWindowsChanged();
     });
     connect(frame, &QObject::destroyed, this, [this] {
         // isNull, not a comparison with nullptr: that would cast the guarded pointer of a frame
@@ -375,6 +386,13 @@ void HalvaneApplication::showHistory() {
 }
 
 bool HalvaneApplication::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+        event->type() == QEvent::WindowStateChange) {
+        if (qobject_cast<PlotFrame*>(watched) != nullptr) {
+            Q_EMIT openWindowsChanged();
+        }
+        return false;
+    }
     if (watched == qApp && event->type() == QEvent::FileOpen) {
         const auto* fileOpen = static_cast<QFileOpenEvent*>(event);
         const QString file = fileOpen->file();

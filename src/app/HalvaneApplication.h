@@ -43,7 +43,7 @@ public:
     ~HalvaneApplication() override;
 
     /// Takes the files of the first launch (absolute paths), which start reading at once, then opens
-    /// the first frame and shows it.
+    /// the first frame and shows it, unless frames are open already (restored from the last session).
     void start(const QStringList& filePaths);
 
     /// Files opened from outside (absolute paths), in order: each session file opens its session;
@@ -90,6 +90,11 @@ public:
     void showHistory();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+Q_SIGNALS:
+    /// Something a saved session holds changed: a window's state, a window opened or closed, a tab
+    /// moved between frames or selected, a frame moved, resized, maximised or closed.
+    void openWindowsChanged();
 
 private:
     PlotWindow* makeWindow(const std::optional<PlotWindowSeed>& seed);

@@ -2,7 +2,10 @@
 
 #include "ApplicationArguments.h"
 #include "BuildInfo.h"
+#include "CrashRecovery.h"
 #include "HalvaneApplication.h"
+#include "OpenWindowsSession.h"
+#include "SessionController.h"
 #include "StorageLocation.h"
 #include "platform/PrivateRuntimeDirectory.h"
 #include "platform/SingleInstance.h"
@@ -16,12 +19,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace halvane {
 
@@ -154,7 +159,11 @@ int runViewer(char* programName, const QStringList& files) {
     }
 
     markStartupPhase("single instance");
-    HalvaneApplication viewer(defaultStorageDirectory());
+    const QString storageDirectory = defaultStorageDirectory();
+    HalvaneApplication viewer(storageDirectory);
+    CrashRecovery recovery(storageDirectory, [&viewer, &storageDirectory] {
+        return captureOpenWindows(viewer, QDir(storageDirectory));
+    });
     markStartupPhase("shell: appearance, icon, commands");
     std::unique_ptr<PaintProbe> probe;
     if (const QString mode = qEnvironmentVariable("HALVANE_PAINT_PROBE"); !mode.isEmpty()) {
@@ -164,9 +173,46 @@ int runViewer(char* programName, const QStringList& files) {
         QObject::connect(instance.get(), &SingleInstance::filesReceived, &viewer,
                          [&viewer](const QStringList& paths) { viewer.receiveForwardedFiles(paths); });
     }
+    // Before the first window, so the restored windows take its place; the files of this launch
+    // open beside them.
+    const auto offered = recovery.offerRestore(
+        askAboutRecovery, [&viewer, &storageDirectory](const SessionDocument& document) {
+            openSessionWindows(viewer, document, QDir(storageDirectory));
+        });
+    if (!offered) {
+        QMessageBox failure(QMessageBox::Warning, QStringLiteral("Halvane"), offered.error());
+        failure.setTextFormat(Qt::PlainText);
+        failure.exec();
+    }
     viewer.start(absoluteFiles);
+    // The restored windows open once their files are read; the launch's empty frame then steps aside.
+    if (offered && offered->has_value() && **offered == RecoveryChoice::restore && absoluteFiles.isEmpty() &&
+        !viewer.frames().isEmpty()) {
+        viewer.sessions().replaceWhenOpened(viewer.frames().front());
+    }
+    if (recovery.ownsRecovery()) {
+        const auto keepRecoveryFile = [&viewer, &recovery, kept = std::make_shared<bool>(false)] {
+            if (std::exchange(*kept, true)) {
+                return;
+            }
+            QObject::connect(&viewer, &HalvaneApplication::openWindowsChanged, recovery.autosave(),
+                             [&recovery] { recovery.noteChange(); });
+            recovery.noteChange();
+        };
+        if (offered && offered->has_value() && **offered == RecoveryChoice::restore) {
+            // Until the restored windows are open, the recovery file is the only copy of them.
+            QObject::connect(&viewer.sessions(), &SessionController::sessionOpened, recovery.autosave(),
+                             keepRecoveryFile, Qt::SingleShotConnection);
+            QObject::connect(&viewer.sessions(), &SessionController::sessionNotOpened, recovery.autosave(),
+                             keepRecoveryFile, Qt::SingleShotConnection);
+        } else {
+            keepRecoveryFile();
+        }
+    }
     markStartupPhase("window built, files handed over");
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    recovery.endCleanly();
+    return exitCode;
 }
 
 } // namespace halvane

@@ -361,18 +361,20 @@ TEST_F(EditMenuTest, CtrlZInATextFieldUndoesTheFieldsOwnTyping) {
         field->setFocus(Qt::OtherFocusReason);
         WAIT_UNTIL(field->hasFocus());
         const QString original = field->text();
+        // Typing into a field that edits the window (the chart title) records its own step, which
+        // the field's Ctrl+Z may take back with the text; the steps made before must stay.
+        const int indexBeforeTyping = state.undoStack().index();
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, u"12"_s);
         const QString typed = field->text();
         ASSERT_NE(typed, original);
-        const int indexAfterTyping = state.undoStack().index();
 
         QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(field->text(), original);
-        EXPECT_GE(state.undoStack().index(), indexAfterTyping) << "the window's history went back";
+        EXPECT_GE(state.undoStack().index(), indexBeforeTyping) << "the window's history went back";
         QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(field->text(), typed);
-        EXPECT_GE(state.undoStack().index(), indexAfterTyping);
+        EXPECT_GE(state.undoStack().index(), indexBeforeTyping);
         EXPECT_EQ(state.seriesStore().series()[0].color, SeriesColor::rgb(0x406080));
     }
 

@@ -43,8 +43,8 @@ std::vector<MenuCommand> everyCommand() {
 
 TEST(MenuCommandRules, EnablingFollowsTheFocusedWindow) {
     using C = MenuCommand;
-    const std::set<C> always{C::newWindow, C::newTab,      C::settings,    C::quit,          C::support,
-                             C::about,     C::history,     C::openSession, C::saveSession, C::saveSessionAs};
+    const std::set<C> always{C::newWindow, C::newTab,  C::settings,    C::quit,        C::support,
+                             C::about,     C::history, C::openSession, C::saveSession, C::saveSessionAs};
     FocusedWindowFacts backOnly = window(false, true, true);
     backOnly.canGoBack = true;
     FocusedWindowFacts forwardOnly = window(false, true, true);
@@ -60,7 +60,7 @@ TEST(MenuCommandRules, EnablingFollowsTheFocusedWindow) {
     const std::vector<EnablingCase> cases{
         {"no frame open",
          MenuContext{std::nullopt, 0},
-         {C::newWindow, C::newTab, C::settings, C::quit, C::support, C::about, C::openSession}},
+         {C::newWindow, C::newTab, C::settings, C::quit, C::support, C::about, C::history, C::openSession}},
         {"no focused window (About in front), one frame", MenuContext{std::nullopt, 1}, always},
         {"no focused window, two frames", MenuContext{std::nullopt, 2}, with({C::mergeAllWindows})},
         {"empty wavelength window", MenuContext{window(false, false, false), 1},

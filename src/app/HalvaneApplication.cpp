@@ -66,12 +66,21 @@ HalvaneApplication::HalvaneApplication(const QString& annotationStorageDirectory
     connect(commands, &HalvaneCommands::saveSessionAsRequested, this, [this] { m_sessions->saveAs(); });
 }
 
+namespace {
+
+// The frame behind a guarded pointer, or null when it is gone or its destruction has begun.
+PlotFrame* livePlotFrame(const QPointer<QObject>& frame) {
+    return qobject_cast<PlotFrame*>(frame.data());
+}
+
+} // namespace
+
 HalvaneApplication::~HalvaneApplication() {
     qApp->removeEventFilter(this);
     // The frames' signals must not reach this half-destroyed shell, and deleting a frame must not
     // change the list being walked.
-    const QList<QPointer<PlotFrame>> frames = std::exchange(m_frames, {});
-    for (const QPointer<PlotFrame>& frame : frames) {
+    const QList<QPointer<QObject>> frames = std::exchange(m_frames, {});
+    for (const QPointer<QObject>& frame : frames) {
         if (frame) {
             frame->disconnect(this);
             delete frame.data();
@@ -107,7 +116,7 @@ void HalvaneApplication::receiveForwardedFiles(const QStringList& filePaths) {
     // one opens only when every frame has been closed.
     PlotFrame* frame = activeFrame();
     if (frame == nullptr) {
-        frame = m_lastActiveFrame.data();
+        frame = livePlotFrame(m_lastActiveFrame);
     }
     if (frame == nullptr && !frames().isEmpty()) {
         frame = frames().back();
@@ -169,9 +178,7 @@ PlotFrame* HalvaneApplication::makeFrame() {
         Q_EMIT openWindowsChanged();
     });
     connect(frame, &QObject::destroyed, this, [this] {
-        // isNull, not a comparison with nullptr: that would cast the guarded pointer of a frame
-        // whose destruction is under way to PlotFrame.
-        m_frames.removeIf([](const QPointer<PlotFrame>& frame) { return frame.isNull(); });
+        m_frames.removeIf([](const QPointer<QObject>& frame) { return livePlotFrame(frame) == nullptr; });
         updateFocus();
     });
     return frame;
@@ -191,9 +198,9 @@ PlotFrame* HalvaneApplication::openFrame(const std::optional<PlotWindowSeed>& se
 
 QList<PlotFrame*> HalvaneApplication::frames() const {
     QList<PlotFrame*> open;
-    for (const QPointer<PlotFrame>& frame : m_frames) {
-        if (frame) {
-            open.append(frame.data());
+    for (const QPointer<QObject>& frame : m_frames) {
+        if (PlotFrame* live = livePlotFrame(frame)) {
+            open.append(live);
         }
     }
     return open;
@@ -207,7 +214,7 @@ PlotFrame* HalvaneApplication::activeFrame() const {
     // While a menu or the History window is in front, or the viewer is in the background, the frame
     // last in front keeps the focus; the About and Settings windows take it away.
     if (active == nullptr || active->windowType() == Qt::Popup || active == m_historyWindow.data()) {
-        return m_lastActiveFrame.data();
+        return livePlotFrame(m_lastActiveFrame);
     }
     return nullptr;
 }
@@ -292,7 +299,7 @@ void HalvaneApplication::moveTabToNewWindow() {
 void HalvaneApplication::mergeAllWindows() {
     PlotFrame* target = activeFrame();
     if (target == nullptr) {
-        target = m_lastActiveFrame ? m_lastActiveFrame.data() : nullptr;
+        target = livePlotFrame(m_lastActiveFrame);
     }
     if (target == nullptr) {
         return;
@@ -375,7 +382,7 @@ void HalvaneApplication::showHistory() {
         updateFocus();
         // It opens over the top right of the plot frame in front, beside the plot rather than over
         // the sidebar and its controls.
-        if (const PlotFrame* frame = m_lastActiveFrame.data()) {
+        if (const PlotFrame* frame = livePlotFrame(m_lastActiveFrame)) {
             const QRect area = frame->geometry();
             history->move(area.right() - history->width() - 32, area.top() + 96);
         }

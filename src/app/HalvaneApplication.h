@@ -118,8 +118,10 @@ private:
     std::unique_ptr<HalvaneCommands> m_commands;
     FileIntake m_fileIntake;
     std::unique_ptr<SessionController> m_sessions;
-    QList<QPointer<PlotFrame>> m_frames;
-    QPointer<PlotFrame> m_lastActiveFrame;
+    // Held as QObject: a frame's destroyed() comes from ~QWidget, when it is no longer a PlotFrame, so
+    // only qobject_cast (livePlotFrame) may turn these back into frames.
+    QList<QPointer<QObject>> m_frames;
+    QPointer<QObject> m_lastActiveFrame;
     QPointer<QWidget> m_aboutWindow;
     QPointer<QWidget> m_settingsWindow;
     QPointer<HistoryWindow> m_historyWindow;

@@ -15,19 +15,6 @@ namespace {
 
 constexpr int maxCount = std::numeric_limits<int>::max();
 
-void readInterval(JsonFields& fields, QLatin1StringView key, Interval& out) {
-    const QJsonValue member = fields.value(key);
-    if (member.isUndefined()) {
-        return;
-    }
-    const std::optional<Interval> interval = intervalFromJson(member);
-    if (!interval) {
-        fields.fail();
-        return;
-    }
-    out = *interval;
-}
-
 void readContinuum(JsonFields& fields, LineMeasurement& measurement) {
     const std::optional<QJsonObject> object = fields.object(QLatin1StringView("continuum"));
     if (!object) {
@@ -147,6 +134,19 @@ std::optional<Interval> intervalFromJson(const QJsonValue& value) {
         return std::nullopt;
     }
     return Interval{*lo, *hi};
+}
+
+void readInterval(JsonFields& fields, QLatin1StringView key, Interval& out) {
+    const QJsonValue member = fields.value(key);
+    if (member.isUndefined()) {
+        return;
+    }
+    const std::optional<Interval> interval = intervalFromJson(member);
+    if (!interval) {
+        fields.fail();
+        return;
+    }
+    out = *interval;
 }
 
 std::optional<ContinuumMode> continuumModeFromName(const QString& name) {

@@ -9,8 +9,14 @@
 
 namespace halvane {
 
+class JsonFields;
+
 /// `[lo, hi]` with two finite numbers, lo <= hi; absent for anything else.
 std::optional<Interval> intervalFromJson(const QJsonValue& value);
+
+/// Reads member `key` of `fields` as an interval (see intervalFromJson) into `out`; an absent member
+/// leaves `out` as it is, any other value marks `fields` failed.
+void readInterval(JsonFields& fields, QLatin1StringView key, Interval& out);
 
 /// The continuum mode written as `name` by continuumModeName(), or absent.
 std::optional<ContinuumMode> continuumModeFromName(const QString& name);

@@ -27,19 +27,6 @@ constexpr int maxInt = std::numeric_limits<int>::max();
 // Far beyond any screen, small enough that x + width stays an int.
 constexpr int maxCoordinate = 1 << 24;
 
-void readInterval(JsonFields& fields, QLatin1StringView key, Interval& out) {
-    const QJsonValue member = fields.value(key);
-    if (member.isUndefined()) {
-        return;
-    }
-    const std::optional<Interval> interval = intervalFromJson(member);
-    if (!interval) {
-        fields.fail();
-        return;
-    }
-    out = *interval;
-}
-
 void readOptionalInterval(JsonFields& fields, QLatin1StringView key, OptionalInterval& out) {
     const QJsonValue member = fields.value(key);
     if (member.isUndefined() || member.isNull()) {
